@@ -1,0 +1,62 @@
+// The index line "%08ld %08ld %09ld %s": its one writer and its one reader.
+#include "newsstore/newsstore.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int NUMBER_COLUMN = 9;
+constexpr int STAMP_COLUMN = 18;
+constexpr int SUBJECT_COLUMN = 28;
+constexpr long EIGHT_DIGITS_MAX = 99999999L;
+
+int32_t number_at(const char* line, size_t length, int column) {
+    if (length <= static_cast<size_t>(column)) return 0;
+    return static_cast<int32_t>(std::strtol(line + column, nullptr, 10));
+}
+
+} // namespace
+
+bool is_separator_line(const char* line, bool ignore_case) {
+    return ignore_case ? text_compare_nocase_n(line, ARTICLE_SEPARATOR, 7) == 0
+                       : std::strncmp(line, ARTICLE_SEPARATOR, 7) == 0;
+}
+
+INDEX_LINE parse_index_line(const char* line) {
+    size_t length = std::strlen(line);
+    INDEX_LINE parsed{};
+    parsed.offset = number_at(line, length, 0);
+    parsed.number = number_at(line, length, NUMBER_COLUMN);
+    parsed.stamp = number_at(line, length, STAMP_COLUMN);
+    const char* subject = line + (length < SUBJECT_COLUMN ? length : SUBJECT_COLUMN);
+    while (*subject == ' ') subject++;
+    parsed.subject = subject;
+    return parsed;
+}
+
+// Formats one index line into out (INDEX_LINE_MAX + 1 bytes). The subject
+// runs to its first line end, is cut so that the line with its line feed
+// stays within INDEX_LINE_MAX bytes, and the line ends in one line feed.
+// Returns the length, or -1 when the offset or the number does not fit its
+// eight digits (such a line would shift every column).
+int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp, const char* subject) {
+    if (offset < 0 || offset > EIGHT_DIGITS_MAX || number < 0 || number > EIGHT_DIGITS_MAX) return -1;
+    int n = std::snprintf(out, INDEX_LINE_MAX + 1, "%08ld %08ld %09ld ", static_cast<long>(offset),
+                          static_cast<long>(number), static_cast<long>(stamp));
+    size_t room = static_cast<size_t>(INDEX_LINE_MAX - 1 - n);
+    size_t length = std::strcspn(subject, "\n");
+    if (length > room) length = room;
+    std::memcpy(out + n, subject, length);
+    n += static_cast<int>(length);
+    out[n++] = '\n';
+    out[n] = 0;
+    return n;
+}
+
+bool write_index_line(PFILE* f, int32_t offset, int32_t number, int32_t stamp, const char* subject) {
+    char line[INDEX_LINE_MAX + 1];
+    int n = format_index_line(line, offset, number, stamp, subject);
+    return n > 0 && pf_write(line, static_cast<size_t>(n), f) == static_cast<size_t>(n);
+}

@@ -1,0 +1,77 @@
+// The group store files: opening a group's text and index file for
+// appending one article, and the posting sequence file "nseq".
+#include "newsstore/newsstore.h"
+
+#include "platform/fatal.h"
+#include "platform/file.h"
+#include "platform/filesys.h"
+#include "platform/output.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Opens the group's text file at its end for one new article, after
+// reserving the article's number:
+//   1. hi_num + 1 is written to the active file (the number is taken);
+//   2. the text file is opened and positioned at its end.
+// When the text file cannot be opened the reservation is given back before
+// the program stops, so the group's numbers still match its index.
+// Returns none for an unknown name in the builds without the fall-back.
+PFILE* open_out_file(const char* ng) {
+    ACTIVE* a = find_news_group(ng);
+    if (!a) return nullptr;
+    std::string path = make_news_group_name(a->group);
+    a->hi_num++;
+    update_active_entry(a);
+    PFILE* f = pf_open(path.c_str(), "r+b");
+    if (!f) {
+        a->hi_num--;
+        update_active_entry(a);
+        fatal_exit(1, "active: cannot open text file %s\n", path.c_str());
+    }
+    pf_seek(f, 0, PF_SEEK_END);
+    return f;
+}
+
+// Opens the group's index file at its end; changes no numbers.
+PFILE* open_index_file(const char* ng) {
+    ACTIVE* a = find_news_group(ng);
+    if (!a) return nullptr;
+    std::string path = make_news_group_name(a->group);
+    PFILE* f = pf_open((path + INDEX_SUFFIX).c_str(), "r+b");
+    if (!f) fatal_exit(1, "active: cannot open index file %s\n", path.c_str());
+    pf_seek(f, 0, PF_SEEK_END);
+    return f;
+}
+
+// The next number of the local posting sequence: 0 on a fresh newsbase,
+// then 1, 2, ...; after 32767 it goes on at 0. When "nseq" can be neither
+// read nor written, says so and gives 0.
+int16_t post_sequence() {
+    char path[512];
+    std::snprintf(path, sizeof path, "%snseq", my_stuff.news_dir);
+    int16_t number = 0;
+    if (PFILE* f = pf_open(path, "rt")) {
+        char text[32] = "";
+        pf_gets(text, sizeof text, f);
+        pf_close(f);
+        long last = std::strtol(text, nullptr, 10);
+        number = (last < 0 || last >= 32767) ? 0 : static_cast<int16_t>(last + 1);
+    }
+    // The new number goes to a file beside "nseq" that then replaces it, so
+    // a stop half-way never leaves an empty counter behind.
+    std::string fresh = std::string(path) + ".new";
+    PFILE* out = pf_open(fresh.c_str(), "wt");
+    if (!out) {
+        err_printf("cannot create sequence file %s\n", path);
+        return 0;
+    }
+    bool written = pf_printf(out, "%d", number) > 0;
+    if (pf_close(out) != 0 || !written || plat_rename(fresh.c_str(), path) != 0) {
+        plat_remove(fresh.c_str());
+        err_printf("cannot write sequence file %s\n", path);
+        return 0;
+    }
+    return number;
+}

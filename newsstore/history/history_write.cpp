@@ -1,0 +1,74 @@
+// The writing side of the history file: one record per cross-posted
+// article, "%s %09ld " then "%s %08ld  " per group, then a line feed.
+#include "history_file.h"
+#include "newsstore/newsstore.h"
+
+#include "platform/clock.h"
+#include "platform/fatal.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+PFILE* hist = nullptr;
+
+std::string history_path() { return std::string(my_stuff.news_dir) + "history"; }
+
+namespace {
+
+std::vector<std::string> split_group_names(const char* ng) {
+    std::vector<std::string> names;
+    const char* p = ng;
+    while (*p) {
+        p += std::strspn(p, " \t,\n\r");
+        size_t n = std::strcspn(p, " \t,\n\r");
+        if (n) names.emplace_back(p, n);
+        p += n;
+    }
+    return names;
+}
+
+[[noreturn]] void history_write_failed() {
+    fatal_exit(1, "history: cannot write to file %s\n", history_path().c_str());
+}
+
+} // namespace
+
+// Opens the history file for appending, creating it when it is missing.
+PFILE* open_hist_file() {
+    std::string path = history_path();
+    hist = pf_open(path.c_str(), "ab");
+    if (!hist) fatal_exit(1, "history: cannot open file %s for append\n", path.c_str());
+    return hist;
+}
+
+// Appends the record of an article whose newsgroup list ng names two or
+// more groups: each group with its current hi_num, so the caller stores the
+// article in all its groups first. A name the active list does not know is
+// recorded as "junk" (in the builds with the fall-back; the others leave it
+// out, since no copy exists under it).
+void add_hist_record(const char* msg_id, const char* ng) {
+    int32_t stamp = plat_time();
+    std::vector<std::string> names = split_group_names(ng);
+    if (names.size() < 2 || !*msg_id || !hist) return;
+    std::string record = msg_id;
+    char number[32];
+    std::snprintf(number, sizeof number, " %09ld ", static_cast<long>(stamp));
+    record += number;
+    for (const std::string& name : names) {
+        ACTIVE* a = find_news_group(name.c_str());
+        if (!a) continue;
+        std::snprintf(number, sizeof number, " %08ld  ", static_cast<long>(a->hi_num));
+        record += a->group;
+        record += number;
+    }
+    record += '\n';
+    if (pf_write(record.data(), record.size(), hist) != record.size()) history_write_failed();
+}
+
+void close_hist_file() {
+    if (!hist) return;
+    int rc = pf_close(hist);
+    hist = nullptr;
+    if (rc != 0) history_write_failed();
+}

@@ -1,0 +1,200 @@
+// The news store: the records and operations that every Wrenfeld program
+// shares. Settings, the active file and newsgroup list, the group store
+// files and the read list are the module "active"; the history file and the
+// cross-post lookup are the module "history".
+//
+// Operations report their own fatal failures (a message on standard error
+// and an exit code, through platform/fatal.h) and return only on success;
+// results that can be "none" are ordinary outcomes.
+#pragma once
+
+#include "platform/file.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------- settings
+
+struct INFO {
+    char temp_name[80];       // tempdir + "/$zadaror": the unpackers' work file
+    char temp_str[80];        // tempdir as set
+    char news_dir[80];        // $UUPCNEWS, always ending in a backslash
+    char incoming_dir[80];    // newsdir, with a separator appended
+    char user[80];            // mailbox
+    char my_name[80];         // name
+    char my_domain[80];       // domain
+    char my_site[80];         // nodename
+    char my_organisation[80]; // Organization
+    char replyuser[80];       // Replyto, "-none-" when not set
+    char replydomain[80];     // not filled
+    char mail_server[80];     // mailserv
+    char editor[80];          // Editor
+    char home[80];            // Home, with a separator appended
+    char signature[80];       // Signature
+    char alias_file[80];      // Aliases
+};
+
+extern INFO my_stuff;
+extern int16_t headf, headb, textf, textb, helpf, helpb, msgf, msgb;
+
+// Which build of the library a program links: the reader, karto and grpheal
+// use the current one; expire and zadaror link older builds that differ in
+// their rc files, keys and rules. A program selects its profile before
+// calling load_stuff.
+struct STORE_PROFILE {
+    const char* rc_vars[2];      // environment variables naming the rc files, in reading order
+    unsigned keys;               // the keys known (KEY_* bits below)
+    const char* temp_suffix;     // appended to tempdir for temp_name
+    bool keeps_temp_str;         // temp_str holds the tempdir value
+    int16_t lines_needed;        // counted key lines for success
+    bool lines_exact;            // success needs exactly lines_needed (else at least)
+    bool reply_default;          // replyuser starts as "-none-"
+    const char* no_news_message; // UUPCNEWS undefined
+    bool junk_fallback;          // find_news_group falls back to "junk"
+};
+
+enum : unsigned {
+    RC_MAILSERV = 1u << 0,
+    RC_COLOR = 1u << 1,
+    RC_NODENAME = 1u << 2,
+    RC_NEWSDIR = 1u << 3,
+    RC_DOMAIN = 1u << 4,
+    RC_TEMPDIR = 1u << 5,
+    RC_MAILBOX = 1u << 6,
+    RC_SIGNATURE = 1u << 7,
+    RC_NAME = 1u << 8,
+    RC_ORGANIZATION = 1u << 9,
+    RC_REPLYTO = 1u << 10,
+    RC_EDITOR = 1u << 11,
+    RC_HOME = 1u << 12,
+    RC_ALIASES = 1u << 13,
+};
+
+extern const STORE_PROFILE current_profile; // wrenrd, karto, grpheal
+extern const STORE_PROFILE expire_profile;
+extern const STORE_PROFILE zadaror_profile;
+void use_store_profile(const STORE_PROFILE& profile);
+const STORE_PROFILE& store_profile();
+
+// Fills my_stuff and the colours from the environment and the rc files;
+// 1 when enough settings were found, else 0.
+int16_t load_stuff();
+void set_colors(const char* keyword, const char* value);
+
+// ----------------------------------------------------- active file and list
+
+struct ACTIVE {
+    char group[60];       // group name as in the active file
+    char gp_file[9];      // base name of the group's files in the newsbase
+    int32_t lo_num;       // articles lo_num + 1 .. hi_num
+    int32_t hi_num;
+    int32_t num_pos;      // offset of the group's line in the active file
+    ACTIVE* next;
+    ACTIVE* last;
+    int16_t index;        // position in the list, from 0
+    unsigned char* read_list; // the user's read marks (reader only)
+    int32_t read_room;    // flags the read list has room for
+    int16_t num_col;      // column of the low number inside the line
+    int16_t num_width;    // bytes from the low number to the end of the high number
+};
+
+struct POST_GROUPS {
+    char group[60];
+    POST_GROUPS* next;
+};
+
+extern ACTIVE* local_head;
+extern POST_GROUPS* pg;
+
+ACTIVE* load_active_file();
+void close_active_file();
+void close_active();
+ACTIVE* find_news_group(const char* group);
+void update_active_entry(ACTIVE* a);
+char* make_news_group_name(const char* ng);
+POST_GROUPS* post_group_file();
+int16_t check_valid_post_group(const char* ng);
+void free_ng();
+void* xmalloc(size_t size);
+void xfree(void* p);
+
+// ------------------------------------------------------ group store files
+
+// The line that ends every article in a group's text file, and the bytes
+// written after an article's last line end.
+inline constexpr const char ARTICLE_SEPARATOR[] = "@@@@END";
+inline constexpr const char ARTICLE_END[] = "\n@@@@END\n";
+inline constexpr int INDEX_SUFFIX_LEN = 4;
+inline constexpr const char INDEX_SUFFIX[] = ".IDX";
+
+// Readers take index lines, line feed included, of at most this many bytes.
+inline constexpr int INDEX_LINE_MAX = 254;
+
+// Whether a line is an article separator (its first 7 characters), letter
+// case counting or not.
+bool is_separator_line(const char* line, bool ignore_case);
+
+// One index line as the readers parse it: by column, numbers stopping at
+// the first non-digit, the subject from column 28 with leading blanks
+// skipped (line end included, when the line has one).
+struct INDEX_LINE {
+    int32_t offset;
+    int32_t number;
+    int32_t stamp;
+    const char* subject; // points into the parsed line
+};
+INDEX_LINE parse_index_line(const char* line);
+
+// Formats an index line "%08ld %08ld %09ld %s" into out (INDEX_LINE_MAX + 1
+// bytes): the subject is cut so that the line with its line feed stays
+// within INDEX_LINE_MAX bytes, and the line always ends in one line feed.
+// Returns the length.
+int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp, const char* subject);
+
+// Writes an index line; true when the whole line was written.
+bool write_index_line(PFILE* f, int32_t offset, int32_t number, int32_t stamp, const char* subject);
+
+PFILE* open_out_file(const char* ng);
+PFILE* open_index_file(const char* ng);
+int16_t post_sequence();
+
+// --------------------------------------------------------------- read list
+
+void load_read_list();
+void save_read_list();
+
+// ----------------------------------------------------------------- history
+
+struct HIST_LIST {
+    int32_t mid;    // hash_msg_id of the record's Message-ID
+    int32_t offset; // offset of the record's line in the history file
+    HIST_LIST* next;
+};
+
+struct CROSS_POSTS {
+    char group[60];
+    int32_t art_num;
+    CROSS_POSTS* next;
+};
+
+extern HIST_LIST* hlist;
+
+PFILE* open_hist_file();
+void add_hist_record(const char* msg_id, const char* ng);
+void close_hist_file();
+HIST_LIST* load_history_list();
+CROSS_POSTS* look_up_history(const char* msg_id, const char* ng);
+void free_cross_post_list(CROSS_POSTS* cx);
+void free_hist_list();
+
+int32_t xrand();
+int32_t hash_key(int32_t s, const char* key);
+int32_t hash_msg_id(const char* msg_id);
+
+// --------------------------------------------------------- small helpers
+
+// Copies at most size - 1 bytes of src into dst and ends it with a zero byte.
+void copy_text(char* dst, const char* src, size_t size);
+// Compares without regard to ASCII letter case (whole texts / first n bytes).
+int text_compare_nocase(const char* a, const char* b);
+int text_compare_nocase_n(const char* a, const char* b, size_t n);

@@ -1,0 +1,5 @@
+#include "environment.h"
+
+#include <cstdlib>
+
+const char* plat_getenv(const char* name) { return std::getenv(name); }

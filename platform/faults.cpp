@@ -1,0 +1,122 @@
+#include "faults.h"
+
+#include "environment.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr long long NONE = -1;
+
+struct FAULTS {
+    long long full = NONE;
+    std::string short_match;
+    long long short_at = NONE;
+    long long kill_at = NONE;
+    std::string rename_match;
+    std::string open_match;
+    long long nomem_at = NONE;
+    long long freemem = NONE;
+    // running counts
+    long long written = 0;
+    long long short_written = 0;
+    long long allocated = 0;
+};
+
+long long number_after_at(const std::string& item) {
+    size_t at = item.rfind('@');
+    if (at == std::string::npos) return NONE;
+    return std::strtoll(item.c_str() + at + 1, nullptr, 10);
+}
+
+std::string text_between(const std::string& item, size_t from, char end) {
+    size_t stop = item.rfind(end);
+    if (stop == std::string::npos || stop < from) stop = item.size();
+    return item.substr(from, stop - from);
+}
+
+void parse_item(FAULTS& f, const std::string& item) {
+    if (item.rfind("full@", 0) == 0) f.full = number_after_at(item);
+    else if (item.rfind("kill@", 0) == 0) f.kill_at = number_after_at(item);
+    else if (item.rfind("nomem@", 0) == 0) f.nomem_at = number_after_at(item);
+    else if (item.rfind("freemem@", 0) == 0) f.freemem = number_after_at(item);
+    else if (item.rfind("short=", 0) == 0) {
+        f.short_match = text_between(item, 6, '@');
+        f.short_at = number_after_at(item);
+    } else if (item.rfind("rename=", 0) == 0) f.rename_match = item.substr(7);
+    else if (item.rfind("open=", 0) == 0) f.open_match = item.substr(5);
+}
+
+// The faults in force: parsed again whenever $WRENFELD_FAULTS changes,
+// with fresh counts.
+FAULTS& faults() {
+    static FAULTS f;
+    static std::string parsed_from;
+    const char* spec = plat_getenv("WRENFELD_FAULTS");
+    std::string all = spec ? spec : "";
+    if (all == parsed_from) return f;
+    parsed_from = all;
+    f = FAULTS{};
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t comma = all.find(',', start);
+        if (comma == std::string::npos) comma = all.size();
+        if (comma > start) parse_item(f, all.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return f;
+}
+
+bool matches(const std::string& match, const char* path) {
+    return !match.empty() && std::strstr(path, match.c_str()) != nullptr;
+}
+
+size_t limit_by(long long at, long long done, size_t n) {
+    if (at == NONE) return n;
+    long long room = at - done;
+    if (room <= 0) return 0;
+    return static_cast<size_t>(room) < n ? static_cast<size_t>(room) : n;
+}
+
+} // namespace
+
+size_t fault_write_allowance(const char* host_path, size_t n) {
+    FAULTS& f = faults();
+    size_t allowed = limit_by(f.full, f.written, n);
+    if (matches(f.short_match, host_path)) {
+        size_t s = limit_by(f.short_at, f.short_written, allowed);
+        f.short_written += static_cast<long long>(s);
+        allowed = s;
+    }
+    if (allowed < n) errno = ENOSPC;
+    return allowed;
+}
+
+void fault_note_written(size_t n) {
+    FAULTS& f = faults();
+    f.written += static_cast<long long>(n);
+    if (f.kill_at != NONE && f.written >= f.kill_at) kill(getpid(), SIGKILL);
+}
+
+bool fault_rename_fails(const char* host_target) { return matches(faults().rename_match, host_target); }
+
+bool fault_open_fails(const char* host_path) { return matches(faults().open_match, host_path); }
+
+bool fault_alloc_allowed(size_t n) {
+    FAULTS& f = faults();
+    return f.nomem_at == NONE || f.allocated + static_cast<long long>(n) <= f.nomem_at;
+}
+
+void fault_note_allocated(size_t n) { faults().allocated += static_cast<long long>(n); }
+
+long long fault_free_memory() {
+    FAULTS& f = faults();
+    if (f.freemem == NONE) return NONE;
+    long long left = f.freemem - f.allocated;
+    return left < 0 ? 0 : left;
+}

@@ -1,0 +1,34 @@
+// The fault-injection seam. $WRENFELD_FAULTS holds a comma-separated list of
+// faults that the file and memory services then produce, so that tests reach
+// the error paths without a real full disk:
+//
+//   full@N          every file write fails (ENOSPC) once N bytes were written
+//   short=TEXT@N    writes to files whose host path contains TEXT fail once
+//                   N bytes went to such files (the write that crosses N is short)
+//   kill@N          the process kills itself (SIGKILL) once N bytes were written
+//   rename=TEXT     a rename whose target contains TEXT fails (EIO)
+//   open=TEXT       opening a file whose host path contains TEXT fails (EACCES)
+//   nomem@N         allocation fails once N bytes were allocated
+//   freemem@N       the free memory reported is N less the bytes allocated
+//
+// Only the platform layer calls these.
+#pragma once
+
+#include <cstddef>
+
+// How many of the n bytes about to be written to host_path may be written;
+// n when no fault applies. Sets errno when the answer is smaller than n.
+size_t fault_write_allowance(const char* host_path, size_t n);
+
+// Tells the seam that n bytes were written (and kills the process when a
+// kill fault is due).
+void fault_note_written(size_t n);
+
+bool fault_rename_fails(const char* host_target);
+bool fault_open_fails(const char* host_path);
+
+// Allocation accounting: whether n more bytes may be allocated, and the
+// free memory to report (negative when no fault sets it).
+bool fault_alloc_allowed(size_t n);
+void fault_note_allocated(size_t n);
+long long fault_free_memory();

@@ -1,0 +1,158 @@
+#include "file.h"
+
+#include "dos_path.h"
+#include "faults.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+struct PFILE {
+    FILE* f = nullptr;
+    bool text = false;
+    bool failed = false;
+    std::string path;
+};
+
+namespace {
+
+std::string host_mode(const char* mode) {
+    std::string m;
+    for (const char* p = mode; *p; p++)
+        if (*p != 't' && *p != 'b') m += *p;
+    return m + "b";
+}
+
+bool is_text_mode(const char* mode) { return std::strchr(mode, 'b') == nullptr; }
+
+bool opens_for_writing(const char* mode) {
+    return std::strpbrk(mode, "wa+") != nullptr;
+}
+
+} // namespace
+
+PFILE* pf_open(const char* dos_path, const char* mode) {
+    std::string path = host_path(dos_path);
+    if (fault_open_fails(path.c_str()) && opens_for_writing(mode)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    FILE* f = std::fopen(path.c_str(), host_mode(mode).c_str());
+    if (!f) return nullptr;
+    PFILE* pf = new PFILE;
+    pf->f = f;
+    pf->text = is_text_mode(mode);
+    pf->path = std::move(path);
+    return pf;
+}
+
+int pf_close(PFILE* f) {
+    if (!f) return -1;
+    int rc = std::fclose(f->f);
+    bool failed = f->failed;
+    delete f;
+    return (rc == 0 && !failed) ? 0 : -1;
+}
+
+int pf_getc(PFILE* f) {
+    int c = std::getc(f->f);
+    if (c == '\r' && f->text) {
+        int next = std::getc(f->f);
+        if (next == '\n') return '\n';
+        if (next != EOF) std::ungetc(next, f->f);
+    }
+    return c;
+}
+
+size_t pf_read(void* buf, size_t n, PFILE* f) {
+    if (!f->text) return std::fread(buf, 1, n, f->f);
+    char* out = static_cast<char*>(buf);
+    size_t got = 0;
+    while (got < n) {
+        int c = pf_getc(f);
+        if (c == EOF) break;
+        out[got++] = static_cast<char>(c);
+    }
+    return got;
+}
+
+char* pf_gets(char* buf, int size, PFILE* f) {
+    if (size <= 0) return nullptr;
+    if (!f->text) return std::fgets(buf, size, f->f);
+    int n = 0;
+    while (n < size - 1) {
+        int c = pf_getc(f);
+        if (c == EOF) break;
+        buf[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n == 0) return nullptr;
+    buf[n] = 0;
+    return buf;
+}
+
+long pf_getline_cut(char* buf, int size, PFILE* f) {
+    long taken = 0;
+    int kept = 0;
+    for (;;) {
+        int c = pf_getc(f);
+        if (c == EOF) break;
+        taken++;
+        if (kept < size - 1) buf[kept++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (size > 0) buf[kept] = 0;
+    return taken;
+}
+
+size_t pf_write(const void* buf, size_t n, PFILE* f) {
+    size_t allowed = fault_write_allowance(f->path.c_str(), n);
+    size_t done = allowed ? std::fwrite(buf, 1, allowed, f->f) : 0;
+    fault_note_written(done);
+    if (done < n) f->failed = true;
+    return done;
+}
+
+int pf_puts(const char* s, PFILE* f) {
+    size_t n = std::strlen(s);
+    return pf_write(s, n, f) == n ? 0 : -1;
+}
+
+int pf_printf(PFILE* f, const char* fmt, ...) {
+    char small[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int len = std::vsnprintf(small, sizeof small, fmt, ap);
+    va_end(ap);
+    if (len < 0) return -1;
+    if (static_cast<size_t>(len) < sizeof small)
+        return pf_write(small, len, f) == static_cast<size_t>(len) ? len : -1;
+    std::string big(static_cast<size_t>(len) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(big.data(), big.size(), fmt, ap);
+    va_end(ap);
+    return pf_write(big.data(), len, f) == static_cast<size_t>(len) ? len : -1;
+}
+
+long pf_tell(PFILE* f) { return std::ftell(f->f); }
+
+int pf_seek(PFILE* f, long offset, int whence) {
+    static const int host[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    return std::fseek(f->f, offset, host[whence]);
+}
+
+int pf_flush(PFILE* f) {
+    int rc = std::fflush(f->f);
+    if (rc != 0) f->failed = true;
+    return (rc == 0 && !f->failed) ? 0 : -1;
+}
+
+bool pf_eof(PFILE* f) { return std::feof(f->f) != 0; }
+
+bool pf_error(PFILE* f) { return f->failed || std::ferror(f->f) != 0; }
+
+void pf_setbuf(PFILE* f, char* buffer, size_t size) { std::setvbuf(f->f, buffer, _IOFBF, size); }
+
+const char* pf_host_path(PFILE* f) { return f->path.c_str(); }

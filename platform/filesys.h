@@ -1,0 +1,26 @@
+// File-system services on DOS paths (see dos_path.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+bool plat_exists(const char* dos_path);
+
+// The size of a file in bytes, or -1 when it does not exist.
+long plat_file_size(const char* dos_path);
+
+// Deletes a file; 0 on success, -1 (errno set) otherwise.
+int plat_remove(const char* dos_path);
+
+// Renames a file; an existing target is replaced in one step, so there is
+// no moment at which neither exists. 0 on success, -1 (errno set) otherwise.
+int plat_rename(const char* dos_from, const char* dos_to);
+
+// The names (without directory) of the ordinary files that match a pattern
+// such as "C:\NEWS\IN\*.*", in name order; directories and names that
+// begin with a dot are left out. DOS wildcards: "*" any run, "?" any one
+// character, "*.*" every name. Letter case is ignored when matching.
+std::vector<std::string> plat_find_files(const char* dos_pattern);
+
+// Free bytes on the file system of the current directory.
+long long plat_free_space();

@@ -1,0 +1,122 @@
+#include "store_fixture.h"
+
+#include "platform/clock.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class History : public StoreTest {
+  protected:
+    void TearDown() override {
+        ::unsetenv("WRENFELD_CLOCK");
+        ::unsetenv("WRENFELD_FAULTS");
+        StoreTest::TearDown();
+    }
+    void record(const char* id, const char* groups) {
+        ::setenv("WRENFELD_CLOCK", "700000000", 1);
+        open_hist_file();
+        add_hist_record(id, groups);
+        close_hist_file();
+    }
+    static std::vector<std::pair<std::string, int32_t>> places(CROSS_POSTS* cx) {
+        std::vector<std::pair<std::string, int32_t>> out;
+        for (CROSS_POSTS* p = cx; p; p = p->next) out.emplace_back(p->group, p->art_num);
+        free_cross_post_list(cx);
+        return out;
+    }
+};
+
+using PLACES = std::vector<std::pair<std::string, int32_t>>;
+
+TEST(HistoryHash, matches_the_published_values) {
+    EXPECT_EQ(hash_key(26, "abc"), 1928300780);
+    EXPECT_EQ(hash_msg_id("abc"), 517441000);
+    EXPECT_EQ(hash_key(26, ""), 1);
+    EXPECT_EQ(hash_msg_id(""), 1);
+    EXPECT_NE(hash_msg_id("<a@b>"), hash_msg_id("<A@b>"));
+    EXPECT_GT(hash_msg_id("\xe9\xff high bytes"), 0);
+}
+
+TEST_F(History, only_cross_posted_articles_get_a_record) {
+    open_store();
+    find_news_group("comp.lang.c")->hi_num = 12;
+    find_news_group("comp.std.c")->hi_num = 3;
+    find_news_group("junk")->hi_num = 7;
+    record("<one@x>", "comp.lang.c");
+    record("", "comp.lang.c,comp.std.c");
+    EXPECT_EQ(read_file(news->file("history")), "");
+    record("<two@x>", "comp.lang.c,comp.std.c");
+    record("<three@x>", "alt.gone comp.lang.c");
+    EXPECT_EQ(read_file(news->file("history")),
+              "<two@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n"
+              "<three@x> 700000000 junk 00000007  comp.lang.c 00000012  \n");
+}
+
+TEST_F(History, the_zadaror_build_leaves_unknown_names_out) {
+    open_store();
+    use_store_profile(zadaror_profile);
+    record("<z@x>", "alt.gone,comp.lang.c,sci.space");
+    EXPECT_EQ(read_file(news->file("history")), "<z@x> 700000000 comp.lang.c 00000000  sci.space 00000000  \n");
+}
+
+TEST_F(History, a_look_up_gives_the_other_places_of_the_article) {
+    open_store();
+    write_file(news->file("history"), "\n   \n<two@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n"
+                                      "<two@x> 700000001 sci.space 00000001  rec.autos 00000002  \n"
+                                      "<Case@x> 700000000 comp.lang.c 00000013  sci.space 00000004  \n");
+    load_history_list();
+    EXPECT_EQ(places(look_up_history("<two@x>", "COMP.LANG.C")), (PLACES{{"comp.std.c", 3}}));
+    EXPECT_EQ(places(look_up_history("<two@x>", "rec.autos")), (PLACES{{"comp.lang.c", 12}, {"comp.std.c", 3}}));
+    EXPECT_EQ(places(look_up_history("<case@x>", "rec.autos")), PLACES{});
+    EXPECT_EQ(places(look_up_history("<missing@x>", "rec.autos")), PLACES{});
+    int entries = 0;
+    for (HIST_LIST* e = hlist; e; e = e->next) entries++;
+    EXPECT_EQ(entries, 3);
+    free_hist_list();
+    EXPECT_EQ(hlist, nullptr);
+}
+
+TEST_F(History, a_long_record_is_read_whole) {
+    open_store();
+    std::string line = "<long@x> 700000000";
+    for (int i = 0; i < 150; i++) line += " group.number." + std::to_string(i) + " 0000000" + std::to_string(i % 10) + " ";
+    write_file(news->file("history"), line + "\n<next@x> 700000000 a 1 b 2\n");
+    load_history_list();
+    PLACES found = places(look_up_history("<long@x>", "group.number.0"));
+    ASSERT_EQ(found.size(), 149u);
+    EXPECT_EQ(found.back(), (std::pair<std::string, int32_t>{"group.number.149", 9}));
+    EXPECT_EQ(places(look_up_history("<next@x>", "a")), (PLACES{{"b", 2}}));
+    free_hist_list();
+}
+
+TEST_F(History, loading_stops_when_the_memory_reserve_is_reached) {
+    open_store();
+    std::string lines;
+    for (int i = 0; i < 100; i++) lines += "<m" + std::to_string(i) + "@x> 700000000 a 1 b 2\n";
+    write_file(news->file("history"), lines);
+    ::setenv("WRENFELD_FAULTS", ("freemem@" + std::to_string(75000 + 10 * sizeof(HIST_LIST) - 1)).c_str(), 1);
+    load_history_list();
+    int entries = 0;
+    for (HIST_LIST* e = hlist; e; e = e->next) entries++;
+    EXPECT_EQ(entries, 10);
+    EXPECT_NE(look_up_history("<m9@x>", "a"), nullptr);
+    EXPECT_EQ(look_up_history("<m10@x>", "a"), nullptr);
+    free_hist_list();
+}
+
+TEST_F(History, a_missing_file_stops_the_reader) {
+    open_store();
+    std::remove(news->file("history").c_str());
+    EXPECT_EXIT(load_history_list(), ::testing::ExitedWithCode(1), "^history: cannot open file .*history for reading\n$");
+}
+
+TEST_F(History, a_history_that_cannot_be_written_stops_the_writer) {
+    open_store();
+    ::setenv("WRENFELD_FAULTS", "short=history@10", 1);
+    EXPECT_EXIT(record("<two@x>", "comp.lang.c,comp.std.c"), ::testing::ExitedWithCode(1),
+                "^history: cannot write to file .*history\n$");
+}
+
+} // namespace

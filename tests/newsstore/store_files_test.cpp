@@ -1,0 +1,131 @@
+#include "store_fixture.h"
+
+#include "platform/file.h"
+
+#include <cstring>
+
+namespace {
+
+using StoreFiles = StoreTest;
+
+// Stores an article the way posting and zadaror do: reserve the number,
+// append the entry, then the index line.
+void store(const char* group, const std::string& article, const char* subject, int32_t stamp) {
+    PFILE* text = open_out_file(group);
+    int32_t where = static_cast<int32_t>(pf_tell(text));
+    pf_write(article.data(), article.size(), text);
+    pf_puts(ARTICLE_END, text);
+    pf_close(text);
+    PFILE* index = open_index_file(group);
+    write_index_line(index, where, find_news_group(group)->hi_num, stamp, subject);
+    pf_close(index);
+}
+
+TEST_F(StoreFiles, a_fresh_group_gets_article_one_at_offset_zero) {
+    open_store();
+    store("comp.lang.c", "abcde\n", " first\n", 700000000);
+    store("comp.lang.c", "second article\n", "second", 700000001);
+    EXPECT_EQ(read_file(news->text("complang")), "abcde\n\n@@@@END\nsecond article\n\n@@@@END\n");
+    EXPECT_EQ(read_file(news->index("complang")),
+              "00000000 00000001 700000000  first\n00000015 00000002 700000001 second\n");
+    EXPECT_NE(news->active().find("comp.lang.c complang 00000000 00000002\n"), std::string::npos);
+}
+
+TEST_F(StoreFiles, an_unknown_group_lands_in_junk) {
+    open_store();
+    store("alt.nowhere", "x\n", "s\n", 1);
+    EXPECT_EQ(read_file(news->index("junk")), "00000000 00000001 000000001 s\n");
+    EXPECT_NE(news->active().find("junk junk 00000000 00000001\n"), std::string::npos);
+}
+
+TEST_F(StoreFiles, a_missing_text_file_gives_the_reserved_number_back) {
+    open_store();
+    std::remove(news->text("scispace").c_str());
+    EXPECT_EXIT(open_out_file("sci.space"), ::testing::ExitedWithCode(1),
+                "^active: cannot open text file .*newsbase\\\\scispace\n$");
+    EXPECT_NE(news->active().find("sci.space scispace 00000000 00000000\n"), std::string::npos);
+}
+
+TEST_F(StoreFiles, a_missing_index_file_names_the_text_path) {
+    open_store();
+    std::remove(news->index("scispace").c_str());
+    EXPECT_EXIT(open_index_file("sci.space"), ::testing::ExitedWithCode(1),
+                "^active: cannot open index file .*newsbase\\\\scispace\n$");
+}
+
+struct INDEX_CASE {
+    const char* name;
+    int32_t offset, number, stamp;
+    std::string subject;
+    std::string line;
+};
+
+class IndexLine : public ::testing::TestWithParam<INDEX_CASE> {};
+
+TEST_P(IndexLine, is_written_byte_for_byte_and_read_back) {
+    const INDEX_CASE& c = GetParam();
+    char line[INDEX_LINE_MAX + 1];
+    int n = format_index_line(line, c.offset, c.number, c.stamp, c.subject.c_str());
+    ASSERT_EQ(std::string(line, n > 0 ? n : 0), c.line);
+    if (n < 0) return;
+    EXPECT_LE(n, INDEX_LINE_MAX);
+    INDEX_LINE parsed = parse_index_line(line);
+    EXPECT_EQ(parsed.offset, c.offset);
+    EXPECT_EQ(parsed.number, c.number);
+    EXPECT_EQ(parsed.stamp, c.stamp);
+}
+
+const std::string long_subject(300, 's');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IndexLine,
+    ::testing::Values(
+        INDEX_CASE{"subject_with_its_line_end", 15, 2, 700000000, " Re: dogs\n", "00000015 00000002 700000000  Re: dogs\n"},
+        INDEX_CASE{"subject_without_line_end", 0, 1, 5, "typed", "00000000 00000001 000000005 typed\n"},
+        INDEX_CASE{"ten_digit_stamp", 0, 1, 1234567890, " x\n", "00000000 00000001 1234567890  x\n"},
+        INDEX_CASE{"long_subject_cut_to_254", 0, 1, 1, long_subject,
+                   "00000000 00000001 000000001 " + std::string(225, 's') + "\n"},
+        INDEX_CASE{"cr_lf_subject_keeps_its_cr", 0, 1, 1, " dos\r\n", "00000000 00000001 000000001  dos\r\n"},
+        INDEX_CASE{"offset_too_big_for_eight_digits", 100000000, 1, 1, "x", ""}),
+    [](const ::testing::TestParamInfo<INDEX_CASE>& info) { return std::string(info.param.name); });
+
+TEST(IndexLineReader, takes_the_subject_after_its_blanks_and_short_lines_as_zero) {
+    EXPECT_STREQ(parse_index_line("00000015 00000002 700000000  Re: dogs\n").subject, "Re: dogs\n");
+    EXPECT_STREQ(parse_index_line("00000000 00000001 1234567890  x\n").subject, "x\n");
+    INDEX_LINE cut = parse_index_line("00000015");
+    EXPECT_EQ(cut.number, 0);
+    EXPECT_STREQ(cut.subject, "");
+}
+
+TEST(Separator, compares_seven_characters_with_or_without_case) {
+    EXPECT_TRUE(is_separator_line("@@@@END\n", false));
+    EXPECT_TRUE(is_separator_line("@@@@ENDED", false));
+    EXPECT_FALSE(is_separator_line("@@@@end\n", false));
+    EXPECT_TRUE(is_separator_line("@@@@end\n", true));
+    EXPECT_FALSE(is_separator_line(" @@@@END\n", true));
+}
+
+TEST_F(StoreFiles, the_post_sequence_counts_from_zero_and_wraps_after_32767) {
+    open_store();
+    EXPECT_EQ(post_sequence(), 0);
+    EXPECT_EQ(read_file(news->file("nseq")), "0");
+    EXPECT_EQ(post_sequence(), 1);
+    EXPECT_EQ(read_file(news->file("nseq")), "1");
+    write_file(news->file("nseq"), "32767");
+    EXPECT_EQ(post_sequence(), 0);
+    EXPECT_EQ(read_file(news->file("nseq")), "0");
+    EXPECT_FALSE(file_exists(news->file("nseq.new")));
+}
+
+TEST_F(StoreFiles, an_unwritable_sequence_file_says_so_and_gives_zero) {
+    open_store();
+    write_file(news->file("nseq"), "41");
+    ::setenv("WRENFELD_FAULTS", "open=nseq", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(post_sequence(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot create sequence file"), std::string::npos);
+    ::unsetenv("WRENFELD_FAULTS");
+    EXPECT_EQ(read_file(news->file("nseq")), "41");
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "platform/file.h"
+#include "platform/filesys.h"
+#include "tests/support/files.h"
+
+#include <gtest/gtest.h>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+class Files : public ::testing::Test {
+  protected:
+    void SetUp() override { ::unsetenv("WRENFELD_FAULTS"); }
+    TempDir dir;
+};
+
+TEST_F(Files, text_mode_reads_cr_lf_lines_as_lf_lines_and_binary_mode_keeps_them) {
+    write_file(dir / "t", "one\r\ntwo\rthree\r\n");
+    char line[64];
+    PFILE* f = pf_open((dir / "t").c_str(), "rt");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(pf_gets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    ASSERT_NE(pf_gets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "two\rthree\n");
+    EXPECT_EQ(pf_gets(line, sizeof line, f), nullptr);
+    pf_close(f);
+
+    f = pf_open((dir / "t").c_str(), "rb");
+    ASSERT_NE(pf_gets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "one\r\n");
+    pf_close(f);
+}
+
+TEST_F(Files, a_cut_line_stays_one_line) {
+    write_file(dir / "t", std::string(300, 'x') + "\nnext\nlast");
+    PFILE* f = pf_open((dir / "t").c_str(), "rb");
+    char line[10];
+    EXPECT_EQ(pf_getline_cut(line, sizeof line, f), 301);
+    EXPECT_STREQ(line, "xxxxxxxxx");
+    EXPECT_EQ(pf_getline_cut(line, sizeof line, f), 5);
+    EXPECT_STREQ(line, "next\n");
+    EXPECT_EQ(pf_getline_cut(line, sizeof line, f), 4);
+    EXPECT_STREQ(line, "last");
+    EXPECT_EQ(pf_getline_cut(line, sizeof line, f), 0);
+    pf_close(f);
+}
+
+TEST_F(Files, a_full_disk_makes_a_short_write_and_a_failed_close) {
+    ::setenv("WRENFELD_FAULTS", "short=victim@5", 1);
+    PFILE* f = pf_open((dir / "victim").c_str(), "wb");
+    EXPECT_EQ(pf_write("abc", 3, f), 3u);
+    errno = 0;
+    EXPECT_EQ(pf_write("defg", 4, f), 2u);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(pf_close(f), -1);
+    EXPECT_EQ(read_file(dir / "victim"), "abcde");
+
+    PFILE* other = pf_open((dir / "other").c_str(), "wb");
+    EXPECT_EQ(pf_write("untouched", 9, other), 9u);
+    EXPECT_EQ(pf_close(other), 0);
+    ::unsetenv("WRENFELD_FAULTS");
+}
+
+TEST_F(Files, rename_replaces_the_target_in_one_step) {
+    write_file(dir / "new", "new");
+    write_file(dir / "old", "old");
+    EXPECT_EQ(plat_rename((dir / "new").c_str(), (dir / "old").c_str()), 0);
+    EXPECT_EQ(read_file(dir / "old"), "new");
+    EXPECT_FALSE(file_exists(dir / "new"));
+    EXPECT_EQ(plat_file_size((dir / "old").c_str()), 3);
+    EXPECT_EQ(plat_file_size((dir / "missing").c_str()), -1);
+}
+
+TEST_F(Files, find_files_lists_ordinary_files_in_name_order) {
+    for (const char* name : {"b00002", "b00001", "a.Z", ".hidden", "noext"}) write_file(dir / name, "x");
+    make_dir(dir / "subdir");
+    std::string pattern = dir.path() + "\\*.*";
+    std::vector<std::string> expected{"a.Z", "b00001", "b00002", "noext"};
+    EXPECT_EQ(plat_find_files(pattern.c_str()), expected);
+    pattern = dir.path() + "\\B*";
+    EXPECT_EQ(plat_find_files(pattern.c_str()), (std::vector<std::string>{"b00001", "b00002"}));
+    pattern = dir.path() + "\\?.z";
+    EXPECT_EQ(plat_find_files(pattern.c_str()), std::vector<std::string>{"a.Z"});
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// A temporary news directory for tests: the active file with its groups and
+// their empty store files, "history", the rc files, an incoming and a
+// temporary directory, and the environment that points the programs at it.
+#pragma once
+
+#include "files.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct GROUP_SPEC {
+    std::string name;
+    std::string file;
+    int32_t lo = 0;
+    int32_t hi = 0;
+};
+
+// comp.lang.c, comp.std.c, sci.space, rec.autos and junk, all empty.
+std::vector<GROUP_SPEC> standard_groups();
+
+// The active-file line of a group (with a line feed).
+std::string active_line(const GROUP_SPEC& g);
+
+class NewsDir {
+  public:
+    explicit NewsDir(const std::vector<GROUP_SPEC>& groups = standard_groups());
+
+    const std::string& root() const { return tmp_.path(); }
+    std::string news() const { return root() + "/news"; }         // UUPCNEWS
+    std::string file(const std::string& name) const { return news() + "/" + name; }
+    std::string text(const std::string& gp_file) const { return news() + "/newsbase/" + gp_file; }
+    std::string index(const std::string& gp_file) const { return text(gp_file) + ".IDX"; }
+    std::string incoming() const { return root() + "/incoming"; }
+    std::string temp() const { return root() + "/tmp"; }
+    std::string active() const { return read_file(file("active")); }
+
+    // The rc files: "uupc.rc" (UUPCSYSRC: mailserv, nodename, newsdir,
+    // domain, tempdir) and "personal.rc" (WRENRDRC and UUPCUSRRC: mailbox,
+    // name, Organization, Editor, Home, Signature, Replyto, Aliases).
+    std::string sys_rc() const { return root() + "/uupc.rc"; }
+    std::string personal_rc() const { return root() + "/personal.rc"; }
+
+    // The environment for a program run on this news directory.
+    std::map<std::string, std::string> env() const;
+    // Sets that environment in this process (for tests that call the library).
+    void export_env() const;
+
+    void add_group_files(const GROUP_SPEC& g) const;
+
+  private:
+    TempDir tmp_;
+};
+
+// Empties the library's state between in-process tests.
+void reset_store();

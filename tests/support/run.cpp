@@ -1,0 +1,107 @@
+#include "run.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+std::string bin_path(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    return std::string(WRENFELD_BIN_DIR) + "/" + program;
+}
+
+namespace {
+
+std::vector<std::string> child_environment(const std::map<std::string, std::string>& env) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; e++) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (env.find(name) == env.end()) out.push_back(entry);
+    }
+    for (const auto& [name, value] : env)
+        if (!value.empty()) out.push_back(name + "=" + value);
+    return out;
+}
+
+// Feeds input to fd_in and collects fd_out and fd_err until both close.
+void pump(int fd_in, int fd_out, int fd_err, const std::string& input, RUN_RESULT& r) {
+    size_t sent = 0;
+    if (input.empty()) {
+        ::close(fd_in);
+        fd_in = -1;
+    }
+    char buf[65536];
+    while (fd_out >= 0 || fd_err >= 0) {
+        pollfd fds[3];
+        int n = 0;
+        if (fd_in >= 0) fds[n++] = {fd_in, POLLOUT, 0};
+        if (fd_out >= 0) fds[n++] = {fd_out, POLLIN, 0};
+        if (fd_err >= 0) fds[n++] = {fd_err, POLLIN, 0};
+        if (::poll(fds, n, -1) < 0) break;
+        for (int i = 0; i < n; i++) {
+            if (!fds[i].revents) continue;
+            if (fds[i].fd == fd_in) {
+                ssize_t w = ::write(fd_in, input.data() + sent, input.size() - sent);
+                if (w > 0) sent += static_cast<size_t>(w);
+                if (w <= 0 || sent == input.size()) {
+                    ::close(fd_in);
+                    fd_in = -1;
+                }
+                continue;
+            }
+            ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
+            std::string& sink = fds[i].fd == fd_out ? r.out : r.err;
+            if (got > 0) {
+                sink.append(buf, static_cast<size_t>(got));
+                continue;
+            }
+            ::close(fds[i].fd);
+            (fds[i].fd == fd_out ? fd_out : fd_err) = -1;
+        }
+    }
+    if (fd_in >= 0) ::close(fd_in);
+}
+
+} // namespace
+
+RUN_RESULT run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& env, const std::string& input,
+                       const std::string& cwd) {
+    std::string path = bin_path(program);
+    std::vector<std::string> argv_s{path};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<std::string> env_s = child_environment(env);
+
+    int in[2], out[2], err[2];
+    if (::pipe(in) || ::pipe(out) || ::pipe(err)) return {};
+    ::signal(SIGPIPE, SIG_IGN);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) _exit(126);
+        std::vector<char*> argv, envp;
+        for (auto& a : argv_s) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env_s) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        ::execve(path.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    RUN_RESULT r;
+    pump(in[1], out[0], err[0], input, r);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}

@@ -1,0 +1,23 @@
+// Running the built programs from tests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct RUN_RESULT {
+    int code = -1; // exit code, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs a program of build/bin (or any program, given with a slash) with
+// the arguments, the current environment changed by env (an empty value
+// removes a variable), standard input from input, in the directory cwd
+// (the current one when empty).
+RUN_RESULT run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& env = {},
+                       const std::string& input = "", const std::string& cwd = "");
+
+// The path of a built program.
+std::string bin_path(const std::string& program);
