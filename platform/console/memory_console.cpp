@@ -1,0 +1,82 @@
+// The in-memory console: the cell screen, with keys and input lines taken
+// from a script. A test that runs out of script has gone wrong; it stops
+// with a clear message instead of waiting for ever.
+#include "console.h"
+#include "console_backend.h"
+
+#include "platform/fatal.h"
+
+#include <cstring>
+#include <deque>
+
+namespace {
+
+SCREEN screen;
+std::deque<int> keys;
+std::deque<std::string> lines;
+
+int next_key() {
+    if (keys.empty()) fatal_exit(99, "\nconsole: the script has no key left\n");
+    int k = keys.front();
+    keys.pop_front();
+    return k;
+}
+
+void next_line(char* buf, int size) {
+    if (lines.empty()) fatal_exit(99, "\nconsole: the script has no input line left\n");
+    std::string line = lines.front();
+    lines.pop_front();
+    if (size <= 0) return;
+    if (line.size() > static_cast<size_t>(size - 1)) line.resize(static_cast<size_t>(size - 1));
+    std::memcpy(buf, line.data(), line.size());
+    buf[line.size()] = 0;
+    for (char c : line) screen.put(static_cast<unsigned char>(c));
+}
+
+const CONSOLE_BACKEND backend = {
+    [] {},
+    [] { screen.clear(); },
+    [] { screen.clear_eol(); },
+    [](int c, int r) { screen.go_to(c, r); },
+    [] { return screen.col > 80 ? 80 : screen.col; },
+    [] { return screen.row; },
+    [](int c) { screen.fg = c & 15; },
+    [](int c) { screen.bg = c & 15; },
+    [](int ch) { screen.put(ch); },
+    [] { screen.delline(); },
+    [] { screen.insline(); },
+    [] {},
+    next_key,
+    next_line,
+};
+
+} // namespace
+
+const CONSOLE_BACKEND& memory_console() {
+    screen = SCREEN{};
+    keys.clear();
+    lines.clear();
+    return backend;
+}
+
+void con_script_keys(const std::string& script) {
+    for (unsigned char c : script) keys.push_back(c);
+}
+
+void con_script_line(const std::string& line) { lines.push_back(line); }
+
+static const CELL& cell(int col, int row) {
+    static const CELL outside{};
+    if (col < 1 || col > 80 || row < 1 || row > 25) return outside;
+    return screen.cells[row - 1][col - 1];
+}
+
+char con_cell_char(int col, int row) { return static_cast<char>(cell(col, row).ch); }
+int con_cell_fg(int col, int row) { return cell(col, row).fg; }
+int con_cell_bg(int col, int row) { return cell(col, row).bg; }
+
+std::string con_row_text(int row) {
+    std::string text;
+    for (int c = 1; c <= 80; c++) text += con_cell_char(c, row);
+    return text;
+}

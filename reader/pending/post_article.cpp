@@ -1,0 +1,2 @@
+#include "reader/reader.h"
+void post_article(ARTICLE*, const char*, char*, int) {}

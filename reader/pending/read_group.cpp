@@ -1,0 +1,2 @@
+#include "reader/reader.h"
+void read_group(ACTIVE*) {}

@@ -1,0 +1,118 @@
+// The newsreader wrenrd: its records and the operations its three modules
+// offer one another. Module "screens" (start-up, group and thread lists,
+// index loading, help, thread saving), module "viewer" (the article viewer,
+// article saving, mail) and module "posting".
+#pragma once
+
+#include "newsstore/newsstore.h"
+#include "platform/file.h"
+
+#include <cstdint>
+
+// ------------------------------------------------------------ the records
+
+struct ART_ENTRY {
+    int32_t art_num;
+    int32_t offset; // of the article in the group's text file
+    ART_ENTRY* next;
+    ART_ENTRY* last;
+};
+
+struct THREAD {
+    char subject[60]; // normalised, at most 58 characters
+    int16_t count;
+    ART_ENTRY* articles;
+    THREAD* next;
+    THREAD* last;
+    int16_t index;
+};
+
+struct TEXT_LINE {
+    char text[80]; // at most 79 characters
+    TEXT_LINE* next;
+    TEXT_LINE* last;
+};
+
+struct ARTICLE {
+    char from[50];
+    char followup[80];
+    int16_t num_lines;
+    TEXT_LINE* lines;
+    TEXT_LINE* body; // the first row of one character, or null
+};
+
+// The codes view_article returns.
+enum : int16_t {
+    VIEW_ESC = 2,
+    VIEW_ENTER = 4,
+    VIEW_TAB = 5,
+    VIEW_LEFT = 75,
+    VIEW_RIGHT = 77,
+};
+
+// The help screens.
+enum : int16_t { HELP_GROUPS = 0, HELP_THREADS = 1, HELP_ARTICLE = 2 };
+
+// "Wrenfeld 1.90", the byte 0xE0, a blank and the notice.
+extern const char product_banner[];
+
+// -------------------------------------------------- screens: start-up, lists
+
+ACTIVE* select_group(ACTIVE* head, ACTIVE* current);
+void show_groups(ACTIVE** top, ACTIVE* cursor, int16_t full);
+int16_t group_unread(ACTIVE* group);
+void mark_all_read(ACTIVE* group);
+void show_message(const char* text);
+void show_prompt(const char* text);
+void show_status(const char* text);
+
+// Sets the read mark of one article of a group (nothing outside its read list).
+void mark_article_read(ACTIVE* group, int32_t art_num);
+// Whether an article of a group is read (a group without a read list: read).
+bool article_is_read(const ACTIVE* group, int32_t art_num);
+
+THREAD* load_threads(ACTIVE* group);
+void clean_subject(char* subject);
+void free_threads(THREAD* first);
+int16_t thread_unread(ACTIVE* group, THREAD* thread);
+
+void read_group(ACTIVE* group);
+void select_thread(ACTIVE* group, THREAD* first);
+void show_threads(ACTIVE* group, THREAD** top, THREAD* cursor, int16_t full);
+int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t position);
+
+int show_help(int16_t screen);
+int show_user_values();
+
+extern int16_t extract_mode;         // the thread list's "w"
+void save_thread(ACTIVE* group, THREAD* thread);
+
+// ------------------------------------------------------------ viewer
+
+ARTICLE* load_article(const char* file, int32_t offset);
+void free_article(ARTICLE* article);
+int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int16_t position, int16_t count);
+void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LINE* top, int16_t position,
+                  int16_t count);
+void expand_tabs(char* line, int16_t limit);
+void rot13_body(ARTICLE* article);
+
+extern int16_t article_extract_mode; // the viewer's "w"
+void save_article(ARTICLE* article);
+
+// address and message_id: buffers of at least 80 bytes.
+void get_reply_info(ARTICLE* article, char* address, char* message_id);
+char* extract_address(const char* row, char* address);
+void mail_reply(ARTICLE* article, const char* subject);
+void mail_reply_to(ARTICLE* article, const char* subject);
+void mail_article(ARTICLE* article);
+
+// ------------------------------------------------------------ posting
+
+// subject is the caller's buffer of subject_size bytes (80 for a new
+// article, the thread's 60 for a follow-up); a changed subject is written
+// back into it.
+void post_article(ARTICLE* article, const char* groups, char* subject, int subject_size);
+int16_t check_post_groups(const char* groups);
+void send_article(PFILE* post_file, const char* groups, const char* subject, const char* distribution,
+                  const char* references);
