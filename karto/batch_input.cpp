@@ -8,7 +8,8 @@
 // Reads the next chunk of the batch into InBuff; buflen 0 at its end.
 void getchunk() {
     size_t got = pf_read(InBuff, CHUNK, temp_file);
-    if (got == 0 && pf_error(temp_file)) errormsgf("reading from uncompressed bacth file - errno %d", errno);
+    if (got == 0 && pf_error(temp_file))
+        errormsgf("reading from uncompressed bacth file - errno %d", errno);
     buflen = static_cast<uint16_t>(got);
     InPtr = InBuff;
 }

@@ -10,7 +10,8 @@ long copy_file(PFILE* out, PFILE* in) {
     long copied = 0;
     size_t got;
     while ((got = pf_read(OutBuff, CHUNK, in)) > 0) {
-        if (pf_write(OutBuff, got, out) != got) errormsgf("could not write to newsbase - errno %d", errno);
+        if (pf_write(OutBuff, got, out) != got)
+            errormsgf("could not write to newsbase - errno %d", errno);
         copied += static_cast<long>(got);
     }
     if (pf_error(in)) errormsgf("could not read spool file - errno %d", errno);

@@ -1,5 +1,6 @@
-// The newsgroups an article names, and the open text and index files of
-// the current group (kept open while consecutive articles go to it).
+// The newsgroups an article names, and the current group: its open text
+// and index files (kept open while consecutive articles go to it) and the
+// articles stored in it that are not yet counted in the active file.
 #include "karto/karto.h"
 
 #include <cerrno>
@@ -11,11 +12,13 @@
 namespace {
 
 constexpr size_t TEXT_BUFFER = 1 << 16;
-constexpr size_t INDEX_BUFFER = 1 << 13;
+constexpr size_t PENDING_SIZE = 1 << 15;
 
 char text_buffer[TEXT_BUFFER];
-char index_buffer[INDEX_BUFFER];
-int32_t text_end = 0; // where the next article begins in the text file
+ACTIVE* current = nullptr;        // the group whose files are open
+int32_t text_end = 0;             // where its next article begins
+char pending_lines[PENDING_SIZE]; // its index lines not yet written
+size_t pending = 0;
 
 std::string folded(const char* s) {
     std::string key = s;
@@ -35,63 +38,16 @@ const std::unordered_map<std::string, ACTIVE*>& group_table() {
     return table;
 }
 
-std::string text_path(const ACTIVE* gp) { return std::string(my_stuff.news_dir) + "newsbase\\" + gp->gp_file; }
-
-void close_checked(PFILE*& f, const char* failure) {
-    int rc = pf_close(f);
-    f = nullptr;
-    if (rc != 0) errormsgf(failure, news, errno);
+std::string text_path(const ACTIVE* gp) {
+    return std::string(my_stuff.news_dir) + "newsbase\\" + gp->gp_file;
 }
 
-} // namespace
-
-// The first group of the active list whose name equals p, letter case
-// ignored; none when there is no such group (no fall-back to "junk").
-ACTIVE* find_group(const char* p) {
-    const auto& table = group_table();
-    auto it = table.find(folded(p));
-    return it == table.end() ? nullptr : it->second;
+[[noreturn]] void text_failed() {
+    errormsgf("can't write to newsbase, base %s, errno %d", news, errno);
 }
-
-// Opens the group's text and index file at their ends; neither is
-// created. False, after a message and with both closed, when either
-// cannot be opened.
-bool open_group_files(ACTIVE* gp) {
-    std::string path = text_path(gp);
-    text = pf_open(path.c_str(), "r+b");
-    int err = errno;
-    nidx = pf_open((path + INDEX_SUFFIX).c_str(), "r+b");
-    if (!nidx) err = errno;
-    if (!text || !nidx) {
-        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d", nidx ? 1 : -1, text ? 1 : -1, err);
-        drop_group_files();
-        return false;
-    }
-    pf_setbuf(text, text_buffer, sizeof text_buffer);
-    pf_setbuf(nidx, index_buffer, sizeof index_buffer);
-    pf_seek(text, 0, PF_SEEK_END);
-    pf_seek(nidx, 0, PF_SEEK_END);
-    text_end = static_cast<int32_t>(pf_tell(text));
-    return true;
+[[noreturn]] void index_failed() {
+    errormsgf("can't write to newsbase idx, base %s, errno %d", news, errno);
 }
-
-// Closes the current group's files; a write that did not reach the disk
-// ends the run.
-void close_group_files() {
-    if (text) close_checked(text, "can't write to newsbase, base %s, errno %d");
-    if (nidx) close_checked(nidx, "can't write to newsbase idx, base %s, errno %d");
-    news[0] = 0;
-}
-
-// Closes the group's files without looking at the result (after a failure).
-void drop_group_files() {
-    if (text) pf_close(text);
-    if (nidx) pf_close(nidx);
-    text = nidx = nullptr;
-    news[0] = 0;
-}
-
-int32_t text_position() { return text_end; }
 
 // Appends the collected article to the text file: the waiting bytes of
 // OutBuff, or in file mode the whole spool file.
@@ -104,27 +60,101 @@ void append_article() {
     } else {
         n = static_cast<long>(waiting_bytes());
         if (pf_write(OutBuff, static_cast<size_t>(n), text) != static_cast<size_t>(n))
-            errormsgf("can't write to newsbase, base %s, errno %d", news, errno);
+            text_failed();
     }
     text_end += static_cast<int32_t>(n);
 }
 
-// Formats the index line of the next article of the group, which begins
-// at where, into line; a group whose text file or numbers outgrew the
-// line's columns ends the run before anything is written.
-void format_next_index_line(char* line, ACTIVE* gp, int32_t where, int32_t stamp) {
-    if (format_index_line(line, where, gp->hi_num + 1, stamp, subj) > 0) return;
-    errno = EFBIG;
-    errormsgf("can't write to newsbase idx, base %s, errno %d", news, errno);
+} // namespace
+
+// The first group of the active list whose name equals p, letter case
+// ignored; none when there is no such group (no fall-back to "junk").
+ACTIVE* find_group(const char* p) {
+    const auto& table = group_table();
+    auto it = table.find(folded(p));
+    return it == table.end() ? nullptr : it->second;
 }
 
-void append_index_line(const char* line) {
-    size_t n = std::strlen(line);
-    if (pf_write(line, n, nidx) != n) errormsgf("can't write to newsbase idx, base %s, errno %d", news, errno);
+ACTIVE* current_group() {
+    return current;
 }
 
-// Hands what was written for the article to the system, text before index.
-void flush_group_files() {
-    if (pf_flush(text) != 0) errormsgf("can't write to newsbase, base %s, errno %d", news, errno);
-    if (pf_flush(nidx) != 0) errormsgf("can't write to newsbase idx, base %s, errno %d", news, errno);
+// Opens the group's text and index file at their ends, neither created,
+// and makes it the current group. False, after a message and with both
+// closed, when either cannot be opened.
+bool open_group_files(ACTIVE* gp) {
+    std::string path = text_path(gp);
+    text = pf_open(path.c_str(), "r+b");
+    int err = errno;
+    nidx = pf_open((path + INDEX_SUFFIX).c_str(), "r+b");
+    if (!nidx) err = errno;
+    if (!text || !nidx) {
+        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d", nidx ? 1 : -1,
+                 text ? 1 : -1, err);
+        drop_group_files();
+        return false;
+    }
+    pf_setbuf(text, text_buffer, sizeof text_buffer);
+    pf_seek(text, 0, PF_SEEK_END);
+    pf_seek(nidx, 0, PF_SEEK_END);
+    text_end = static_cast<int32_t>(pf_tell(text));
+    current = gp;
+    return true;
+}
+
+// Stores the collected article as the next article of the current group:
+// its bytes go to the text file, hi_num is raised and its index line waits
+// for the next commit_group.
+void store_copy(int32_t stamp) {
+    char line[INDEX_LINE_MAX + 1];
+    int n = format_index_line(line, text_end, current->hi_num + 1, stamp, subj);
+    if (n < 0) {
+        errno = EFBIG; // the text file or the numbers outgrew the index columns
+        index_failed();
+    }
+    if (pending + static_cast<size_t>(n) > sizeof pending_lines) commit_group();
+    append_article();
+    current->hi_num++;
+    std::memcpy(pending_lines + pending, line, static_cast<size_t>(n));
+    pending += static_cast<size_t>(n);
+}
+
+// Makes the articles stored since the last commit count. The write order:
+//   1. the text file's buffered bytes are handed to the system;
+//   2. the waiting index lines are written behind them;
+//   3. the group's entry in the active file is rewritten: the articles
+//      count from here.
+// A stop before step 3 leaves the group's numbers as they were and text
+// beyond its last indexed article, which no reader takes; the batch is
+// still in place and its next run stores those articles again.
+void commit_group() {
+    if (!current || !pending) return;
+    if (pf_flush(text) != 0) text_failed();
+    if (pf_write(pending_lines, pending, nidx) != pending || pf_flush(nidx) != 0) index_failed();
+    pending = 0;
+    update_active_entry(current);
+}
+
+// Commits and closes the current group's files; a write that did not
+// reach the system ends the run.
+void close_group_files() {
+    commit_group();
+    int text_rc = text ? pf_close(text) : 0;
+    text = nullptr;
+    if (text_rc != 0) text_failed();
+    int index_rc = nidx ? pf_close(nidx) : 0;
+    nidx = nullptr;
+    if (index_rc != 0) index_failed();
+    drop_group_files();
+}
+
+// Closes the group's files without a commit and without looking at the
+// result (after a failure, or when a second file could not be opened).
+void drop_group_files() {
+    if (text) pf_close(text);
+    if (nidx) pf_close(nidx);
+    text = nidx = nullptr;
+    current = nullptr;
+    pending = 0;
+    news[0] = 0;
 }

@@ -26,7 +26,8 @@ void take_message_id(const char* line) {
 }
 
 void store_path_line(const char* line) {
-    int n = std::snprintf(tempstr, sizeof tempstr, "Path: %s!%s", my_stuff.my_site, skip_blanks(line + 5));
+    int n = std::snprintf(tempstr, sizeof tempstr, "Path: %s!%s", my_stuff.my_site,
+                          skip_blanks(line + 5));
     addtobuf(tempstr, static_cast<size_t>(n));
 }
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 
 inline constexpr size_t BUFF_SIZE = 64001; // InBuff and OutBuff, closing zero byte included
-inline constexpr size_t CHUNK = 63999;     // one read of the batch or the spool file; the spool limit
-inline constexpr int LINE_PIECE = 1020;    // the longest line getstring gives at once
-inline constexpr size_t LINE_SIZE = 1024;  // buf and the article's header fields
+inline constexpr size_t CHUNK = 63999;  // one read of the batch or the spool file; the spool limit
+inline constexpr int LINE_PIECE = 1020; // the longest line getstring gives at once
+inline constexpr size_t LINE_SIZE = 1024; // buf and the article's header fields
 // "Path: " + my_site + "!" + the longest line piece, its line end and a zero byte.
 inline constexpr size_t PATH_LINE_SIZE = 6 + sizeof(INFO::my_site) + 1 + LINE_PIECE + 2;
 
@@ -39,8 +39,8 @@ extern PFILE* spool;     // "$$item" when open
 extern const char tempfil[];
 extern const char delim[];
 extern const char separ[];
-extern PFILE* text; // the current group's text file
-extern PFILE* nidx; // and its index file
+extern PFILE* text;          // the current group's text file
+extern PFILE* nidx;          // and its index file
 extern char news[LINE_SIZE]; // the current group's name as the article named it; empty when none
 extern int32_t number;       // articles seen in this run
 extern char newsgroups[LINE_SIZE];
@@ -83,16 +83,14 @@ int16_t get_header_data(char* line);
 void stripblank(char* s);
 int32_t get_size(const char* line);
 
-// group_files.cpp: the groups and the open files of the current group.
+// group_files.cpp: the groups and the current group, whose files are open.
 ACTIVE* find_group(const char* p);
+ACTIVE* current_group();
 bool open_group_files(ACTIVE* gp);
+void store_copy(int32_t stamp);
+void commit_group();
 void close_group_files();
 void drop_group_files();
-void append_article();
-void format_next_index_line(char* line, ACTIVE* gp, int32_t where, int32_t stamp);
-void append_index_line(const char* line);
-void flush_group_files();
-int32_t text_position();
 
 // store.cpp: one collected article into its groups and the history.
 void store_article(int32_t stamp);

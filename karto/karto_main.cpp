@@ -33,7 +33,8 @@ void store_batch() {
     close_hist_file();
     pf_close(temp_file);
     temp_file = nullptr;
-    if (plat_remove(name) != 0) messagef("batch file %s could not be deleted - errno %d", name, errno);
+    if (plat_remove(name) != 0)
+        messagef("batch file %s could not be deleted - errno %d", name, errno);
     plat_remove(my_stuff.temp_name);
 }
 
@@ -42,7 +43,8 @@ void unpack_only() {
     bool unpacked = false;
     decode_batches(name, true, &unpacked);
     if (!unpacked) errormsg("could not unpack compressed news batch");
-    out_printf("decompressed text left in %s, nothing stored\n", host_path(my_stuff.temp_name).c_str());
+    out_printf("decompressed text left in %s, nothing stored\n",
+               host_path(my_stuff.temp_name).c_str());
 }
 
 void allocate_buffers() {

@@ -20,7 +20,9 @@ bool find_first_article() {
 
 // The article count stays in one place on the console; "l" marks an
 // article that goes through the spool file.
-void show_progress() { out_printf("%-4d %c\b\b\b\b\b\b", static_cast<int>(number), use_file ? 'l' : ' '); }
+void show_progress() {
+    out_printf("%-4d %c\b\b\b\b\b\b", static_cast<int>(number), use_file ? 'l' : ' ');
+}
 
 // Collects the next article into OutBuff (or the spool file), ended by
 // the separator: its header, then its body up to the next "#! rnews" line,

@@ -23,7 +23,9 @@ void close_if_open(PFILE*& f) {
 } // namespace
 
 // Prints "\nZaDaror: " and the text on standard output.
-void message(const char* msg) { out_printf("\nZaDaror: %s", msg); }
+void message(const char* msg) {
+    out_printf("\nZaDaror: %s", msg);
+}
 
 void messagef(const char* fmt, ...) {
     va_list ap;

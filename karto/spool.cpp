@@ -16,7 +16,9 @@ void open_spool() {
 
 } // namespace
 
-size_t waiting_bytes() { return OutPtr ? static_cast<size_t>(OutPtr - OutBuff) : 0; }
+size_t waiting_bytes() {
+    return OutPtr ? static_cast<size_t>(OutPtr - OutBuff) : 0;
+}
 
 // Writes the waiting bytes to the spool file and empties OutBuff; a
 // failure ends the run with the message given.

@@ -7,8 +7,6 @@
 
 namespace {
 
-ACTIVE* current = nullptr; // the group whose files are open, when news is set
-
 // The names of a Newsgroups line, taken one by one.
 class NAME_LIST {
   public:
@@ -27,45 +25,22 @@ class NAME_LIST {
     char* p_ = copy_;
 };
 
-// Stores the collected article as the next article of the current group.
-// The write order:
-//   1. the article is appended to the text file;
-//   2. hi_num is raised and the index line appended;
-//   3. both files are handed to the system, text first;
-//   4. the group's entry in the active file is rewritten: the article
-//      counts from here.
-void store_copy(ACTIVE* gp, int32_t stamp) {
-    char line[INDEX_LINE_MAX + 1];
-    format_next_index_line(line, gp, text_position(), stamp);
-    append_article();
-    gp->hi_num++;
-    append_index_line(line);
-    flush_group_files();
-    update_active_entry(gp);
-}
-
-// Makes gp, named p in the article, the current group; false when its
-// files cannot be opened.
-bool switch_to(ACTIVE* gp, const char* p) {
-    close_group_files();
-    current = nullptr;
-    if (!open_group_files(gp)) return false;
-    copy_text(news, p, sizeof news);
-    current = gp;
-    return true;
-}
-
-// Gives the group that takes a copy of the article under the name p, with
-// its files open; none when the name is unknown or its files cannot be
-// opened.
+// Gives the group that takes a copy of the article under the name p, made
+// the current group; none when the name is unknown or the group's files
+// cannot be opened.
 ACTIVE* group_for(const char* p) {
-    if (news[0] && text_compare_nocase(p, news) == 0) return current;
+    if (news[0] && text_compare_nocase(p, news) == 0) return current_group();
     ACTIVE* gp = find_group(p);
     if (!gp) return nullptr;
-    return switch_to(gp, p) ? gp : nullptr;
+    close_group_files();
+    if (!open_group_files(gp)) return nullptr;
+    copy_text(news, p, sizeof news);
+    return gp;
 }
 
-bool is_junk(const char* p) { return text_compare_nocase(p, "junk") == 0; }
+bool is_junk(const char* p) {
+    return text_compare_nocase(p, "junk") == 0;
+}
 
 // Stores the article in the groups of newsgroups, in their order. Names
 // the active list does not know, and groups whose files cannot be opened,
@@ -78,7 +53,7 @@ void store_in_groups(int32_t stamp) {
     while (p) {
         ACTIVE* gp = group_for(p);
         if (gp) {
-            store_copy(gp, stamp);
+            store_copy(stamp);
             posted = true;
         } else if (is_junk(p) && (fallback || !find_group(p))) {
             errormsg("there must be a junk file!");
