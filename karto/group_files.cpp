@@ -3,21 +3,26 @@
 // articles stored in it that are not yet counted in the active file.
 #include "karto/karto.h"
 
+#include "platform/truncate.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 constexpr size_t TEXT_BUFFER = 1 << 16;
-constexpr size_t PENDING_SIZE = 1 << 15;
 
 char text_buffer[TEXT_BUFFER];
-ACTIVE* current = nullptr;        // the group whose files are open
-int32_t text_end = 0;             // where its next article begins
-char pending_lines[PENDING_SIZE]; // its index lines not yet written
+ACTIVE* current = nullptr;              // the group whose files are open
+int32_t text_end = 0;                   // where its next article begins
+std::string index_path;                 // its index file
+long index_end = 0;                     // the index's counted part
+bool committing = false;                // index lines written, not yet counted
+char pending_lines[PENDING_INDEX_SIZE]; // its index lines not yet written
 size_t pending = 0;
 
 std::string folded(const char* s) {
@@ -65,6 +70,16 @@ void append_article() {
     text_end += static_cast<int32_t>(n);
 }
 
+// Looks at the group's index once per run, at its first opening.
+void check_index_once(const ACTIVE* gp, const std::string& index_path) {
+    static std::vector<bool> looked;
+    size_t at = static_cast<size_t>(gp->index);
+    if (at >= looked.size()) looked.resize(at + 1, false);
+    if (looked[at]) return;
+    looked[at] = true;
+    cut_uncounted_lines(gp, index_path.c_str());
+}
+
 } // namespace
 
 // The first group of the active list whose name equals p, letter case
@@ -84,9 +99,11 @@ ACTIVE* current_group() {
 // closed, when either cannot be opened.
 bool open_group_files(ACTIVE* gp) {
     std::string path = text_path(gp);
+    index_path = path + INDEX_SUFFIX;
+    check_index_once(gp, index_path);
     text = pf_open(path.c_str(), "r+b");
     int err = errno;
-    nidx = pf_open((path + INDEX_SUFFIX).c_str(), "r+b");
+    nidx = pf_open(index_path.c_str(), "r+b");
     if (!nidx) err = errno;
     if (!text || !nidx) {
         messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d", nidx ? 1 : -1,
@@ -98,6 +115,7 @@ bool open_group_files(ACTIVE* gp) {
     pf_seek(text, 0, PF_SEEK_END);
     pf_seek(nidx, 0, PF_SEEK_END);
     text_end = static_cast<int32_t>(pf_tell(text));
+    index_end = pf_tell(nidx);
     current = gp;
     return true;
 }
@@ -125,14 +143,28 @@ void store_copy(int32_t stamp) {
 //   3. the group's entry in the active file is rewritten: the articles
 //      count from here.
 // A stop before step 3 leaves the group's numbers as they were and text
-// beyond its last indexed article, which no reader takes; the batch is
-// still in place and its next run stores those articles again.
+// beyond its last indexed article, which no reader takes; index lines of
+// step 2 come off again (undo_commit, or the next run when killed). The
+// batch is still in place and its next run stores those articles again.
 void commit_group() {
     if (!current || !pending) return;
     if (pf_flush(text) != 0) text_failed();
+    committing = true;
     if (pf_write(pending_lines, pending, nidx) != pending || pf_flush(nidx) != 0) index_failed();
-    pending = 0;
     update_active_entry(current);
+    committing = false;
+    index_end += static_cast<long>(pending);
+    pending = 0;
+}
+
+// After a stop inside commit_group: cuts the index back to the lines that
+// the active file counts.
+void undo_commit() {
+    if (!committing) return;
+    committing = false;
+    if (nidx) pf_close(nidx);
+    nidx = nullptr;
+    plat_truncate(index_path.c_str(), index_end);
 }
 
 // Commits and closes the current group's files; a write that did not

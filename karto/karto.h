@@ -14,7 +14,8 @@
 inline constexpr size_t BUFF_SIZE = 64001; // InBuff and OutBuff, closing zero byte included
 inline constexpr size_t CHUNK = 63999;  // one read of the batch or the spool file; the spool limit
 inline constexpr int LINE_PIECE = 1020; // the longest line getstring gives at once
-inline constexpr size_t LINE_SIZE = 1024; // buf and the article's header fields
+inline constexpr size_t LINE_SIZE = 1024;             // buf and the article's header fields
+inline constexpr size_t PENDING_INDEX_SIZE = 1 << 15; // index lines waiting for their commit
 // "Path: " + my_site + "!" + the longest line piece, its line end and a zero byte.
 inline constexpr size_t PATH_LINE_SIZE = 6 + sizeof(INFO::my_site) + 1 + LINE_PIECE + 2;
 
@@ -89,8 +90,10 @@ ACTIVE* current_group();
 bool open_group_files(ACTIVE* gp);
 void store_copy(int32_t stamp);
 void commit_group();
+void undo_commit();
 void close_group_files();
 void drop_group_files();
+void cut_uncounted_lines(const ACTIVE* gp, const char* index_path);
 
 // store.cpp: one collected article into its groups and the history.
 void store_article(int32_t stamp);

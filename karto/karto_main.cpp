@@ -3,6 +3,7 @@
 #include "karto/karto.h"
 
 #include "platform/dos_path.h"
+#include "platform/fatal.h"
 #include "platform/filesys.h"
 #include "platform/memory.h"
 #include "platform/output.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
+    at_fatal(undo_commit); // for the library's own stops
     head = load_active_file();
     free_ng();
     allocate_buffers();

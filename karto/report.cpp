@@ -36,9 +36,10 @@ void messagef(const char* fmt, ...) {
 }
 
 // Appends "\nERROR! msg\nexiting...\n" to the log, shows it with the
-// system's text for errno, closes the history file, the active list, the
-// group files and the spool file (which is deleted), and ends the program
-// with exit code 255. The batch being processed stays where it is.
+// system's text for errno, takes back index lines that the active file
+// does not count, closes the history file, the active list, the group
+// files and the spool file (which is deleted), and ends the program with
+// exit code 255. The batch being processed stays where it is.
 void errormsg(const char* msg) {
     int err = errno;
     char record[RECORD_SIZE];
@@ -48,6 +49,7 @@ void errormsg(const char* msg) {
     out_printf("%s", record);
     err_printf("\nSystem Reports: %s\n", plat_strerror(err));
 
+    undo_commit();
     close_if_open(text);
     close_if_open(nidx);
     if (spool) remove_spool();
