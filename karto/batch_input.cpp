@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
 // Reads the next chunk of the batch into InBuff; buflen 0 at its end.
 void getchunk() {
@@ -60,5 +59,13 @@ int getstring(char* str) {
 
 // Whether the line contains "#! rnews" anywhere.
 bool has_delim(const char* line, size_t length) {
-    return std::string_view(line, length).find(delim) != std::string_view::npos;
+    constexpr size_t DELIM_LEN = 8;
+    const char* end = line + length;
+    for (const char* p = line; end - p >= static_cast<long>(DELIM_LEN); p++) {
+        p = static_cast<const char*>(
+            std::memchr(p, '#', static_cast<size_t>(end - p) - DELIM_LEN + 1));
+        if (!p) return false;
+        if (std::memcmp(p, delim, DELIM_LEN) == 0) return true;
+    }
+    return false;
 }

@@ -1,73 +1,58 @@
-// The newsgroups an article names, and the current group: its open text
-// and index files (kept open while consecutive articles go to it) and the
-// articles stored in it that are not yet counted in the active file.
+// The groups' open files. Within a batch up to OPEN_GROUPS groups keep
+// their text and index files open, so that a feed that goes back and forth
+// between groups does not open them again for every article. One of them,
+// the current group, takes the articles; their index lines wait until
+// commit_group counts them in the active file, which happens before
+// another group becomes current.
 #include "karto/karto.h"
 
+#include "platform/filesys.h"
 #include "platform/truncate.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr size_t TEXT_BUFFER = 1 << 16;
+constexpr int OPEN_GROUPS = 8;
+constexpr size_t TEXT_BUFFER = 1 << 15;
 
-char text_buffer[TEXT_BUFFER];
-ACTIVE* current = nullptr;              // the group whose files are open
-int32_t text_end = 0;                   // where its next article begins
-std::string index_path;                 // its index file
-long index_end = 0;                     // the index's counted part
+struct OPEN_GROUP {
+    ACTIVE* gp = nullptr; // none: the slot is free
+    PFILE* text = nullptr;
+    PFILE* nidx = nullptr;
+    int32_t text_end = 0; // where the group's next article begins
+    long index_end = 0;   // the index's counted part
+    std::string index_path;
+    unsigned long used = 0; // when it last became current
+    char text_buffer[TEXT_BUFFER];
+};
+
+OPEN_GROUP groups[OPEN_GROUPS];
+OPEN_GROUP* cur = nullptr; // the current group
+unsigned long uses = 0;
 bool committing = false;                // index lines written, not yet counted
-char pending_lines[PENDING_INDEX_SIZE]; // its index lines not yet written
+char pending_lines[PENDING_INDEX_SIZE]; // the current group's uncounted index lines
 size_t pending = 0;
 
-std::string folded(const char* s) {
-    std::string key = s;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+[[noreturn]] void text_failed(const char* base) {
+    errormsgf("can't write to newsbase, base %s, errno %d", base, errno);
 }
-
-// The active list by folded name: the first group of each name.
-const std::unordered_map<std::string, ACTIVE*>& group_table() {
-    static std::unordered_map<std::string, ACTIVE*> table;
-    static bool built = false;
-    if (!built) {
-        for (ACTIVE* a = head; a; a = a->next) table.emplace(folded(a->group), a);
-        built = true;
-    }
-    return table;
+[[noreturn]] void index_failed(const char* base) {
+    errormsgf("can't write to newsbase idx, base %s, errno %d", base, errno);
 }
 
 std::string text_path(const ACTIVE* gp) {
     return std::string(my_stuff.news_dir) + "newsbase\\" + gp->gp_file;
 }
 
-[[noreturn]] void text_failed() {
-    errormsgf("can't write to newsbase, base %s, errno %d", news, errno);
-}
-[[noreturn]] void index_failed() {
-    errormsgf("can't write to newsbase idx, base %s, errno %d", news, errno);
-}
-
-// Appends the collected article to the text file: the waiting bytes of
-// OutBuff, or in file mode the whole spool file.
-void append_article() {
-    long n;
-    if (use_file) {
-        flush_to_spool("can't write to spool file, errno %d");
-        if (pf_flush(spool) != 0) errormsgf("can't write to spool file, errno %d", errno);
-        n = copy_file(text, spool);
-    } else {
-        n = static_cast<long>(waiting_bytes());
-        if (pf_write(OutBuff, static_cast<size_t>(n), text) != static_cast<size_t>(n))
-            text_failed();
-    }
-    text_end += static_cast<int32_t>(n);
+// Opens a file for appending when it exists (its size is known from the
+// look before). Appending needs no seek, which the stream would serve by
+// reading the file's last block.
+PFILE* open_existing(const std::string& path, long size) {
+    return size < 0 ? nullptr : pf_open(path.c_str(), "ab");
 }
 
 // Looks at the group's index once per run, at its first opening.
@@ -80,43 +65,86 @@ void check_index_once(const ACTIVE* gp, const std::string& index_path) {
     cut_uncounted_lines(gp, index_path.c_str());
 }
 
-} // namespace
-
-// The first group of the active list whose name equals p, letter case
-// ignored; none when there is no such group (no fall-back to "junk").
-ACTIVE* find_group(const char* p) {
-    const auto& table = group_table();
-    auto it = table.find(folded(p));
-    return it == table.end() ? nullptr : it->second;
+// Closes a slot's files and frees it; with checked, a write that did not
+// reach the system ends the run.
+void close_slot(OPEN_GROUP& g, bool checked) {
+    int text_rc = g.text ? pf_close(g.text) : 0;
+    int index_rc = g.nidx ? pf_close(g.nidx) : 0;
+    const char* base = g.gp ? g.gp->group : "";
+    g.gp = nullptr;
+    g.text = g.nidx = nullptr;
+    if (checked && text_rc != 0) text_failed(base);
+    if (checked && index_rc != 0) index_failed(base);
 }
 
-ACTIVE* current_group() {
-    return current;
-}
-
-// Opens the group's text and index file at their ends, neither created,
-// and makes it the current group. False, after a message and with both
-// closed, when either cannot be opened.
-bool open_group_files(ACTIVE* gp) {
+// Opens the group's text and index file for appending, neither created.
+// False, after a message and with both closed, when either cannot be
+// opened.
+bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     std::string path = text_path(gp);
-    index_path = path + INDEX_SUFFIX;
-    check_index_once(gp, index_path);
-    text = pf_open(path.c_str(), "r+b");
+    g.index_path = path + INDEX_SUFFIX;
+    check_index_once(gp, g.index_path);
+    long text_size = plat_file_size(path.c_str());
+    g.text = open_existing(path, text_size);
     int err = errno;
-    nidx = pf_open(index_path.c_str(), "r+b");
-    if (!nidx) err = errno;
-    if (!text || !nidx) {
-        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d", nidx ? 1 : -1,
-                 text ? 1 : -1, err);
-        drop_group_files();
+    long index_size = plat_file_size(g.index_path.c_str());
+    g.nidx = open_existing(g.index_path, index_size);
+    if (!g.nidx) err = errno;
+    if (!g.text || !g.nidx) {
+        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d", g.nidx ? 1 : -1,
+                 g.text ? 1 : -1, err);
+        close_slot(g, false);
         return false;
     }
-    pf_setbuf(text, text_buffer, sizeof text_buffer);
-    pf_seek(text, 0, PF_SEEK_END);
-    pf_seek(nidx, 0, PF_SEEK_END);
-    text_end = static_cast<int32_t>(pf_tell(text));
-    index_end = pf_tell(nidx);
-    current = gp;
+    pf_setbuf(g.text, g.text_buffer, sizeof g.text_buffer);
+    g.gp = gp;
+    g.text_end = static_cast<int32_t>(text_size);
+    g.index_end = index_size;
+    return true;
+}
+
+// The slot that holds the group's files: the one already open, or a free
+// one, or the one used longest ago, closed first.
+OPEN_GROUP* slot_for(ACTIVE* gp) {
+    OPEN_GROUP* pick = &groups[0];
+    for (OPEN_GROUP& g : groups) {
+        if (g.gp == gp) return &g;
+        if (pick->gp && (!g.gp || g.used < pick->used)) pick = &g;
+    }
+    if (pick->gp) close_slot(*pick, true);
+    return open_slot(*pick, gp) ? pick : nullptr;
+}
+
+// Appends the collected article to the current group's text file: the
+// waiting bytes of OutBuff, or in file mode the whole spool file.
+void append_article() {
+    long n;
+    if (use_file) {
+        flush_to_spool("can't write to spool file, errno %d");
+        if (pf_flush(spool) != 0) errormsgf("can't write to spool file, errno %d", errno);
+        n = copy_file(cur->text, spool);
+    } else {
+        n = static_cast<long>(waiting_bytes());
+        if (pf_write(OutBuff, static_cast<size_t>(n), cur->text) != static_cast<size_t>(n))
+            text_failed(news);
+    }
+    cur->text_end += static_cast<int32_t>(n);
+}
+
+} // namespace
+
+ACTIVE* current_group() {
+    return cur ? cur->gp : nullptr;
+}
+
+// Makes gp the current group, after the articles of the one before were
+// counted; false when the group's files cannot be opened (no group is
+// current then).
+bool make_current(ACTIVE* gp) {
+    commit_group();
+    cur = slot_for(gp);
+    if (!cur) return false;
+    cur->used = ++uses;
     return true;
 }
 
@@ -125,19 +153,20 @@ bool open_group_files(ACTIVE* gp) {
 // for the next commit_group.
 void store_copy(int32_t stamp) {
     char line[INDEX_LINE_MAX + 1];
-    int n = format_index_line(line, text_end, current->hi_num + 1, stamp, subj);
+    int n = format_index_line(line, cur->text_end, cur->gp->hi_num + 1, stamp, subj);
     if (n < 0) {
         errno = EFBIG; // the text file or the numbers outgrew the index columns
-        index_failed();
+        index_failed(news);
     }
     if (pending + static_cast<size_t>(n) > sizeof pending_lines) commit_group();
     append_article();
-    current->hi_num++;
+    cur->gp->hi_num++;
     std::memcpy(pending_lines + pending, line, static_cast<size_t>(n));
     pending += static_cast<size_t>(n);
 }
 
-// Makes the articles stored since the last commit count. The write order:
+// Makes the articles stored in the current group since the last commit
+// count. The write order:
 //   1. the text file's buffered bytes are handed to the system;
 //   2. the waiting index lines are written behind them;
 //   3. the group's entry in the active file is rewritten: the articles
@@ -147,13 +176,14 @@ void store_copy(int32_t stamp) {
 // step 2 come off again (undo_commit, or the next run when killed). The
 // batch is still in place and its next run stores those articles again.
 void commit_group() {
-    if (!current || !pending) return;
-    if (pf_flush(text) != 0) text_failed();
+    if (!cur || !pending) return;
+    if (pf_flush(cur->text) != 0) text_failed(news);
     committing = true;
-    if (pf_write(pending_lines, pending, nidx) != pending || pf_flush(nidx) != 0) index_failed();
-    update_active_entry(current);
+    if (pf_write(pending_lines, pending, cur->nidx) != pending || pf_flush(cur->nidx) != 0)
+        index_failed(news);
+    update_active_entry(cur->gp);
     committing = false;
-    index_end += static_cast<long>(pending);
+    cur->index_end += static_cast<long>(pending);
     pending = 0;
 }
 
@@ -162,31 +192,25 @@ void commit_group() {
 void undo_commit() {
     if (!committing) return;
     committing = false;
-    if (nidx) pf_close(nidx);
-    nidx = nullptr;
-    plat_truncate(index_path.c_str(), index_end);
+    if (cur->nidx) pf_close(cur->nidx);
+    cur->nidx = nullptr;
+    plat_truncate(cur->index_path.c_str(), cur->index_end);
 }
 
-// Commits and closes the current group's files; a write that did not
-// reach the system ends the run.
+// Commits the current group and closes every group's files; a write that
+// did not reach the system ends the run.
 void close_group_files() {
     commit_group();
-    int text_rc = text ? pf_close(text) : 0;
-    text = nullptr;
-    if (text_rc != 0) text_failed();
-    int index_rc = nidx ? pf_close(nidx) : 0;
-    nidx = nullptr;
-    if (index_rc != 0) index_failed();
-    drop_group_files();
+    cur = nullptr;
+    for (OPEN_GROUP& g : groups) close_slot(g, true);
+    news[0] = 0;
 }
 
-// Closes the group's files without a commit and without looking at the
-// result (after a failure, or when a second file could not be opened).
+// Closes every group's files without a commit and without looking at the
+// results (after a failure); what was not counted stays uncounted.
 void drop_group_files() {
-    if (text) pf_close(text);
-    if (nidx) pf_close(nidx);
-    text = nidx = nullptr;
-    current = nullptr;
+    cur = nullptr;
+    for (OPEN_GROUP& g : groups) close_slot(g, false);
     pending = 0;
     news[0] = 0;
 }

@@ -10,8 +10,8 @@ namespace {
 constexpr const char NO_MESSAGE_ID[] = "<no message-id>";
 constexpr const char NO_SUBJECT[] = "<no subj>\n";
 
-bool starts_with(const char* line, const char* key) {
-    return text_compare_nocase_n(line, key, std::strlen(key)) == 0;
+template <size_t N> bool starts_with(const char* line, const char (&key)[N]) {
+    return text_compare_nocase_n(line, key, N - 1) == 0;
 }
 
 const char* skip_blanks(const char* p) {

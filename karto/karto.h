@@ -40,8 +40,6 @@ extern PFILE* spool;     // "$$item" when open
 extern const char tempfil[];
 extern const char delim[];
 extern const char separ[];
-extern PFILE* text;          // the current group's text file
-extern PFILE* nidx;          // and its index file
 extern char news[LINE_SIZE]; // the current group's name as the article named it; empty when none
 extern int32_t number;       // articles seen in this run
 extern char newsgroups[LINE_SIZE];
@@ -84,10 +82,11 @@ int16_t get_header_data(char* line);
 void stripblank(char* s);
 int32_t get_size(const char* line);
 
-// group_files.cpp: the groups and the current group, whose files are open.
+// group_table.cpp, group_files.cpp: the groups, and those whose files are
+// open; the current group takes the articles.
 ACTIVE* find_group(const char* p);
 ACTIVE* current_group();
-bool open_group_files(ACTIVE* gp);
+bool make_current(ACTIVE* gp);
 void store_copy(int32_t stamp);
 void commit_group();
 void undo_commit();

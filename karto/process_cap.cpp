@@ -4,8 +4,6 @@
 #include "platform/clock.h"
 #include "platform/output.h"
 
-#include <cstring>
-
 namespace {
 
 // Reads lines up to the first "#! rnews" line (left in buf); false when
@@ -34,7 +32,7 @@ bool collect_article(int32_t* msg_size) {
         for (;;) {
             int n = getstring(buf);
             if (n == 0) {
-                addtobuf(ARTICLE_END, std::strlen(ARTICLE_END));
+                addtobuf(ARTICLE_END, sizeof ARTICLE_END - 1);
                 return false;
             }
             if (has_delim(buf, static_cast<size_t>(n))) {
@@ -44,7 +42,7 @@ bool collect_article(int32_t* msg_size) {
             store_line(buf, static_cast<size_t>(n));
         }
     }
-    addtobuf(ARTICLE_END, std::strlen(ARTICLE_END));
+    addtobuf(ARTICLE_END, sizeof ARTICLE_END - 1);
     return true;
 }
 

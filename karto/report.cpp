@@ -50,8 +50,7 @@ void errormsg(const char* msg) {
     err_printf("\nSystem Reports: %s\n", plat_strerror(err));
 
     undo_commit();
-    close_if_open(text);
-    close_if_open(nidx);
+    drop_group_files();
     if (spool) remove_spool();
     close_if_open(temp_file);
     close_hist_file();

@@ -19,8 +19,6 @@ PFILE* spool = nullptr;
 const char tempfil[] = "$$item";
 const char delim[] = "#! rnews";
 const char separ[] = " \t\r\n:,";
-PFILE* text = nullptr;
-PFILE* nidx = nullptr;
 char news[LINE_SIZE];
 int32_t number = 0;
 char newsgroups[LINE_SIZE];

@@ -32,8 +32,10 @@ ACTIVE* group_for(const char* p) {
     if (news[0] && text_compare_nocase(p, news) == 0) return current_group();
     ACTIVE* gp = find_group(p);
     if (!gp) return nullptr;
-    close_group_files();
-    if (!open_group_files(gp)) return nullptr;
+    if (!make_current(gp)) {
+        news[0] = 0;
+        return nullptr;
+    }
     copy_text(news, p, sizeof news);
     return gp;
 }

@@ -203,6 +203,46 @@ TEST_F(Karto, batches_are_taken_in_name_order_and_the_counter_runs_on) {
     EXPECT_EQ(index("complang"), index_line(0, 1, " A") + index_line(stored(a).size(), 2, " B"));
 }
 
+std::vector<GROUP_SPEC> many_groups() {
+    std::vector<GROUP_SPEC> groups;
+    for (int i = 0; i < 11; i++)
+        groups.push_back({"alt.g" + std::to_string(i), "g" + std::to_string(i)});
+    groups.push_back({"junk", "junk"});
+    return groups;
+}
+
+class KartoManyGroups : public Karto {
+  protected:
+    KartoManyGroups() : Karto(many_groups()) {}
+};
+
+TEST_F(KartoManyGroups, a_feed_that_goes_round_more_groups_than_stay_open_is_stored_in_order) {
+    std::string plain;
+    std::map<int, std::vector<std::string>> per_group;
+    for (int round = 0; round < 3; round++)
+        for (int g = 0; g < 11; g++) {
+            int target = round == 1 ? 10 - g : g; // forwards, backwards, forwards
+            std::string a =
+                article("alt.g" + std::to_string(target),
+                        "<" + std::to_string(round) + "@g" + std::to_string(target) + ">",
+                        "R" + std::to_string(round));
+            per_group[target].push_back(a);
+            plain += rnews(a);
+        }
+    put_batch("b1", plain);
+    ASSERT_EQ(karto().code, 0);
+    for (const auto& [g, articles] : per_group) {
+        std::string file = "g" + std::to_string(g), want_text, want_index;
+        for (size_t i = 0; i < articles.size(); i++) {
+            want_index += index_line(want_text.size(), i + 1, " R" + std::to_string(i));
+            want_text += stored(articles[i]);
+        }
+        EXPECT_EQ(text(file), want_text) << file;
+        EXPECT_EQ(index(file), want_index) << file;
+    }
+    EXPECT_EQ(store_problems(news), "");
+}
+
 TEST_F(Karto, new_articles_follow_those_already_in_the_group) {
     std::string old = "Subject: old\n\nold body\n" + std::string(SEP);
     write_file(news.text("complang"), old);
