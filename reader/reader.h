@@ -58,6 +58,21 @@ extern const char product_banner[];
 
 // -------------------------------------------------- screens: start-up, lists
 
+// Start-up and shut-down. start_reader loads settings, active file, read
+// list and history (it stops the program when settings are missing) and
+// returns the first group; keep_marks_on_fatal_stop makes a fatal stop
+// write the read marks first; end_reader clears the screen, frees the
+// history, writes the read marks and closes the active file.
+ACTIVE* start_reader();
+void keep_marks_on_fatal_stop();
+void reader_main_loop(ACTIVE* head);
+void end_reader();
+
+// One key without echo: a plain key as itself, an extended key (a 0 byte
+// and its scan code, console.h) as KEY_EXTENDED + the scan code.
+inline constexpr int KEY_EXTENDED = 0x100;
+int read_key();
+
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current);
 void show_groups(ACTIVE** top, ACTIVE* cursor, int16_t full);
 int16_t group_unread(ACTIVE* group);
@@ -70,6 +85,9 @@ void show_status(const char* text);
 void mark_article_read(ACTIVE* group, int32_t art_num);
 // Whether an article of a group is read (a group without a read list: read).
 bool article_is_read(const ACTIVE* group, int32_t art_num);
+// Grows a group's read list (or makes one) so that every article of its
+// range has a flag; new flags are unread. For articles added during a run.
+void make_read_room(ACTIVE* group);
 
 THREAD* load_threads(ACTIVE* group);
 void clean_subject(char* subject);
@@ -84,16 +102,17 @@ int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t pos
 int show_help(int16_t screen);
 int show_user_values();
 
-extern int16_t extract_mode;         // the thread list's "w"
+extern int16_t extract_mode; // the thread list's "w"
 void save_thread(ACTIVE* group, THREAD* thread);
 
 // ------------------------------------------------------------ viewer
 
 ARTICLE* load_article(const char* file, int32_t offset);
 void free_article(ARTICLE* article);
-int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int16_t position, int16_t count);
-void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LINE* top, int16_t position,
-                  int16_t count);
+int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int16_t position,
+                     int16_t count);
+void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LINE* top,
+                  int16_t position, int16_t count);
 void expand_tabs(char* line, int16_t limit);
 void rot13_body(ARTICLE* article);
 
@@ -114,5 +133,5 @@ void mail_article(ARTICLE* article);
 // back into it.
 void post_article(ARTICLE* article, const char* groups, char* subject, int subject_size);
 int16_t check_post_groups(const char* groups);
-void send_article(PFILE* post_file, const char* groups, const char* subject, const char* distribution,
-                  const char* references);
+void send_article(PFILE* post_file, const char* groups, const char* subject,
+                  const char* distribution, const char* references);

@@ -11,7 +11,7 @@
 
 namespace {
 
-SCREEN screen;
+CELL_SCREEN screen;
 std::deque<int> keys;
 std::deque<std::string> lines;
 
@@ -30,7 +30,7 @@ void next_line(char* buf, int size) {
     if (line.size() > static_cast<size_t>(size - 1)) line.resize(static_cast<size_t>(size - 1));
     std::memcpy(buf, line.data(), line.size());
     buf[line.size()] = 0;
-    for (char c : line) screen.put(static_cast<unsigned char>(c));
+    for (char c : line) screen.echo(static_cast<unsigned char>(c));
 }
 
 const CONSOLE_BACKEND backend = {
@@ -53,7 +53,7 @@ const CONSOLE_BACKEND backend = {
 } // namespace
 
 const CONSOLE_BACKEND& memory_console() {
-    screen = SCREEN{};
+    screen = CELL_SCREEN{};
     keys.clear();
     lines.clear();
     return backend;
@@ -63,7 +63,9 @@ void con_script_keys(const std::string& script) {
     for (unsigned char c : script) keys.push_back(c);
 }
 
-void con_script_line(const std::string& line) { lines.push_back(line); }
+void con_script_line(const std::string& line) {
+    lines.push_back(line);
+}
 
 static const CELL& cell(int col, int row) {
     static const CELL outside{};
@@ -71,9 +73,15 @@ static const CELL& cell(int col, int row) {
     return screen.cells[row - 1][col - 1];
 }
 
-char con_cell_char(int col, int row) { return static_cast<char>(cell(col, row).ch); }
-int con_cell_fg(int col, int row) { return cell(col, row).fg; }
-int con_cell_bg(int col, int row) { return cell(col, row).bg; }
+char con_cell_char(int col, int row) {
+    return static_cast<char>(cell(col, row).ch);
+}
+int con_cell_fg(int col, int row) {
+    return cell(col, row).fg;
+}
+int con_cell_bg(int col, int row) {
+    return cell(col, row).bg;
+}
 
 std::string con_row_text(int row) {
     std::string text;

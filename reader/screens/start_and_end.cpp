@@ -1,0 +1,58 @@
+// The reader's start-up, main loop and shut-down.
+#include "reader/reader.h"
+
+#include "platform/console/console.h"
+#include "platform/fatal.h"
+#include "platform/output.h"
+
+namespace {
+
+bool marks_written = false;
+
+// A fatal stop during the run writes the user's read marks before its
+// message; the marks are written once, whichever way the run ends.
+void write_marks_once() {
+    if (marks_written) return;
+    marks_written = true;
+    save_read_list();
+}
+
+} // namespace
+
+// Loads what the reader needs, announcing each step on standard output.
+// Returns the first group; stops the program when settings are missing.
+ACTIVE* start_reader() {
+    out_printf("loading config... ");
+    out_flush();
+    if (!load_stuff()) fatal_exit(1, "Couldn't find neccessary item in the .rc files\n");
+    out_printf("loading active... ");
+    out_flush();
+    ACTIVE* head = load_active_file();
+    out_printf("loading read list... ");
+    out_flush();
+    load_read_list();
+    marks_written = false;
+    out_printf("loading history... ");
+    out_flush();
+    load_history_list();
+    return head;
+}
+
+void keep_marks_on_fatal_stop() {
+    at_fatal(write_marks_once);
+}
+
+// Group list and thread list in turn until ESC on the group list; the
+// group read last keeps the cursor when the group list comes back.
+void reader_main_loop(ACTIVE* head) {
+    ACTIVE* current = nullptr;
+    while ((current = select_group(head, current)) != nullptr) read_group(current);
+}
+
+void end_reader() {
+    con_clear();
+    free_hist_list();
+    forget_fatal(write_marks_once);
+    write_marks_once();
+    close_active_file();
+}
