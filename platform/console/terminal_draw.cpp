@@ -92,9 +92,10 @@ void show_notice() {
     erase();
     char notice[160];
     std::snprintf(notice, sizeof notice,
-                  "This terminal has %d x %d characters; the screen needs %d x %d.\n"
+                  "The screen needs %d x %d characters;\n"
+                  "this terminal has %d x %d.\n"
                   "Please make the window larger.",
-                  COLS, LINES, TERM_COLS, TERM_ROWS);
+                  TERM_COLS, TERM_ROWS, COLS, LINES);
     mvaddstr(0, 0, notice);
     refresh();
 }
