@@ -118,11 +118,42 @@ void free_flags(ACTIVE* a) {
     a->read_room = 0;
 }
 
-[[noreturn]] void give_up_saving(PFILE* f, const std::string& fresh, const char* what, int err) {
+// Gives up writing the new file: it goes, the old one stays; the reason
+// goes to *error.
+bool give_up_writing(PFILE* f, const std::string& fresh, const char* what, int err, std::string* error) {
     if (f) pf_close(f);
     plat_remove(fresh.c_str());
-    fatal_exit(1, "can't %s user's rc file %s: %s\n", what, read_list_path().c_str(),
-               plat_strerror(err));
+    char text[600];
+    std::snprintf(text, sizeof text, "can't %s user's rc file %s: %s\n", what, read_list_path().c_str(),
+                  plat_strerror(err));
+    *error = text;
+    return false;
+}
+
+// Writes the user's rc file from the flag arrays and frees the arrays;
+// false (and the message in *error) when the file could not be replaced.
+//
+// Write order: 1. the new file is written beside the old one ("<name>.new");
+// 2. it is renamed over the old one, and from then on the new marks count.
+// A failure before 2 leaves the old file as it was.
+bool write_read_list(std::string* error) {
+    std::string path = read_list_path();
+    std::string fresh = path + ".new";
+    PFILE* f = pf_open(fresh.c_str(), "wt");
+    int write_error = 0;
+    for (ACTIVE* a = local_head; a; a = a->next) {
+        if (f && !write_error && range_count(a) > 0 && !write_entry(f, a)) write_error = errno ? errno : EIO;
+        free_flags(a);
+    }
+    if (!f) {
+        *error = "can't open user's rc file for output\n";
+        return false;
+    }
+    if (write_error) return give_up_writing(f, fresh, "write", write_error, error);
+    if (pf_close(f) != 0) return give_up_writing(nullptr, fresh, "write", errno, error);
+    if (plat_rename(fresh.c_str(), path.c_str()) != 0)
+        return give_up_writing(nullptr, fresh, "replace", errno, error);
+    return true;
 }
 
 } // namespace
@@ -141,22 +172,16 @@ void load_read_list() {
 }
 
 // Writes the user's rc file from the flag arrays and frees the arrays.
-//
-// Write order: 1. the new file is written beside the old one ("<name>.new");
-// 2. it is renamed over the old one, and from then on the new marks count.
-// A failure before 2 leaves the old file as it was.
 void save_read_list() {
-    std::string path = read_list_path();
-    std::string fresh = path + ".new";
-    PFILE* f = pf_open(fresh.c_str(), "wt");
-    if (!f) fatal_exit(1, "can't open user's rc file for output\n");
-    bool ok = true;
-    for (ACTIVE* a = local_head; a; a = a->next) {
-        if (range_count(a) > 0) ok = write_entry(f, a) && ok;
-        free_flags(a);
-    }
-    if (!ok) give_up_saving(f, fresh, "write", errno);
-    if (pf_close(f) != 0) give_up_saving(nullptr, fresh, "write", errno);
-    if (plat_rename(fresh.c_str(), path.c_str()) != 0)
-        give_up_saving(nullptr, fresh, "replace", errno);
+    std::string error;
+    if (!write_read_list(&error)) fatal_exit(1, "%s", error.c_str());
+}
+
+// The same for a program that is stopping already: a failure is reported
+// on standard error, and the program goes on with its own stop.
+bool try_save_read_list() {
+    std::string error;
+    if (write_read_list(&error)) return true;
+    err_printf("%s", error.c_str());
+    return false;
 }

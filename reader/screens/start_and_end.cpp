@@ -10,11 +10,12 @@ namespace {
 bool marks_written = false;
 
 // A fatal stop during the run writes the user's read marks before its
-// message; the marks are written once, whichever way the run ends.
-void write_marks_once() {
+// message (a failure to write them is reported, and the stop goes on with
+// its own message); the marks are written once, whichever way the run ends.
+void write_marks_before_stop() {
     if (marks_written) return;
     marks_written = true;
-    save_read_list();
+    try_save_read_list();
 }
 
 } // namespace
@@ -31,16 +32,22 @@ ACTIVE* start_reader() {
     out_printf("loading read list... ");
     out_flush();
     load_read_list();
-    marks_written = false;
+    keep_marks_on_fatal_stop();
     out_printf("loading history... ");
     out_flush();
     load_history_list();
     return head;
 }
 
+// The terminal's own hook, registered later, runs first: the terminal is
+// back before anything is written to standard error.
 void keep_marks_on_fatal_stop() {
-    at_fatal(write_marks_once);
+    marks_written = false;
+    forget_fatal(write_marks_before_stop);
+    at_fatal(write_marks_before_stop);
 }
+
+void forget_marks_on_fatal_stop() { forget_fatal(write_marks_before_stop); }
 
 // Group list and thread list in turn until ESC on the group list; the
 // group read last keeps the cursor when the group list comes back.
@@ -52,7 +59,10 @@ void reader_main_loop(ACTIVE* head) {
 void end_reader() {
     con_clear();
     free_hist_list();
-    forget_fatal(write_marks_once);
-    write_marks_once();
+    forget_marks_on_fatal_stop();
+    if (!marks_written) {
+        marks_written = true;
+        save_read_list();
+    }
     close_active_file();
 }

@@ -150,4 +150,20 @@ TEST_F(ReadList, a_failed_write_keeps_the_old_file) {
     }
 }
 
+TEST_F(ReadList, a_stopping_program_is_told_why_the_marks_were_not_written_and_goes_on) {
+    open_with({{"a.group", "agroup", 0, 40}}, "a.group 1 2 3\n");
+    mark(local_head, 4);
+    ::setenv("WRENFELD_FAULTS", "rename=fred.nrc", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(try_save_read_list());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("can't replace user's rc file"), std::string::npos);
+    EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3\n");
+    EXPECT_EQ(local_head->read_list, nullptr);
+    ::unsetenv("WRENFELD_FAULTS");
+    load_read_list();
+    mark(local_head, 4);
+    EXPECT_TRUE(try_save_read_list());
+    EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3 4 \njunk \n");
+}
+
 } // namespace
