@@ -59,11 +59,11 @@ extern const char product_banner[];
 // -------------------------------------------------- screens: start-up, lists
 
 // Start-up and shut-down. start_reader loads settings, active file, read
-// list and history (it stops the program when settings are missing),
-// makes a fatal stop from then on write the read marks before its message
-// (keep_marks_on_fatal_stop; forget_marks_on_fatal_stop undoes it) and
-// returns the first group; end_reader clears the screen, frees the
-// history, writes the read marks and closes the active file.
+// list and history (it stops the program when settings are missing) and
+// returns the first group; keep_marks_on_fatal_stop makes a fatal stop
+// from then on write the read marks before its message (and
+// forget_marks_on_fatal_stop undoes it); end_reader clears the screen,
+// frees the history, writes the read marks and closes the active file.
 ACTIVE* start_reader();
 void keep_marks_on_fatal_stop();
 void forget_marks_on_fatal_stop();

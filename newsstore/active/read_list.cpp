@@ -120,12 +120,13 @@ void free_flags(ACTIVE* a) {
 
 // Gives up writing the new file: it goes, the old one stays; the reason
 // goes to *error.
-bool give_up_writing(PFILE* f, const std::string& fresh, const char* what, int err, std::string* error) {
+bool give_up_writing(PFILE* f, const std::string& fresh, const char* what, int err,
+                     std::string* error) {
     if (f) pf_close(f);
     plat_remove(fresh.c_str());
     char text[600];
-    std::snprintf(text, sizeof text, "can't %s user's rc file %s: %s\n", what, read_list_path().c_str(),
-                  plat_strerror(err));
+    std::snprintf(text, sizeof text, "can't %s user's rc file %s: %s\n", what,
+                  read_list_path().c_str(), plat_strerror(err));
     *error = text;
     return false;
 }
@@ -142,7 +143,8 @@ bool write_read_list(std::string* error) {
     PFILE* f = pf_open(fresh.c_str(), "wt");
     int write_error = 0;
     for (ACTIVE* a = local_head; a; a = a->next) {
-        if (f && !write_error && range_count(a) > 0 && !write_entry(f, a)) write_error = errno ? errno : EIO;
+        if (f && !write_error && range_count(a) > 0 && !write_entry(f, a))
+            write_error = errno ? errno : EIO;
         free_flags(a);
     }
     if (!f) {

@@ -10,12 +10,19 @@ namespace {
 bool marks_written = false;
 
 // A fatal stop during the run writes the user's read marks before its
-// message (a failure to write them is reported, and the stop goes on with
-// its own message); the marks are written once, whichever way the run ends.
+// message; the marks are written once, whichever way the run ends. The
+// terminal is given back first, so that a failure to write them can be
+// read (it is reported, and the stop goes on with its own message).
 void write_marks_before_stop() {
     if (marks_written) return;
     marks_written = true;
+    con_close();
     try_save_read_list();
+}
+
+void announce(const char* step) {
+    out_printf("%s", step);
+    out_flush();
 }
 
 } // namespace
@@ -23,31 +30,26 @@ void write_marks_before_stop() {
 // Loads what the reader needs, announcing each step on standard output.
 // Returns the first group; stops the program when settings are missing.
 ACTIVE* start_reader() {
-    out_printf("loading config... ");
-    out_flush();
+    announce("loading config... ");
     if (!load_stuff()) fatal_exit(1, "Couldn't find neccessary item in the .rc files\n");
-    out_printf("loading active... ");
-    out_flush();
+    announce("loading active... ");
     ACTIVE* head = load_active_file();
-    out_printf("loading read list... ");
-    out_flush();
+    announce("loading read list... ");
     load_read_list();
-    keep_marks_on_fatal_stop();
-    out_printf("loading history... ");
-    out_flush();
+    marks_written = false;
+    announce("loading history... ");
     load_history_list();
     return head;
 }
 
-// The terminal's own hook, registered later, runs first: the terminal is
-// back before anything is written to standard error.
 void keep_marks_on_fatal_stop() {
-    marks_written = false;
     forget_fatal(write_marks_before_stop);
     at_fatal(write_marks_before_stop);
 }
 
-void forget_marks_on_fatal_stop() { forget_fatal(write_marks_before_stop); }
+void forget_marks_on_fatal_stop() {
+    forget_fatal(write_marks_before_stop);
+}
 
 // Group list and thread list in turn until ESC on the group list; the
 // group read last keeps the cursor when the group list comes back.

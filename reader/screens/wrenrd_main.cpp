@@ -9,6 +9,7 @@ int main() {
     out_printf("\n"); // the loading line stays whole beside the screen
     out_flush();
     con_open_terminal();
+    keep_marks_on_fatal_stop();
     reader_main_loop(head);
     end_reader();
     con_close();

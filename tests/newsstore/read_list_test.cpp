@@ -31,7 +31,9 @@ class ReadList : public StoreTest {
         save_read_list();
         return read_file(rc_file());
     }
-    static void mark(ACTIVE* a, int32_t n) { a->read_list[static_cast<int16_t>(n - a->lo_num - 1)] = 1; }
+    static void mark(ACTIVE* a, int32_t n) {
+        a->read_list[static_cast<int16_t>(n - a->lo_num - 1)] = 1;
+    }
     static std::vector<int32_t> read_numbers(const ACTIVE* a) {
         std::vector<int32_t> numbers;
         for (int32_t n = a->lo_num + 1; n <= a->hi_num; n++)
@@ -104,7 +106,8 @@ TEST_F(ReadList, marks_of_a_vanished_group_do_not_land_on_junk) {
 
 TEST_F(ReadList, numbers_outside_the_range_are_dropped_and_not_written_again) {
     // expire raised lo_num from 100 to 110 since the file was written
-    open_with({{"comp.os.msdos", "msdos", 110, 130}}, "comp.os.msdos 101 105 110 111 130 131 999\n");
+    open_with({{"comp.os.msdos", "msdos", 110, 130}},
+              "comp.os.msdos 101 105 110 111 130 131 999\n");
     EXPECT_EQ(read_numbers(local_head), (std::vector<int32_t>{111, 130}));
     EXPECT_EQ(saved(), "comp.os.msdos 111 130 \njunk \n");
 }
@@ -156,7 +159,8 @@ TEST_F(ReadList, a_stopping_program_is_told_why_the_marks_were_not_written_and_g
     ::setenv("WRENFELD_FAULTS", "rename=fred.nrc", 1);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(try_save_read_list());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("can't replace user's rc file"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("can't replace user's rc file"),
+              std::string::npos);
     EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3\n");
     EXPECT_EQ(local_head->read_list, nullptr);
     ::unsetenv("WRENFELD_FAULTS");

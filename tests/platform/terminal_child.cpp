@@ -57,10 +57,14 @@ int main() {
         show_keys();
         int key = con_getkey();
         if (key == 'q') break;
-        if (key == 'r') plat_run({"sh", "-c", "echo in the command; read answer"});
-        else if (key == 'l') read_a_line();
-        else if (key == 'f') fatal_exit(3, "fatal stop, message after the terminal came back\n");
-        else key_row += " " + std::to_string(key);
+        if (key == 'r')
+            plat_run({"sh", "-c", "echo in the command; read answer"});
+        else if (key == 'l')
+            read_a_line();
+        else if (key == 'f')
+            fatal_exit(3, "fatal stop, message after the terminal came back\n");
+        else
+            key_row += " " + std::to_string(key);
     }
     con_close();
     std::printf("terminal closed\n");

@@ -15,11 +15,21 @@ TEST(TerminalColours, the_pc_palette_on_256_16_and_8_colour_terminals) {
         int pc, colours, index;
         bool bold;
     } cases[] = {
-        {0, 256, 16, false},  {1, 256, 19, false},  {6, 256, 130, false}, {7, 256, 248, false},
-        {8, 256, 240, false}, {14, 256, 227, false}, {15, 256, 231, false},
-        {1, 16, COLOR_BLUE, false}, {4, 16, COLOR_RED, false}, {6, 16, COLOR_YELLOW, false},
-        {9, 16, COLOR_BLUE + 8, false}, {15, 16, COLOR_WHITE + 8, false},
-        {3, 8, COLOR_CYAN, false}, {12, 8, COLOR_RED, true}, {15, 8, COLOR_WHITE, true},
+        {0, 256, 16, false},
+        {1, 256, 19, false},
+        {6, 256, 130, false},
+        {7, 256, 248, false},
+        {8, 256, 240, false},
+        {14, 256, 227, false},
+        {15, 256, 231, false},
+        {1, 16, COLOR_BLUE, false},
+        {4, 16, COLOR_RED, false},
+        {6, 16, COLOR_YELLOW, false},
+        {9, 16, COLOR_BLUE + 8, false},
+        {15, 16, COLOR_WHITE + 8, false},
+        {3, 8, COLOR_CYAN, false},
+        {12, 8, COLOR_RED, true},
+        {15, 8, COLOR_WHITE, true},
     };
     for (const CASE& c : cases) {
         TERM_COLOUR got = terminal_fg(c.pc, c.colours);
@@ -51,7 +61,8 @@ TEST(TerminalGlyphs, the_pc_glyphs_the_screens_use) {
     EXPECT_EQ(cp437_to_unicode('A'), U'A');
     EXPECT_EQ(cp437_to_unicode(0x00), U' ');
     std::string ascii;
-    for (unsigned char b : {0x18, 0x19, 0x1A, 0x1B, 0xE0, 0xC4, 0x84, 0x41}) ascii += cp437_to_ascii(b);
+    for (unsigned char b : {0x18, 0x19, 0x1A, 0x1B, 0xE0, 0xC4, 0x84, 0x41})
+        ascii += cp437_to_ascii(b);
     EXPECT_EQ(ascii, "^v><a-aA");
 }
 
@@ -74,9 +85,9 @@ TEST(TerminalKeys, extended_keys_arrive_as_zero_and_their_scan_code) {
     struct CASE {
         int curses_key, scan;
     } cases[] = {
-        {KEY_F(1), 0x3B},   {KEY_F(2), 0x3C},  {KEY_HOME, 0x47}, {KEY_UP, 0x48},
-        {KEY_PPAGE, 0x49},  {KEY_LEFT, 0x4B},  {KEY_RIGHT, 0x4D}, {KEY_END, 0x4F},
-        {KEY_DOWN, 0x50},   {KEY_NPAGE, 0x51}, {KEY_A1, 0x47},   {KEY_C3, 0x51},
+        {KEY_F(1), 0x3B},  {KEY_F(2), 0x3C},  {KEY_HOME, 0x47},  {KEY_UP, 0x48},
+        {KEY_PPAGE, 0x49}, {KEY_LEFT, 0x4B},  {KEY_RIGHT, 0x4D}, {KEY_END, 0x4F},
+        {KEY_DOWN, 0x50},  {KEY_NPAGE, 0x51}, {KEY_A1, 0x47},    {KEY_C3, 0x51},
     };
     for (const CASE& c : cases) EXPECT_EQ(dos(true, c.curses_key), (std::vector<int>{0, c.scan}));
 }

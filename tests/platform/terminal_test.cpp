@@ -13,8 +13,8 @@ class Terminal : public ::testing::Test {
         if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
     }
     void start(int cols = 80, int rows = 25) {
-        term = std::make_unique<TmuxTerminal>(std::vector<std::string>{TERMINAL_CHILD}, std::map<std::string, std::string>{},
-                                              cols, rows);
+        term = std::make_unique<TmuxTerminal>(std::vector<std::string>{TERMINAL_CHILD},
+                                              std::map<std::string, std::string>{}, cols, rows);
     }
     std::unique_ptr<TmuxTerminal> term;
 };
@@ -39,7 +39,8 @@ TEST_F(Terminal, escape_alone_arrives_without_waiting_for_a_sequence) {
     start();
     ASSERT_TRUE(term->wait_for("keys:"));
     term->keys({"Escape"});
-    EXPECT_TRUE(term->wait_for("keys: 27", 400)) << term->screen(); // the curses default waits a second
+    EXPECT_TRUE(term->wait_for("keys: 27", 400))
+        << term->screen(); // the curses default waits a second
 }
 
 TEST_F(Terminal, an_input_line_is_echoed_and_backspace_takes_back) {
@@ -81,7 +82,8 @@ TEST_F(Terminal, a_fatal_stop_restores_the_terminal_before_its_message) {
     term->keys({"f"});
     EXPECT_EQ(term->wait_for_exit(), 3);
     std::string output = term->with_history();
-    EXPECT_NE(output.find("fatal stop, message after the terminal came back"), std::string::npos) << output;
+    EXPECT_NE(output.find("fatal stop, message after the terminal came back"), std::string::npos)
+        << output;
     EXPECT_EQ(output.find("terminal child"), std::string::npos) << output;
 }
 

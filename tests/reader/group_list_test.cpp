@@ -25,7 +25,8 @@ std::vector<GROUP_SPEC> thirty_groups() {
     return groups;
 }
 
-const char group_status[] = "     ESC=quit   TAB=next unread group   ENTER=read group   F1 or '?'=help";
+const char group_status[] =
+    "     ESC=quit   TAB=next unread group   ENTER=read group   F1 or '?'=help";
 
 class GroupList : public ReaderTest {
   protected:
@@ -49,13 +50,15 @@ TEST_F(GroupList, each_group_shows_its_number_name_unread_count_and_range_in_fix
     open_reader(four_groups(), {}, "comp.lang.c 121 122 \n");
     ::setenv("WRENFELD_FAULTS", "freemem@5432100", 1);
     EXPECT_EQ(run("\x1b"), nullptr);
-    EXPECT_EQ(trimmed(1), "         Select Newsgroup  (" + std::string(product_banner) + ") [5432k]");
+    EXPECT_EQ(trimmed(1),
+              "         Select Newsgroup  (" + std::string(product_banner) + ") [5432k]");
     EXPECT_EQ(trimmed(2), "");
     EXPECT_EQ(trimmed(3), "");
     EXPECT_EQ(text_at(1, 4, 13), "    >    0. c");
     EXPECT_EQ(text_at(13, 4, 11), "comp.lang.c");
     EXPECT_EQ(text_at(63, 4, 11), "   53 (55) ");
-    EXPECT_EQ(trimmed(5), "         1. comp.std.c                                              (0)");
+    EXPECT_EQ(trimmed(5),
+              "         1. comp.std.c                                              (0)");
     EXPECT_EQ(text_at(63, 6, 9), "    3 (3)");
     EXPECT_EQ(text_at(7, 8, 10), "   4. junk");
     for (int r = 9; r <= 24; r++) EXPECT_EQ(trimmed(r), "") << r;
@@ -90,7 +93,8 @@ TEST_F(GroupList, a_long_group_name_pushes_the_counts_right_and_stops_at_the_scr
     run("\x1b");
     EXPECT_EQ(text_at(13, 4, 59), name);
     EXPECT_EQ(text_at(72, 4, 9), "   12 (12");
-    EXPECT_EQ(trimmed(5), "         1. junk                                                    (0)");
+    EXPECT_EQ(trimmed(5),
+              "         1. junk                                                    (0)");
 }
 
 TEST_F(GroupList, tab_goes_to_the_next_group_with_unread_articles_and_never_wraps) {
@@ -110,8 +114,8 @@ TEST_F(GroupList, tab_goes_to_the_next_group_with_unread_articles_and_never_wrap
 
 TEST_F(GroupList, paging_rebuilds_the_page_with_the_cursor_on_its_tenth_row) {
     open_reader(thirty_groups());
-    std::string pgdn = ext(SCAN_PGDN), pgup = ext(SCAN_PGUP), home = ext(SCAN_HOME), end = ext(SCAN_END),
-                up = ext(SCAN_UP), down = ext(SCAN_DOWN);
+    std::string pgdn = ext(SCAN_PGDN), pgup = ext(SCAN_PGUP), home = ext(SCAN_HOME),
+                end = ext(SCAN_END), up = ext(SCAN_UP), down = ext(SCAN_DOWN);
     auto times = [](const std::string& k, int n) {
         std::string s;
         for (int i = 0; i < n; i++) s += k;
@@ -188,7 +192,8 @@ TEST_F(GroupList, c_and_y_mark_the_whole_group_read_in_memory_until_the_end) {
 
 TEST_F(GroupList, c_asks_first_and_n_or_escape_change_nothing) {
     open_reader(four_groups());
-    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run("c"), "\\|                       Mark all articles as read \\(y/n\\)\\? ");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        run("c"), "\\|                       Mark all articles as read \\(y/n\\)\\? ");
     run("cn" + std::string("c\x1b") + "\x1b");
     EXPECT_EQ(group_unread(head), 55);
     EXPECT_EQ(text_at(63, 4, 5), "   55");
@@ -210,7 +215,8 @@ TEST_F(GroupList, an_active_file_without_groups_says_so_and_escape_ends_normally
     load_reader();
     EXPECT_EQ(head, nullptr);
     EXPECT_EQ(run("x\r\t\x1b"), nullptr);
-    EXPECT_EQ(trimmed(24), std::string(15, ' ') + "-- There are no newsgroups in the active file --");
+    EXPECT_EQ(trimmed(24),
+              std::string(15, ' ') + "-- There are no newsgroups in the active file --");
     EXPECT_EQ(trimmed(25), group_status);
     end_reader();
     EXPECT_TRUE(file_exists(read_list_path()));

@@ -62,7 +62,8 @@ class ReaderTest : public ::testing::Test {
                 g.hi = g.lo + static_cast<int32_t>(it->second.size());
         news = std::make_unique<NewsDir>(groups);
         for (const GROUP_SPEC& g : groups)
-            if (auto it = articles.find(g.name); it != articles.end()) store_articles(g, it->second);
+            if (auto it = articles.find(g.name); it != articles.end())
+                store_articles(g, it->second);
         if (!read_list.empty()) write_file(read_list_path(), read_list);
     }
 
@@ -116,12 +117,13 @@ class ReaderTest : public ::testing::Test {
         int32_t number = g.lo;
         for (const TEST_ARTICLE& a : list) {
             number++;
-            std::string id = a.message_id.empty()
-                                 ? "<" + std::to_string(number) + "." + g.name + "@wren.example.org>"
-                                 : a.message_id;
+            std::string id = a.message_id.empty() ? "<" + std::to_string(number) + "." + g.name +
+                                                        "@wren.example.org>"
+                                                  : a.message_id;
             int32_t offset = static_cast<int32_t>(text.size());
             text += "Path: wrenhost!uunet!fred\nFrom: " + a.from + "\nNewsgroups: " + g.name +
-                    "\nSubject: " + a.subject + "\nMessage-ID: " + id + "\n\n" + a.body + ARTICLE_END;
+                    "\nSubject: " + a.subject + "\nMessage-ID: " + id + "\n\n" + a.body +
+                    ARTICLE_END;
             char line[INDEX_LINE_MAX + 1];
             format_index_line(line, offset, number, 725000000, (" " + a.subject + "\n").c_str());
             index += line;
