@@ -16,8 +16,12 @@ namespace {
 constexpr size_t KEPT = FIELD_SIZE - 1;
 
 // Group names are separated by these wherever the list is split.
-bool ends_name(char c) { return c != 0 && std::strchr(" \t\r\n,:", c) != nullptr; }
-bool ends_word(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool ends_name(char c) {
+    return c != 0 && std::strchr(" \t\r\n,:", c) != nullptr;
+}
+bool ends_word(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 void keep_value(char* field, const char* text, size_t length) {
     size_t n = length < KEPT ? length : KEPT;
@@ -47,7 +51,10 @@ void take_newsgroups(const char* line, size_t length) {
 } // namespace
 
 void note_header_line(const char* line, size_t length) {
-    if (text_compare_nocase_n(line, "Message-ID:", 11) == 0) take_message_id(line, length);
-    else if (text_compare_nocase_n(line, "Newsgroups:", 11) == 0) take_newsgroups(line, length);
-    else if (text_compare_nocase_n(line, "Subject:", 8) == 0) keep_value(subj, line + 8, length - 8);
+    if (text_compare_nocase_n(line, "Message-ID:", 11) == 0)
+        take_message_id(line, length);
+    else if (text_compare_nocase_n(line, "Newsgroups:", 11) == 0)
+        take_newsgroups(line, length);
+    else if (text_compare_nocase_n(line, "Subject:", 8) == 0)
+        keep_value(subj, line + 8, length - 8);
 }

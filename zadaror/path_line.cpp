@@ -12,8 +12,12 @@ namespace {
 
 bool word_started = false;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool ends_word(char c) { return is_blank(c) || c == '\n'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool ends_word(char c) {
+    return is_blank(c) || c == '\n';
+}
 
 // Writes the part of the first word found in this piece; true when the
 // word (or the blanks before it) goes on past the piece.
@@ -40,6 +44,10 @@ bool start_path_line(const char* line, size_t length) {
     return take_word_part(line + 5, length - 5);
 }
 
-bool go_on_path_line(const char* piece, size_t length) { return take_word_part(piece, length); }
+bool go_on_path_line(const char* piece, size_t length) {
+    return take_word_part(piece, length);
+}
 
-void end_path_line() { spool_write("\n", 1); }
+void end_path_line() {
+    spool_write("\n", 1);
+}

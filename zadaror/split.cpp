@@ -71,8 +71,10 @@ void take_line(const PIECE& p) {
 }
 
 void take_rest_of_line(const PIECE& p) {
-    if (rest == REST::COPY) spool_write(p.text, p.length);
-    else if (rest == REST::PATH && !go_on_path_line(p.text, p.length)) rest = REST::DROP;
+    if (rest == REST::COPY)
+        spool_write(p.text, p.length);
+    else if (rest == REST::PATH && !go_on_path_line(p.text, p.length))
+        rest = REST::DROP;
 }
 
 } // namespace
@@ -84,8 +86,10 @@ void split_batch(PFILE* batch) {
     PIECE_READER reader{batch};
     PIECE piece;
     while (read_piece(reader, piece)) {
-        if (piece.line_start) take_line(piece);
-        else take_rest_of_line(piece);
+        if (piece.line_start)
+            take_line(piece);
+        else
+            take_rest_of_line(piece);
     }
     if (pf_error(batch)) read_failed(my_stuff.temp_name);
     finish_article();

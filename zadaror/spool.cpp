@@ -36,7 +36,9 @@ void copy_spool_to(PFILE* out, const std::string& out_path) {
     if (pf_error(spool)) read_failed(SPOOL_NAME);
 }
 
-bool spool_is_open() { return spool != nullptr; }
+bool spool_is_open() {
+    return spool != nullptr;
+}
 
 void close_spool() {
     if (spool) pf_close(spool);

@@ -15,7 +15,9 @@ namespace {
 constexpr size_t DROPPED_HEAD = 12;
 constexpr size_t BLOCK = 1024;
 
-std::string compressed_copy_name() { return std::string(my_stuff.temp_name) + ".z"; }
+std::string compressed_copy_name() {
+    return std::string(my_stuff.temp_name) + ".z";
+}
 
 // Copies the rest of the batch; a failed read or write stops the run, so
 // that a cut copy never passes for the whole batch.

@@ -2,8 +2,8 @@
 #include "platform/truncate.h"
 #include "tests/support/files.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 

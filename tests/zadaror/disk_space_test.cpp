@@ -14,8 +14,9 @@ struct SPACE_CASE {
 };
 
 TEST_F(DiskSpace, the_room_needed_is_the_batch_size_times_5_6_with_the_fraction_dropped) {
-    for (const SPACE_CASE& c : {SPACE_CASE{1001, "5604", false, "5605"}, SPACE_CASE{1001, "5605", true, ""},
-                                SPACE_CASE{3, "15", false, "16"}, SPACE_CASE{0, "0", true, ""}}) {
+    for (const SPACE_CASE& c :
+         {SPACE_CASE{1001, "5604", false, "5605"}, SPACE_CASE{1001, "5605", true, ""},
+          SPACE_CASE{3, "15", false, "16"}, SPACE_CASE{0, "0", true, ""}}) {
         SCOPED_TRACE(std::to_string(c.batch_size) + " bytes, " + c.free + " free");
         std::remove((temp_host() + ".z").c_str());
         write_file(batch_path("b1"), std::string(static_cast<size_t>(c.batch_size), 'x'));
@@ -26,7 +27,8 @@ TEST_F(DiskSpace, the_room_needed_is_the_batch_size_times_5_6_with_the_fraction_
         EXPECT_EQ(file_exists(temp_host() + ".z"), c.enough);
         if (!c.enough) {
             EXPECT_EQ(r.out, processing("b1"));
-            EXPECT_EQ(r.err, std::string(BANNER) + "zadaror: " + c.needed + " bytes of disk req'd to unpack batch\n");
+            EXPECT_EQ(r.err, std::string(BANNER) + "zadaror: " + c.needed +
+                                 " bytes of disk req'd to unpack batch\n");
         }
     }
 }
@@ -36,7 +38,9 @@ TEST_F(DiskSpace, the_room_needed_is_the_batch_size_times_5_6_with_the_fraction_
 class SmallDisk {
   public:
     SmallDisk(const std::string& dir, const std::string& size) : dir_(dir) {
-        mounted_ = run_program("/bin/mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir}).code == 0;
+        mounted_ =
+            run_program("/bin/mount", {"-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir}).code ==
+            0;
     }
     ~SmallDisk() {
         if (mounted_) run_program("/bin/umount", {dir_});
@@ -62,7 +66,8 @@ TEST_F(DiskSpace, a_batch_larger_than_the_current_file_system_allows_is_left_alo
     ASSERT_GT(size * 5.6, 65536);
     RUN_RESULT r = run();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, std::string(BANNER) + "zadaror: " + std::to_string(static_cast<long>(size * 2.8 * 2.0)) +
+    EXPECT_EQ(r.err, std::string(BANNER) +
+                         "zadaror: " + std::to_string(static_cast<long>(size * 2.8 * 2.0)) +
                          " bytes of disk req'd to unpack batch\n");
     EXPECT_TRUE(file_exists(batch_path("b00001")));
     EXPECT_FALSE(file_exists(temp_host() + ".z"));

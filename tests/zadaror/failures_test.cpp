@@ -8,7 +8,8 @@ namespace {
 using Failures = ZadarorTest;
 
 const std::string A = "Newsgroups: comp.lang.c\nSubject: a\n\nfirst\n";
-const std::string B = "Message-ID: <b@x>\nNewsgroups: comp.lang.c,sci.space\nSubject: b\n\nsecond\n";
+const std::string B =
+    "Message-ID: <b@x>\nNewsgroups: comp.lang.c,sci.space\nSubject: b\n\nsecond\n";
 const std::string AB = "#! rnews 1\n" + A + "#! rnews 2\n" + B;
 const std::string A_STORED = A + ARTICLE_END;
 const std::string B_STORED = B + ARTICLE_END;
@@ -69,8 +70,8 @@ TEST_F(Stops, a_spool_file_that_cannot_be_made_stops_the_run) {
 struct WRITE_CASE {
     const char* name;
     std::string faults;
-    std::string file;   // the file named in the message: copy, spool, text or index
-    bool first_stored;  // article A is in the newsbase
+    std::string file;  // the file named in the message: copy, spool, text or index
+    bool first_stored; // article A is in the newsbase
 };
 
 class WriteFailures : public Stops, public ::testing::WithParamInterface<WRITE_CASE> {
@@ -91,21 +92,28 @@ TEST_P(WriteFailures, a_failed_write_stops_the_run_and_leaves_no_half_article) {
     put_batch("b1", AB);
     RUN_RESULT r = run({}, c.faults);
     expect_stopped(r, 1, "zadaror: cannot write " + path_of(c.file) + DISK_FULL);
-    if (c.first_stored) expect_only_first_stored();
-    else EXPECT_EQ(news.active(), standard_active());
+    if (c.first_stored)
+        expect_only_first_stored();
+    else
+        EXPECT_EQ(news.active(), standard_active());
     EXPECT_EQ(read_file(news.file("history")), "");
 }
 
-void PrintTo(const WRITE_CASE& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WRITE_CASE& c, std::ostream* os) {
+    *os << c.name;
+}
 
-std::string name_of(const ::testing::TestParamInfo<WRITE_CASE>& info) { return info.param.name; }
+std::string name_of(const ::testing::TestParamInfo<WRITE_CASE>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WriteFailures,
     ::testing::Values(
         WRITE_CASE{"compressed_copy", "short=$zadaror.z@10", "copy", false},
         WRITE_CASE{"spool", "short=$$item@" + std::to_string(A.size() + 5), "spool", true},
-        WRITE_CASE{"text", "short=complang@" + std::to_string(A_STORED.size() + A_INDEX + 5), "text", true},
+        WRITE_CASE{"text", "short=complang@" + std::to_string(A_STORED.size() + A_INDEX + 5),
+                   "text", true},
         WRITE_CASE{"index", "short=complang.IDX@" + std::to_string(A_INDEX + 3), "index", true}),
     name_of);
 

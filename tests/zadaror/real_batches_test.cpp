@@ -11,9 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<GROUP_SPEC> DEMO_GROUPS = {{"comp.graphics", "compgrap"}, {"rec.autos", "recautos"},
-                                             {"sci.crypt", "scicrypt"},     {"sci.space", "scispace"},
-                                             {"talk.politics.misc", "tpmisc"}, {"junk", "junk"}};
+const std::vector<GROUP_SPEC> DEMO_GROUPS = {
+    {"comp.graphics", "compgrap"}, {"rec.autos", "recautos"},        {"sci.crypt", "scicrypt"},
+    {"sci.space", "scispace"},     {"talk.politics.misc", "tpmisc"}, {"junk", "junk"}};
 
 // The article files in the order the batch maker takes them.
 std::vector<std::string> demo_articles() {
@@ -108,8 +108,8 @@ class RealBatches : public ZadarorTest, public ::testing::WithParamInterface<con
     // Makes batches of the demo articles with the batch maker; the system
     // compress (for LZW) is found on the normal PATH.
     int make_batches(const std::string& format, bool header) {
-        std::vector<std::string> args{WRENFELD_MKBATCH, "-o",         news.incoming(), "--format",
-                                      format,           "--per-batch", "100",           WRENFELD_ARTICLES};
+        std::vector<std::string> args{WRENFELD_MKBATCH, "-o",  news.incoming(),  "--format", format,
+                                      "--per-batch",    "100", WRENFELD_ARTICLES};
         if (header) args.push_back("--header");
         RUN_RESULT r = run_program("/usr/bin/python3", args);
         EXPECT_EQ(r.code, 0) << r.err;
@@ -157,15 +157,18 @@ INSTANTIATE_TEST_SUITE_P(Formats, RealBatches, ::testing::Values("lzw", "gzip"))
 using Unpacking = ZadarorTest;
 
 TEST_F(Unpacking, a_raw_batch_without_its_header_line_loses_12_bytes_and_stays) {
-    std::vector<std::string> args{WRENFELD_MKBATCH, "-o", news.incoming(), "--format", "lzw",
-                                  WRENFELD_ARTICLES + std::string("/sci.space")};
+    std::vector<std::string> args{
+        WRENFELD_MKBATCH, "-o",  news.incoming(),
+        "--format",       "lzw", WRENFELD_ARTICLES + std::string("/sci.space")};
     ASSERT_EQ(run_program("/usr/bin/python3", args).code, 0);
     std::string batch = read_file(batch_path("b00001"));
-    for (std::vector<std::string> args : {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
         RUN_RESULT r = run(args);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, processing("b00001") + "cannot open uncompressed file " + temp_name() +
-                             "\ncould not unpack compressed news batch " + batch_path("b00001") + "\n");
+                             "\ncould not unpack compressed news batch " + batch_path("b00001") +
+                             "\n");
         EXPECT_EQ(r.err, std::string(BANNER) + "compress: " + temp_host() +
                              ".z: not in compressed format or corrupt\n");
     }

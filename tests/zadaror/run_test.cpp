@@ -127,9 +127,10 @@ TEST_F(OlderSettings, missing_variables_are_reported) {
         const char* variable;
         std::string err;
     };
-    for (const CASE& c : {CASE{"UUPCUSRRC", "Enviroment variable UUPCUSRRC not defined\nCouldn't read rc info\n"},
-                          CASE{"UUPCSYSRC", "Enviroment variable UUPCSYSRC not defined\nCouldn't read rc info\n"},
-                          CASE{"UUPCNEWS", "UUPCNEWS environment variable undefined\n"}}) {
+    for (const CASE& c :
+         {CASE{"UUPCUSRRC", "Enviroment variable UUPCUSRRC not defined\nCouldn't read rc info\n"},
+          CASE{"UUPCSYSRC", "Enviroment variable UUPCSYSRC not defined\nCouldn't read rc info\n"},
+          CASE{"UUPCNEWS", "UUPCNEWS environment variable undefined\n"}}) {
         RUN_RESULT r = run_with({{c.variable, ""}});
         EXPECT_EQ(r.code, 1) << c.variable;
         EXPECT_EQ(r.err, BANNER + c.err);

@@ -9,52 +9,51 @@ using Splitting = ZadarorTest;
 // Header rules: every line kept ("Lines:" too), the header ends only at
 // the first empty line, "Path:" keeps its first word (in the body too),
 // the Message-ID is the second word, separator-like lines get a blank.
-const std::string FIRST_IN =
-    "#! rnews 12\n"
-    "Path: feed.example!up.example!origin   more words\n"
-    "From: a@b.example\n"
-    "Lines: 3\n"
-    "Message-ID: <one@x> (comment)\n"
-    "Subject: first subject\n"
-    "Newsgroups: alt.unknown, comp.lang.c,sci.space\n"
-    "X-Later: still in the header\n"
-    "Subject: the later subject wins\n"
-    "\n"
-    "Body line\n"
-    "Path: quoted!path in the body\n"
-    "Subject: a body line is no subject\n"
-    "Message-ID: <body@x>\n"
-    "@@@@END is no end\n"
-    "@@@@end neither\n";
-const std::string FIRST_STORED =
-    "Path: wrenhost!feed.example!up.example!origin\n"
-    "From: a@b.example\n"
-    "Lines: 3\n"
-    "Message-ID: <one@x> (comment)\n"
-    "Subject: first subject\n"
-    "Newsgroups: alt.unknown, comp.lang.c,sci.space\n"
-    "X-Later: still in the header\n"
-    "Subject: the later subject wins\n"
-    "\n"
-    "Body line\n"
-    "Path: wrenhost!quoted!path\n"
-    "Subject: a body line is no subject\n"
-    "Message-ID: <body@x>\n"
-    " @@@@END is no end\n"
-    " @@@@end neither\n";
+const std::string FIRST_IN = "#! rnews 12\n"
+                             "Path: feed.example!up.example!origin   more words\n"
+                             "From: a@b.example\n"
+                             "Lines: 3\n"
+                             "Message-ID: <one@x> (comment)\n"
+                             "Subject: first subject\n"
+                             "Newsgroups: alt.unknown, comp.lang.c,sci.space\n"
+                             "X-Later: still in the header\n"
+                             "Subject: the later subject wins\n"
+                             "\n"
+                             "Body line\n"
+                             "Path: quoted!path in the body\n"
+                             "Subject: a body line is no subject\n"
+                             "Message-ID: <body@x>\n"
+                             "@@@@END is no end\n"
+                             "@@@@end neither\n";
+const std::string FIRST_STORED = "Path: wrenhost!feed.example!up.example!origin\n"
+                                 "From: a@b.example\n"
+                                 "Lines: 3\n"
+                                 "Message-ID: <one@x> (comment)\n"
+                                 "Subject: first subject\n"
+                                 "Newsgroups: alt.unknown, comp.lang.c,sci.space\n"
+                                 "X-Later: still in the header\n"
+                                 "Subject: the later subject wins\n"
+                                 "\n"
+                                 "Body line\n"
+                                 "Path: wrenhost!quoted!path\n"
+                                 "Subject: a body line is no subject\n"
+                                 "Message-ID: <body@x>\n"
+                                 " @@@@END is no end\n"
+                                 " @@@@end neither\n";
 // No "Newsgroups:" line: stored nowhere.
 const std::string NO_GROUPS = "#! rnews 0\nSubject: no groups\nMessage-ID: <two@x>\n\nLost body\n";
 // Only unknown groups and no Message-ID: junk, no history record.
 const std::string TO_JUNK = "Newsgroups: alt.a,alt.b\n\nTo junk\n";
 // A glued Message-ID has no second word; a group named twice gets two copies.
-const std::string TWICE = "Message-ID:<glued@x>\nNewsgroups: rec.autos,REC.AUTOS\nSubject:no blank\n\nbody\n";
+const std::string TWICE =
+    "Message-ID:<glued@x>\nNewsgroups: rec.autos,REC.AUTOS\nSubject:no blank\n\nbody\n";
 // A line holding "#! rnews" anywhere ends the article before it.
 const std::string LAST = "Newsgroups: comp.std.c\n\nfinal line without a line end";
 
 TEST_F(Splitting, the_older_header_rules_hold_and_every_article_with_groups_is_stored) {
     put_batch("b1", "lines before the first article\n#! rnews junk\n" + FIRST_IN + NO_GROUPS +
-                        "#! rnews 5\n" + TO_JUNK + "#! rnews 1\n" + TWICE + "see the #! rnews 99 framing\n" +
-                        LAST);
+                        "#! rnews 5\n" + TO_JUNK + "#! rnews 1\n" + TWICE +
+                        "see the #! rnews 99 framing\n" + LAST);
     RUN_RESULT r = run();
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, BANNER);
@@ -84,7 +83,8 @@ TEST_F(Splitting, the_older_header_rules_hold_and_every_article_with_groups_is_s
 
 TEST_F(Splitting, long_lines_are_stored_whole_and_long_values_are_cut) {
     const std::string word(700, 'p');
-    const std::string padded = "X-Pad: " + std::string(503, 'x') + "\n"; // 510 characters and the line end
+    const std::string padded =
+        "X-Pad: " + std::string(503, 'x') + "\n"; // 510 characters and the line end
     const std::string mid = "<" + std::string(298, 'm') + ">";
     const std::string subject = "Subject: " + std::string(300, 's') + "\n";
     const std::string body = std::string(1500, 'b') + "\n";
@@ -97,7 +97,8 @@ TEST_F(Splitting, long_lines_are_stored_whole_and_long_values_are_cut) {
     const std::string cut_list =
         "Newsgroups: sci.space,alt." + std::string(217, 'f') + ",comp.lang.c++,rec.autos\n";
     const std::string second = cut_list + "Message-ID: <l2@x>\n\nsecond\n";
-    put_batch("long", "#! rnews 1\nPath: " + word + " second words\n" + first + "#! rnews 2\n" + second);
+    put_batch("long",
+              "#! rnews 1\nPath: " + word + " second words\n" + first + "#! rnews 2\n" + second);
 
     RUN_RESULT r = run();
     EXPECT_EQ(r.code, 0) << r.err;
@@ -106,7 +107,8 @@ TEST_F(Splitting, long_lines_are_stored_whole_and_long_values_are_cut) {
     EXPECT_EQ(read_file(news.text("scispace")), stored + second + ARTICLE_END);
     std::string subject_text = subject.substr(8);
     EXPECT_EQ(read_file(news.index("scispace")),
-              index_line(0, 1, subject_text) + index_line(long(stored.size()), 2, "-- no subject --\n"));
+              index_line(0, 1, subject_text) +
+                  index_line(long(stored.size()), 2, "-- no subject --\n"));
     EXPECT_EQ(news.active(), standard_active({{"comp.lang.c", 1}, {"sci.space", 2}}));
     EXPECT_EQ(read_file(news.file("history")),
               mid.substr(0, 255) + " 700000000 sci.space 00000001  comp.lang.c 00000001  \n" +

@@ -6,8 +6,8 @@
 #include "tests/support/newsdir.h"
 #include "tests/support/run.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +24,9 @@ inline std::string gzipped(const std::string& text) {
 }
 
 // A batch as it arrives: the "#! czadaror" line, then the compressed text.
-inline std::string batch_of(const std::string& rnews) { return HEADER_LINE + gzipped(rnews); }
+inline std::string batch_of(const std::string& rnews) {
+    return HEADER_LINE + gzipped(rnews);
+}
 
 class ZadarorTest : public ::testing::Test {
   protected:
@@ -37,7 +39,9 @@ class ZadarorTest : public ::testing::Test {
     std::string batch_path(const std::string& name) const { return news.incoming() + "/" + name; }
     std::string temp_name() const { return news.temp() + "\\$zadaror"; }
     std::string temp_host() const { return news.temp() + "/$zadaror"; }
-    std::string text_dos(const std::string& gp_file) const { return news.news() + "\\newsbase\\" + gp_file; }
+    std::string text_dos(const std::string& gp_file) const {
+        return news.news() + "\\newsbase\\" + gp_file;
+    }
 
     void put_batch(const std::string& name, const std::string& rnews) {
         write_file(batch_path(name), batch_of(rnews));
