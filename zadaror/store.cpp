@@ -52,6 +52,22 @@ void close_or_fail(PFILE*& f, const std::string& path) {
     if (pf_close(release(f)) != 0) write_failed(path.c_str());
 }
 
+void append_text() {
+    copy_spool_to(pending.text, pending.text_path);
+    if (pf_puts(ARTICLE_END, pending.text) != 0) write_failed(pending.text_path.c_str());
+    close_or_fail(pending.text, pending.text_path);
+}
+
+void append_index_line(const char* name) {
+    pending.index = open_index_file(name);
+    pending.index_end = pf_tell(pending.index);
+    errno = EFBIG; // the reason when the offset no longer fits the index line
+    if (!write_index_line(pending.index, static_cast<int32_t>(pending.text_end),
+                          pending.group->hi_num, batch_stamp, subj))
+        write_failed(pending.index_path.c_str());
+    close_or_fail(pending.index, pending.index_path);
+}
+
 // Stores the article in one group. Order:
 //   1. open_out_file takes the article's number: hi_num + 1 is written to
 //      the active file;
@@ -64,24 +80,13 @@ void close_or_fail(PFILE*& f, const std::string& path) {
 bool store_in_group(const char* name) {
     PFILE* text = open_out_file(name);
     if (!text) return false;
-    ACTIVE* group = find_news_group(name);
-    pending.group = group;
+    pending.group = find_news_group(name);
     pending.text = text;
-    pending.text_path = make_news_group_name(group->group);
+    pending.text_path = make_news_group_name(pending.group->group);
     pending.text_end = pf_tell(text);
     pending.index_path = pending.text_path + INDEX_SUFFIX;
-
-    copy_spool_to(pending.text, pending.text_path);
-    if (pf_puts(ARTICLE_END, pending.text) != 0) write_failed(pending.text_path.c_str());
-    close_or_fail(pending.text, pending.text_path);
-
-    pending.index = open_index_file(name);
-    pending.index_end = pf_tell(pending.index);
-    errno = EFBIG; // the reason when the offset no longer fits the index line
-    if (!write_index_line(pending.index, static_cast<int32_t>(pending.text_end), group->hi_num,
-                          batch_stamp, subj))
-        write_failed(pending.index_path.c_str());
-    close_or_fail(pending.index, pending.index_path);
+    append_text();
+    append_index_line(name);
     pending = PENDING{};
     return true;
 }
