@@ -91,14 +91,14 @@ struct EXPECTED_BASE {
         if (!posted) store(*find("junk"), stored, subject);
         auto places = words_of(newsgroups.substr(11), " \t,\n\r");
         if (places.size() < 2 || msgid.empty()) return;
-        history += msgid + " " + STAMP + " ";
+        std::string record;
         for (const std::string& name : places)
             if (GROUP_SPEC* g = find(name)) {
                 char number[16];
                 std::snprintf(number, sizeof number, " %08ld  ", static_cast<long>(g->hi));
-                history += g->name + number;
+                record += g->name + number;
             }
-        history += "\n";
+        if (!record.empty()) history += msgid + " " + STAMP + " " + record + "\n";
     }
 };
 
