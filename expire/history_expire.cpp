@@ -1,0 +1,75 @@
+// Expiring the history file: records are kept or dropped whole by the time
+// stamp in their second field.
+#include "expire.h"
+
+#include "platform/fatal.h"
+#include "platform/file.h"
+#include "platform/filesys.h"
+#include "platform/output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Reads one record whole, however long; false at the end of the file.
+bool read_record(PFILE* f, std::string& record) {
+    record.clear();
+    int c;
+    while ((c = pf_getc(f)) >= 0) {
+        record += static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    return !record.empty();
+}
+
+// The record's time stamp, its second word; 0 for a record without one.
+int32_t record_stamp(const std::string& record) {
+    long stamp = 0;
+    if (std::sscanf(record.c_str(), "%*s %ld", &stamp) != 1) return 0;
+    return static_cast<int32_t>(stamp);
+}
+
+// Copies the young records; false when one could not be written.
+bool copy_young_records(PFILE* from, PFILE* to, int32_t now, int32_t limit) {
+    std::string record;
+    while (read_record(from, record)) {
+        if (record_is_old(now, limit, record_stamp(record))) continue;
+        if (pf_write(record.data(), record.size(), to) != record.size()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Rewrites the history file without the records that are limit seconds
+// old or older. The write order:
+//   1. the records to keep go to "history.new", which is closed and
+//      checked; when it was not written whole it is removed and "history"
+//      stays as it was;
+//   2. "history.new" is renamed over "history": the change counts from here.
+// There is no moment without a history file. A "history.bak" left by an
+// older run goes afterwards.
+void expire_history(int32_t now, int32_t limit) {
+    std::string path = std::string(my_stuff.news_dir) + "history";
+    std::string fresh = path + ".new";
+    PFILE* from = pf_open(path.c_str(), "rb");
+    if (!from) fatal_exit(1, "expire: cannot open file %s for input\n", path.c_str());
+    PFILE* to = pf_open(fresh.c_str(), "wb");
+    if (!to) fatal_exit(1, "expire: cannot open file %s for output\n", fresh.c_str());
+    bool written = copy_young_records(from, to, now, limit);
+    written = pf_close(to) == 0 && written;
+    pf_close(from);
+    if (!written) {
+        plat_remove(fresh.c_str());
+        err_printf("expire: no room to expire %s\n", path.c_str());
+        return;
+    }
+    if (plat_rename(fresh.c_str(), path.c_str()) != 0) {
+        err_printf("expire: can't replace %s, %s\n", path.c_str(), plat_strerror(errno));
+        plat_remove(fresh.c_str());
+        return;
+    }
+    plat_remove((path + ".bak").c_str());
+}
