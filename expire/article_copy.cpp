@@ -1,9 +1,11 @@
-// Copying kept articles from the old text file to the new one. Both files
-// go through buffers of their own, and lines are taken in pieces of at most
-// TEXT_LINE_MAX bytes, so a separator is found only at the start of a line
-// or of such a piece.
+// Copying one kept article from the old text file to the new one. Lines
+// are looked at where they begin: the first that begins with "Subject:"
+// gives the subject, the first that begins with the separator ends the
+// article. Once the subject is known, the rest is searched for the
+// separator alone, without stopping at every line.
 #include "expire.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -11,64 +13,7 @@ namespace {
 constexpr const char SUBJECT_KEY[] = "Subject:";
 constexpr size_t SUBJECT_KEY_LEN = 8;
 constexpr size_t SEPARATOR_LEN = 7;
-
-// Moves the unread bytes to the front of the buffer and reads behind them;
-// false at the end of the file.
-bool refill(TEXT_SOURCE& from) {
-    if (from.at_end) return false;
-    size_t left = from.end - from.start;
-    std::memmove(from.buffer, from.buffer + from.start, left);
-    from.buffer_offset += static_cast<long>(from.start);
-    from.start = 0;
-    from.end = left;
-    size_t got = pf_read(from.buffer + left, sizeof from.buffer - left, from.file);
-    from.end += got;
-    if (got == 0) from.at_end = true;
-    return got > 0;
-}
-
-// The next line piece: up to its line feed, at most TEXT_LINE_MAX bytes.
-// Its length, 0 at the end of the file.
-size_t next_piece(TEXT_SOURCE& from, const char** piece) {
-    for (;;) {
-        const char* p = from.buffer + from.start;
-        size_t left = from.end - from.start;
-        size_t room = left < TEXT_LINE_MAX ? left : TEXT_LINE_MAX;
-        const void* lf = std::memchr(p, '\n', room);
-        size_t n;
-        if (lf)
-            n = static_cast<size_t>(static_cast<const char*>(lf) - p) + 1;
-        else if (left >= TEXT_LINE_MAX)
-            n = TEXT_LINE_MAX;
-        else if (refill(from))
-            continue;
-        else {
-            p = from.buffer + from.start; // the last bytes of the file, without a line end
-            n = from.end - from.start;
-        }
-        *piece = p;
-        from.start += n;
-        return n;
-    }
-}
-
-void seek_source(TEXT_SOURCE& from, int32_t offset) {
-    long end_offset = from.buffer_offset + static_cast<long>(from.end);
-    if (offset >= from.buffer_offset && offset <= end_offset) {
-        from.start = static_cast<size_t>(offset - from.buffer_offset);
-        return;
-    }
-    pf_seek(from.file, offset, PF_SEEK_SET);
-    from.buffer_offset = offset;
-    from.start = from.end = 0;
-    from.at_end = false;
-}
-
-void sink_put(TEXT_SINK& to, const char* bytes, size_t n) {
-    if (to.used + n > sizeof to.buffer) sink_flush(to);
-    std::memcpy(to.buffer + to.used, bytes, n);
-    to.used += n;
-}
+constexpr size_t NOT_FOUND = SIZE_MAX;
 
 void take_subject(const char* piece, size_t n, char* subject) {
     size_t length = n - SUBJECT_KEY_LEN;
@@ -77,46 +22,83 @@ void take_subject(const char* piece, size_t n, char* subject) {
     subject[length] = 0;
 }
 
+bool begins_with_separator(const char* p, size_t n) {
+    return n >= SEPARATOR_LEN && is_separator_line(p, true);
+}
+
+// Copies the rest of the line in hand, through its line feed.
+void finish_line(TEXT_SOURCE& from, TEXT_SINK& to) {
+    const char* piece;
+    while (size_t n = source_piece(from, &piece)) {
+        sink_put(to, piece, n);
+        if (piece[n - 1] == '\n') return;
+    }
+}
+
+// Where the first separator line begins in p[0, n), looking at the
+// positions that leave room for a whole separator; line_start tells
+// whether p[0] begins a line.
+size_t find_separator(const char* p, size_t n, bool line_start) {
+    if (n < SEPARATOR_LEN) return NOT_FOUND;
+    if (line_start && is_separator_line(p, true)) return 0;
+    size_t last = n - SEPARATOR_LEN;
+    for (size_t k = 1; k <= last; k++) {
+        const void* at = std::memchr(p + k, ARTICLE_SEPARATOR[0], last + 1 - k);
+        if (!at) return NOT_FOUND;
+        k = static_cast<size_t>(static_cast<const char*>(at) - p);
+        if (p[k - 1] == '\n' && is_separator_line(p + k, true)) return k;
+    }
+    return NOT_FOUND;
+}
+
+// Copies up to and including the first separator line, or to the end of
+// the file.
+void copy_to_separator(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
+    for (;;) {
+        const char* p = from.buffer + from.start;
+        size_t n = from.end - from.start;
+        size_t k = find_separator(p, n, line_start);
+        if (k != NOT_FOUND) {
+            sink_put(to, p, k);
+            from.start += k;
+            finish_line(from, to);
+            return;
+        }
+        // The last bytes may hold the start of a separator: they wait for
+        // the next buffer.
+        size_t take = n < SEPARATOR_LEN ? 0 : n - (SEPARATOR_LEN - 1);
+        sink_put(to, p, take);
+        from.start += take;
+        if (take) line_start = p[take - 1] == '\n';
+        if (!source_refill(from)) {
+            sink_put(to, from.buffer + from.start, from.end - from.start);
+            from.start = from.end;
+            return;
+        }
+    }
+}
+
 } // namespace
 
-void source_open(TEXT_SOURCE& from, PFILE* file) {
-    from.file = file;
-    from.start = from.end = 0;
-    from.buffer_offset = 0;
-    from.at_end = false;
-}
-
-void sink_open(TEXT_SINK& to, PFILE* file) {
-    to.file = file;
-    to.used = 0;
-    to.flushed = 0;
-    to.failed = false;
-}
-
-int32_t sink_size(const TEXT_SINK& to) {
-    return to.flushed + static_cast<int32_t>(to.used);
-}
-
-bool sink_flush(TEXT_SINK& to) {
-    if (to.used && pf_write(to.buffer, to.used, to.file) != to.used) to.failed = true;
-    to.flushed += static_cast<int32_t>(to.used);
-    to.used = 0;
-    return !to.failed;
-}
-
 bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subject) {
-    seek_source(from, offset);
+    source_seek(from, offset);
     subject[0] = 0;
-    bool subject_seen = false;
+    bool line_start = true;
     const char* piece;
-    while (size_t n = next_piece(from, &piece)) {
+    while (size_t n = source_piece(from, &piece)) {
         sink_put(to, piece, n);
-        if (n >= SEPARATOR_LEN && is_separator_line(piece, true)) break;
-        if (!subject_seen && n >= SUBJECT_KEY_LEN &&
+        bool line_end = piece[n - 1] == '\n';
+        if (line_start && begins_with_separator(piece, n)) {
+            if (!line_end) finish_line(from, to);
+            break;
+        }
+        if (line_start && n >= SUBJECT_KEY_LEN &&
             text_compare_nocase_n(piece, SUBJECT_KEY, SUBJECT_KEY_LEN) == 0) {
             take_subject(piece, n, subject);
-            subject_seen = true;
+            copy_to_separator(from, to, line_end);
+            break;
         }
+        line_start = line_end;
     }
     return !to.failed;
 }

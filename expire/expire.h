@@ -64,20 +64,21 @@ void print_summary();
 
 // ------------------------------------------------ text copying, by line
 
-inline constexpr size_t TEXT_BUFFER_SIZE = 16384;
+inline constexpr size_t TEXT_BUFFER_SIZE = 1048576;
 inline constexpr int TEXT_LINE_MAX = 254; // text lines are taken in pieces of this many bytes
 inline constexpr int SUBJECT_SIZE = 256;
 
-// The old text file, read through a buffer of its own.
+// The old text file, read through a buffer of its own, in whole buffers
+// behind the unread rest of a line.
 struct TEXT_SOURCE {
     PFILE* file;
-    char buffer[TEXT_BUFFER_SIZE];
+    char buffer[TEXT_LINE_MAX + TEXT_BUFFER_SIZE];
     size_t start, end;  // the unread bytes are buffer[start, end)
     long buffer_offset; // file offset of buffer[0]
     bool at_end;
 };
 
-// The new text file, written through a buffer of its own.
+// A new text or index file, written through a buffer of its own.
 struct TEXT_SINK {
     PFILE* file;
     char buffer[TEXT_BUFFER_SIZE];
@@ -87,14 +88,27 @@ struct TEXT_SINK {
 };
 
 void source_open(TEXT_SOURCE& from, PFILE* file);
+void source_seek(TEXT_SOURCE& from, int32_t offset);
+// Reads behind the unread rest (less than TEXT_LINE_MAX bytes); false at
+// the end of the file.
+bool source_refill(TEXT_SOURCE& from);
+// The next piece of a line: up to its line feed, at most TEXT_LINE_MAX
+// bytes. Its length, 0 at the end of the file.
+size_t source_piece(TEXT_SOURCE& from, const char** piece);
+
 void sink_open(TEXT_SINK& to, PFILE* file);
+void sink_put(TEXT_SINK& to, const char* bytes, size_t n);
+bool sink_flush(TEXT_SINK& to); // false once a write failed
 int32_t sink_size(const TEXT_SINK& to);
-bool sink_flush(TEXT_SINK& to);
+// An index line through the shared format; false once a write failed.
+bool sink_index_line(TEXT_SINK& to, int32_t offset, int32_t number, int32_t stamp,
+                     const char* subject);
 
 // Copies the article that starts at offset in the old text to the new one:
 // its lines up to and including the first separator line, or to the end of
-// the file. subject gets the text behind its first "Subject:" line (empty
-// when there is none). False when a write failed.
+// the file. subject gets the text behind its first "Subject:" line (at
+// most TEXT_LINE_MAX - 8 bytes; empty when there is none). False when a
+// write failed.
 bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subject);
 
 // -------------------------------------------------------------- history

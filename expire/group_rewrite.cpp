@@ -9,13 +9,14 @@
 #include "platform/output.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The new text, its index, and the kept lines with their offsets in the
-// old text (the index the old text has while the numbers move).
+// The new text, its index, and the old index lines of the kept articles
+// (the index the old text has while the numbers move).
 constexpr const char NEW_TEXT_SUFFIX[] = ".NEW";
 constexpr const char NEW_INDEX_SUFFIX[] = ".NDX";
 constexpr const char KEPT_INDEX_SUFFIX[] = ".ODX";
@@ -27,17 +28,14 @@ struct GROUP_PATHS {
 struct REWRITE {
     ACTIVE* group;
     GROUP_PATHS paths;
-    PFILE* old_index;
-    PFILE* new_index;
-    PFILE* kept_index;
     int32_t lo_num; // the low number as the old articles go
     int32_t deleted;
     bool keeping; // an article was kept, so every later one stays too
     bool no_room;
 };
 
-TEXT_SOURCE old_text;
-TEXT_SINK new_text;
+TEXT_SOURCE old_text, old_index;
+TEXT_SINK new_text, new_index, kept_index;
 
 // The temporary files of the group in hand, removed when the run stops on
 // the way.
@@ -70,58 +68,75 @@ PFILE* open_or_stop(const std::string& path, const char* mode, const char* messa
 
 void open_group_files(REWRITE& r) {
     source_open(old_text, open_or_stop(r.paths.text, "rb", "can't open old text"));
-    r.old_index = open_or_stop(r.paths.index, "rb", "can't open old index");
+    source_open(old_index, open_or_stop(r.paths.index, "rb", "can't open old index"));
     leftovers = {r.paths.new_text, r.paths.new_index, r.paths.kept_index};
     sink_open(new_text, open_or_stop(r.paths.new_text, "wb", "can't create new text"));
-    r.new_index = open_or_stop(r.paths.new_index, "wb", "can't create new index");
-    r.kept_index = open_or_stop(r.paths.kept_index, "wb", "can't create new index");
+    sink_open(new_index, open_or_stop(r.paths.new_index, "wb", "can't create new index"));
+    sink_open(kept_index, open_or_stop(r.paths.kept_index, "wb", "can't create new index"));
 }
 
-// The index line of article expected; a line with another number (or none)
-// ends the run.
-INDEX_LINE read_index_entry(PFILE* index, char* line, int32_t expected) {
-    if (!pf_gets(line, INDEX_LINE_MAX + 1, index)) line[0] = 0;
-    INDEX_LINE entry = parse_index_line(line);
-    if (entry.number != expected) sequence_error(entry.number, expected);
-    return entry;
+// One line of the old index, as read and as parsed.
+struct OLD_LINE {
+    char text[INDEX_LINE_MAX + 1];
+    size_t length;
+    INDEX_LINE entry;
+};
+
+// Reads the index line of article expected (at most INDEX_LINE_MAX bytes:
+// the rest of a longer line counts as the next line); a line with another
+// number, or none, ends the run.
+void read_index_line(OLD_LINE& line, int32_t expected) {
+    const char* piece;
+    line.length = source_piece(old_index, &piece);
+    std::memcpy(line.text, piece, line.length);
+    line.text[line.length] = 0;
+    line.entry = parse_index_line(line.text);
+    if (line.entry.number != expected) sequence_error(line.entry.number, expected);
 }
 
-// Copies one article and writes its two index lines; false on a failed
-// write. An article without a "Subject:" line keeps its old subject.
-bool keep_article(REWRITE& r, const INDEX_LINE& entry, int32_t number) {
+// Copies one article, writes its new index line and keeps its old one for
+// the trimmed index; false on a failed write. An article without a
+// "Subject:" line keeps its old subject.
+bool keep_article(const OLD_LINE& line) {
     char subject[SUBJECT_SIZE];
+    const INDEX_LINE& entry = line.entry;
     int32_t offset = sink_size(new_text);
     if (!copy_article(old_text, entry.offset, new_text, subject)) return false;
     const char* kept_subject = subject[0] ? subject : entry.subject;
-    return write_index_line(r.new_index, offset, number, entry.stamp, kept_subject) &&
-           write_index_line(r.kept_index, entry.offset, number, entry.stamp, kept_subject);
+    sink_put(kept_index, line.text, line.length);
+    return sink_index_line(new_index, offset, entry.number, entry.stamp, kept_subject) &&
+           !kept_index.failed;
 }
 
 // Old articles go only from the front of the group: numbers stay without
 // a gap from lo_num + 1, so an old article behind a kept one stays until
 // the ones before it have gone.
 void copy_group(REWRITE& r) {
-    char line[INDEX_LINE_MAX + 1];
+    OLD_LINE line;
     for (int32_t n = r.group->lo_num + 1; n <= r.group->hi_num && !r.no_room; n++) {
-        INDEX_LINE entry = read_index_entry(r.old_index, line, n);
-        if (!r.keeping && article_is_old(now, age_limit, entry.stamp)) {
+        read_index_line(line, n);
+        if (!r.keeping && article_is_old(now, age_limit, line.entry.stamp)) {
             r.lo_num++;
             r.deleted++;
             continue;
         }
         r.keeping = true;
-        if (!keep_article(r, entry, n)) r.no_room = true;
+        if (!keep_article(line)) r.no_room = true;
     }
 }
 
+bool close_sink(TEXT_SINK& to) {
+    bool written = sink_flush(to);
+    return pf_close(to.file) == 0 && written;
+}
+
 // Closes the five files; false when a new file was not written whole.
-bool close_group_files(REWRITE& r) {
-    bool written = sink_flush(new_text);
-    written = pf_close(new_text.file) == 0 && written;
-    written = pf_close(r.new_index) == 0 && written;
-    written = pf_close(r.kept_index) == 0 && written;
+bool close_group_files() {
+    bool written = close_sink(new_text);
+    written = close_sink(new_index) && written;
+    written = close_sink(kept_index) && written;
     pf_close(old_text.file);
-    pf_close(r.old_index);
+    pf_close(old_index.file);
     return written;
 }
 
@@ -153,10 +168,9 @@ bool replace_group_files(REWRITE& r, GROUP_RESULT& result) {
 } // namespace
 
 // Rewrites one group without its old articles. The write order:
-//   1. the kept articles go to G.NEW, their index lines to G.NDX and the
-//      same lines with their offsets in the old text to G.ODX; the three
-//      are closed and checked, and on "no room" they are removed: the group
-//      stays as it was;
+//   1. the kept articles go to G.NEW, their new index lines to G.NDX and
+//      their old index lines to G.ODX; the three are closed and checked,
+//      and on "no room" they are removed: the group stays as it was;
 //   2. G.ODX is renamed over G.IDX: the old text gets an index without the
 //      old articles;
 //   3. lo_num is written to the active file. The change counts from here:
@@ -178,7 +192,7 @@ GROUP_RESULT rewrite_group(ACTIVE* group) {
     at_fatal(remove_leftovers);
     open_group_files(r);
     copy_group(r);
-    if (!close_group_files(r)) r.no_room = true;
+    if (!close_group_files()) r.no_room = true;
     if (r.no_room) err_printf("expire: no room to expire %s\n", group->group);
     result.size_after = result.size_before;
     result.done = !r.no_room && replace_group_files(r, result);

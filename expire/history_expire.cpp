@@ -7,38 +7,44 @@
 #include "platform/filesys.h"
 #include "platform/output.h"
 
+#include <cctype>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
+TEXT_SOURCE old_history;
+TEXT_SINK new_history;
+
 // Reads one record whole, however long; false at the end of the file.
-bool read_record(PFILE* f, std::string& record) {
+bool read_record(std::string& record) {
     record.clear();
-    int c;
-    while ((c = pf_getc(f)) >= 0) {
-        record += static_cast<char>(c);
-        if (c == '\n') break;
+    const char* piece;
+    while (size_t n = source_piece(old_history, &piece)) {
+        record.append(piece, n);
+        if (piece[n - 1] == '\n') break;
     }
     return !record.empty();
 }
 
-// The record's time stamp, its second word; 0 for a record without one.
+// The record's time stamp, the number its second word begins with; 0 for
+// a record without one.
 int32_t record_stamp(const std::string& record) {
-    long stamp = 0;
-    if (std::sscanf(record.c_str(), "%*s %ld", &stamp) != 1) return 0;
-    return static_cast<int32_t>(stamp);
+    const char* p = record.c_str();
+    while (std::isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p && !std::isspace(static_cast<unsigned char>(*p))) p++;
+    return static_cast<int32_t>(std::strtol(p, nullptr, 10));
 }
 
-// Copies the young records; false when one could not be written.
-bool copy_young_records(PFILE* from, PFILE* to, int32_t now, int32_t limit) {
+// Copies the young records; false when they could not all be written.
+bool copy_young_records(int32_t now, int32_t limit) {
     std::string record;
-    while (read_record(from, record)) {
-        if (record_is_old(now, limit, record_stamp(record))) continue;
-        if (pf_write(record.data(), record.size(), to) != record.size()) return false;
-    }
-    return true;
+    while (read_record(record))
+        if (!record_is_old(now, limit, record_stamp(record)))
+            sink_put(new_history, record.data(), record.size());
+    bool written = sink_flush(new_history);
+    return pf_close(new_history.file) == 0 && written;
 }
 
 } // namespace
@@ -58,8 +64,9 @@ void expire_history(int32_t now, int32_t limit) {
     if (!from) fatal_exit(1, "expire: cannot open file %s for input\n", path.c_str());
     PFILE* to = pf_open(fresh.c_str(), "wb");
     if (!to) fatal_exit(1, "expire: cannot open file %s for output\n", fresh.c_str());
-    bool written = copy_young_records(from, to, now, limit);
-    written = pf_close(to) == 0 && written;
+    source_open(old_history, from);
+    sink_open(new_history, to);
+    bool written = copy_young_records(now, limit);
     pf_close(from);
     if (!written) {
         plat_remove(fresh.c_str());

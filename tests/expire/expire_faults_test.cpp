@@ -106,8 +106,12 @@ TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
 
     ASSERT_EQ(expire("14", "y").code, 0);
     expect_holds("complang", 4, kept);
-    size_t group_bytes =
-        read_file(news.text("complang")).size() + 2 * read_file(news.index("complang")).size();
+    // the new text, its index, and the old index lines of the kept articles
+    std::string old_index = before.at(news.index("complang"));
+    size_t fourth_line = 0;
+    for (int line = 0; line < 3; line++) fourth_line = old_index.find('\n', fourth_line) + 1;
+    size_t group_bytes = read_file(news.text("complang")).size() +
+                         read_file(news.index("complang")).size() + old_index.size() - fourth_line;
     size_t active_end = group_bytes + 17, all = active_end + new_history.size();
 
     std::vector<size_t> points = {1, 100, 4096, group_bytes / 2, group_bytes - 1, group_bytes};

@@ -152,16 +152,19 @@ class ExpireTest : public ::testing::Test {
     }
 
     // Checks that the group is readable and holds exactly these articles,
-    // numbered from first on.
+    // numbered from first on, and nothing else.
     void expect_holds(const std::string& gp_file, int32_t first, const std::vector<ART>& arts) {
         GROUP_VIEW v = view(gp_file);
         ASSERT_TRUE(v.readable) << gp_file << ": " << v.fault;
         EXPECT_EQ(v.lo, first - 1);
         ASSERT_EQ(v.arts.size(), arts.size());
+        std::string text;
         for (size_t i = 0; i < arts.size(); i++) {
             EXPECT_EQ(v.arts[i].number, first + static_cast<int32_t>(i));
             EXPECT_EQ(v.arts[i].text, arts[i].text) << "article " << first + i;
+            text += arts[i].text + SEPARATOR;
         }
+        EXPECT_TRUE(v.text == text) << gp_file << ": the text file holds more than its articles";
     }
 
     std::string dos_path(const std::string& gp_file) const {

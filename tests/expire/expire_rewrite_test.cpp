@@ -2,6 +2,8 @@
 // like afterwards, and the stops on a broken group.
 #include "expire_fixture.h"
 
+#include "expire/expire.h"
+
 namespace {
 
 class ExpireRewrite : public ExpireTest {
@@ -164,6 +166,53 @@ TEST_F(ExpireRewrite, real_articles_are_kept_byte_for_byte) {
     store("complang", arts);
     ASSERT_EQ(expire("7", "y").code, 0);
     expect_holds("complang", 43, {arts[2], arts[3], arts[4]});
+}
+
+TEST_F(ExpireRewrite, only_a_separator_at_the_start_of_a_line_ends_an_article) {
+    std::string long_line = std::string(254, 'x') + "@@@@END in the middle of a long line\n";
+    ART odd{NOW, make_article("odd", "before\n" + long_line + " @@@@END\nafter\n"), " odd\n"};
+    ART next = new_article("next");
+    store("complang", {old_article("gone"), odd, next});
+    ASSERT_EQ(expire("7", "y").code, 0);
+    expect_holds("complang", 42, {odd, next});
+}
+
+TEST_F(ExpireRewrite, a_last_article_cut_off_before_its_separator_is_kept_to_the_end_of_the_file) {
+    ART gone = old_article("gone");
+    store("complang", {gone});
+    std::string cut = make_article("cut", "the rest never came");
+    append_file(news.text("complang"), cut);
+    char line[INDEX_LINE_MAX + 1];
+    format_index_line(line, static_cast<int32_t>(gone.text.size() + 9), 42, NOW, " cut\n");
+    append_file(news.index("complang"), line);
+    spec("complang").hi = 42;
+    write_active();
+    ASSERT_EQ(expire("7", "y").code, 0);
+    EXPECT_EQ(read_file(news.text("complang")), cut);
+    EXPECT_EQ(read_file(news.index("complang")), "00000000 00000042 800000000  cut\n");
+}
+
+// The old text is read in buffers of TEXT_BUFFER_SIZE bytes from the first
+// kept article on; the separator of a big article falls on and around the
+// end of the first buffer.
+TEST_F(ExpireRewrite, articles_across_the_end_of_a_read_buffer_are_kept_whole) {
+    store("complang", {});
+    auto empty = snapshot();
+    for (long shift = -9; shift <= 2; shift++) {
+        restore(empty);
+        spec("complang").hi = 40;
+        // the big article's separator line begins TEXT_BUFFER_SIZE + shift
+        // bytes after the article's start, behind its last line feed and
+        // the blank line
+        size_t length = static_cast<size_t>(static_cast<long>(TEXT_BUFFER_SIZE) + shift - 1);
+        ART big = sized_article(NOW, "big", 2000);
+        while (big.text.size() + 80 + 100 < length) big.text += std::string(79, 'f') + "\n";
+        big.text += std::string(length - big.text.size() - 1, 'g') + "\n";
+        ART after = new_article("after");
+        store("complang", {old_article("gone"), big, after});
+        ASSERT_EQ(expire("7", "y").code, 0);
+        expect_holds("complang", 42, {big, after});
+    }
 }
 
 } // namespace
