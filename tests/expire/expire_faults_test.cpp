@@ -130,7 +130,8 @@ TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
             EXPECT_FALSE(v.readable) << n;
             EXPECT_NE(v.fault.find("line numbered 4 where 1 belongs"), std::string::npos)
                 << v.fault;
-            ASSERT_EQ(run_program("grpheal", {"comp.lang.c"}, env()).code, 0);
+            RUN_RESULT heal = run_program("grpheal", {"comp.lang.c"}, env());
+            ASSERT_EQ(heal.code, 0) << heal.err;
             expect_holds("complang", 1, arts);
             continue;
         } else {
