@@ -83,6 +83,18 @@ TEST_F(ExpireRewrite, a_group_of_old_articles_ends_empty_with_lo_num_at_hi_num) 
     EXPECT_NE(r.out.find("      3 articles were deleted\n"), std::string::npos);
 }
 
+TEST_F(ExpireRewrite, a_group_without_old_articles_shows_only_what_remains) {
+    ART a = new_article("a"), b = new_article("b");
+    store("complang", {a, b});
+    RUN_RESULT r = expire("7", "y");
+    ASSERT_EQ(r.code, 0);
+    expect_holds("complang", 41, {a, b});
+    char line[128];
+    std::snprintf(line, sizeof line, "\r%-35s :  %4d %5zuKb\n", "comp.lang.c", 2,
+                  (a.text.size() + b.text.size() + 18 + 500) / 1000);
+    EXPECT_NE(r.out.find(std::string(", process it: ") + line), std::string::npos) << r.out;
+}
+
 TEST_F(ExpireRewrite, an_old_article_behind_a_kept_one_stays_so_the_numbers_have_no_gap) {
     ART a = old_article("a"), b = new_article("b"), c = old_article("c"), d = new_article("d");
     store("complang", {a, b, c, d});
