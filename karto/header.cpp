@@ -28,7 +28,8 @@ void take_message_id(const char* line) {
 void store_path_line(const char* line) {
     int n = std::snprintf(tempstr, sizeof tempstr, "Path: %s!%s", my_stuff.my_site,
                           skip_blanks(line + 5));
-    addtobuf(tempstr, static_cast<size_t>(n));
+    size_t length = n < 0 ? 0 : static_cast<size_t>(n);
+    addtobuf(tempstr, length < sizeof tempstr ? length : sizeof tempstr - 1);
 }
 
 struct SEEN {

@@ -22,28 +22,31 @@ void show_progress() {
     out_printf("%-4d %c\b\b\b\b\b\b", static_cast<int>(number), use_file ? 'l' : ' ');
 }
 
-// Collects the next article into OutBuff (or the spool file), ended by
-// the separator: its header, then its body up to the next "#! rnews" line,
-// whose length goes to *msg_size. False when the batch ended with it.
-bool collect_article(int32_t* msg_size) {
-    if (!get_header_data(buf)) {
-        *msg_size = get_size(buf);
-    } else {
-        for (;;) {
-            int n = getstring(buf);
-            if (n == 0) {
-                addtobuf(ARTICLE_END, sizeof ARTICLE_END - 1);
-                return false;
-            }
-            if (has_delim(buf, static_cast<size_t>(n))) {
-                *msg_size = get_size(buf);
-                break;
-            }
-            store_line(buf, static_cast<size_t>(n));
+// Collects the body of the article into OutBuff (or the spool file), up
+// to the next "#! rnews" line, whose length goes to *msg_size. False when
+// the batch ended first.
+bool collect_body(int32_t* msg_size) {
+    for (;;) {
+        int n = getstring(buf);
+        if (n == 0) return false;
+        if (has_delim(buf, static_cast<size_t>(n))) {
+            *msg_size = get_size(buf);
+            return true;
         }
+        store_line(buf, static_cast<size_t>(n));
     }
+}
+
+// Collects the next article, header and body, ended by the separator.
+// False when the batch ended with it.
+bool collect_article(int32_t* msg_size) {
+    bool more = true;
+    if (get_header_data(buf))
+        more = collect_body(msg_size);
+    else
+        *msg_size = get_size(buf); // a "#! rnews" line inside the header
     addtobuf(ARTICLE_END, sizeof ARTICLE_END - 1);
-    return true;
+    return more;
 }
 
 } // namespace
