@@ -73,6 +73,7 @@ export WRENFELD_ROOT=$run
 echo
 
 if [ -x build/bin/wrenrd ] && [ -t 0 ] && [ -t 1 ]; then
+  read -r -p "demo: the news has arrived; press ENTER to read it in wrenrd (ESC ends it) " _
   cd "$run" && exec "$top/build/bin/wrenrd"
 fi
 
