@@ -56,6 +56,11 @@ enum : int16_t { HELP_GROUPS = 0, HELP_THREADS = 1, HELP_ARTICLE = 2 };
 // "Wrenfeld 1.90", the byte 0xE0, a blank and the notice.
 extern const char product_banner[];
 
+// A key read whole: a plain key as itself, an extended key (a 0 followed by
+// its scan code) as EXTENDED_KEY + the scan code.
+enum : int { EXTENDED_KEY = 0x100 };
+int read_key();
+
 // -------------------------------------------------- screens: start-up, lists
 
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current);
@@ -99,6 +104,17 @@ void rot13_body(ARTICLE* article);
 
 extern int16_t article_extract_mode; // the viewer's "w"
 void save_article(ARTICLE* article);
+
+// Saving and extracting, shared by the thread list and the viewer: the
+// extract file, the line that opens each of its records, the file a save or
+// extract goes to (none when nothing is to be written; the caller closes
+// it with finish_save_file), and one article's rows.
+inline constexpr const char EXTRACT_FILE[] = "\\extract.nws";
+inline constexpr const char ENTRY_SEPARATOR[] =
+    "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\n";
+PFILE* open_save_file(int16_t extracting, const char* append_failure);
+void write_article_rows(PFILE* out, const ARTICLE* article);
+void finish_save_file(PFILE* out);
 
 // address and message_id: buffers of at least 80 bytes.
 void get_reply_info(ARTICLE* article, char* address, char* message_id);

@@ -1,0 +1,72 @@
+// Drawing the thread list: the header band, a page of 19 threads with the
+// cursor on the tenth row where it can be, and the cursor marker.
+#include "reader/reader.h"
+
+#include "platform/console/console.h"
+#include "platform/memory.h"
+
+namespace {
+
+constexpr int LIST_ROW = 4; // the first list row
+constexpr int PAGE_ROWS = 19;
+constexpr int ROWS_ABOVE = 9; // threads kept above the cursor on a new page
+
+// Survive between calls: the cursor's row on the page and its index when
+// the marker was drawn.
+int16_t marker_row = 0;
+int16_t marker_index = 0;
+
+void draw_header(ACTIVE* group) {
+    con_textbackground(headb);
+    con_textcolor(headf);
+    con_clear_eol();
+    con_printf("         Select Thread  (%s) [%ldk]\r\n", product_banner,
+               static_cast<long>(plat_free_memory() / 1000));
+    con_clear_eol();
+    con_printf("Group: %s\r\n", group->group);
+    con_clear_eol();
+    con_textbackground(textb);
+    con_textcolor(textf);
+}
+
+void draw_row(ACTIVE* group, THREAD* t, int row) {
+    int16_t unread = thread_unread(group, t);
+    con_goto(7, row);
+    if (unread > 0)
+        con_printf("%4d. %4d %4d %s", t->index, unread, t->count, t->subject);
+    else
+        con_printf("%4d.      %4d %s", t->index, t->count, t->subject);
+}
+
+void draw_page(ACTIVE* group, THREAD** top, THREAD* cursor) {
+    con_clear();
+    draw_header(group);
+    *top = cursor;
+    for (int i = 0; i < ROWS_ABOVE && (*top)->last; i++) *top = (*top)->last;
+    THREAD* t = *top;
+    for (int i = 0; i < PAGE_ROWS && t; i++, t = t->next) draw_row(group, t, LIST_ROW + i);
+    marker_row = static_cast<int16_t>(cursor->index - (*top)->index);
+    marker_index = cursor->index;
+}
+
+void move_marker(THREAD* cursor) {
+    con_goto(5, marker_row + LIST_ROW);
+    con_putc(' ');
+    marker_row = static_cast<int16_t>(marker_row + cursor->index - marker_index);
+    con_goto(5, marker_row + LIST_ROW);
+    con_putc('>');
+    marker_index = cursor->index;
+}
+
+} // namespace
+
+// Draws the list: the whole page when forced or when the cursor has left
+// the page that *top begins, else only the marker.
+void show_threads(ACTIVE* group, THREAD** top, THREAD* cursor, int16_t full) {
+    if (full || !*top || cursor->index < (*top)->index ||
+        cursor->index > (*top)->index + PAGE_ROWS - 1)
+        draw_page(group, top, cursor);
+    move_marker(cursor);
+    show_status("ESC=select group   TAB=next unread   ENTER=next article   F1 or '?'=help");
+    con_flush();
+}
