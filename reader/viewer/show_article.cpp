@@ -4,6 +4,8 @@
 
 #include "platform/console/console.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int FIRST_TEXT_ROW = 5;
@@ -15,8 +17,14 @@ void draw_header(ACTIVE* group, ARTICLE* article, const char* subject, int16_t p
     con_textcolor(headf);
     con_goto(1, 1);
     con_clear_eol();
-    con_printf("Group: %-30s                         Article: %2d of %2d\r\n", group->group,
-               position, count);
+    // A group name longer than 30 characters pushes the rest of the row to
+    // the right, but not onto the next row.
+    char first[160];
+    std::snprintf(first, sizeof first, "Group: %-30s                         Article: %2d of %2d",
+                  group->group, position, count);
+    first[CON_COLS] = 0;
+    con_puts(first);
+    con_puts("\r\n");
     con_clear_eol();
     con_printf("Subject: %-50.49s          %4d lines\r\n", subject, article->num_lines);
     con_clear_eol();

@@ -4,6 +4,8 @@
 
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
+#include "platform/fatal.h"
+#include "platform/output.h"
 #include "reader/reader.h"
 #include "tests/support/files.h"
 #include "tests/support/newsdir.h"
@@ -42,6 +44,18 @@ inline std::string subject_field(const std::string& text) {
 // One scripted extended key.
 inline std::string ext(int scan) {
     return std::string(1, '\0') + static_cast<char>(scan);
+}
+
+// The screen, row by row, on standard error.
+inline void dump_screen() {
+    for (int r = 1; r <= 25; r++) err_printf("row %d: %s\n", r, con_row_text(r).c_str());
+}
+
+// Runs what ends when the scripted keys run out (for a death test): the
+// screen of that moment comes out on standard error.
+template <typename F> void until_keys_run_out(F run) {
+    at_fatal(dump_screen);
+    run();
 }
 
 class ReaderGroupTest : public ::testing::Test {
