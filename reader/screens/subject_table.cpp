@@ -6,15 +6,41 @@ namespace {
 
 constexpr uint32_t FIRST_SIZE = 1024;
 
-unsigned char fold(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+constexpr uint64_t ONES = 0x0101010101010101ull;
+
+// Eight bytes at once with A to Z turned into a to z; every other byte,
+// those of 128 and above included, stays.
+uint64_t fold_word(uint64_t w) {
+    uint64_t low = w & (0x7f * ONES);
+    uint64_t from_a = low + (0x80 - 'A') * ONES;     // top bit set where low >= 'A'
+    uint64_t past_z = low + (0x80 - 'Z' - 1) * ONES; // top bit set where low > 'Z'
+    uint64_t upper = from_a & ~past_z & ~w & (0x80 * ONES);
+    return w | (upper >> 2);
 }
 
+uint64_t mix(uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 29);
+}
+
+// The hash of the folded subject, a word at a time.
 uint32_t subject_hash(const char* subject) {
-    uint32_t h = 2166136261u;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(subject); *p; p++)
-        h = (h ^ fold(*p)) * 16777619u;
-    return h;
+    size_t n = std::strlen(subject);
+    uint64_t h = n;
+    for (; n >= 8; n -= 8, subject += 8) {
+        uint64_t w;
+        std::memcpy(&w, subject, 8);
+        h = mix(h, fold_word(w));
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, subject, n);
+    h = mix(h, fold_word(tail));
+    return static_cast<uint32_t>(h >> 32);
+}
+
+// Replies mostly repeat a subject exactly; other letter cases are rarer.
+bool same_subject(const char* a, const char* b) {
+    return std::strcmp(a, b) == 0 || text_compare_nocase(a, b) == 0;
 }
 
 SUBJECT_SLOT* new_slots(uint32_t size) {
@@ -61,8 +87,7 @@ SUBJECT_SLOT* subject_slot(SUBJECT_TABLE* table, const char* subject) {
     uint32_t mask = table->size - 1;
     for (uint32_t i = hash & mask; table->slots[i].thread; i = (i + 1) & mask) {
         SUBJECT_SLOT* slot = &table->slots[i];
-        if (slot->hash == hash && text_compare_nocase(slot->thread->subject, subject) == 0)
-            return slot;
+        if (slot->hash == hash && same_subject(slot->thread->subject, subject)) return slot;
     }
     if (2 * (table->used + 1) > table->size) grow(table);
     table->used++;

@@ -5,6 +5,7 @@
 #include "platform/fatal.h"
 #include "platform/file.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -55,9 +56,23 @@ void add_article(THREAD_LIST_BUILD* b, const char* subject, int32_t art_num, int
 // The counter on the status row, written every tenth line; the terminal is
 // brought up to date less often, so that showing it costs next to nothing.
 void show_progress(int processed) {
+    char digits[12];
+    char* p = digits + sizeof digits;
+    *--p = 0;
+    int n = processed;
+    do *--p = static_cast<char>('0' + n % 10);
+    while (n /= 10);
     con_goto(21, 25);
-    con_printf("%d", processed);
+    con_puts(p);
     if (processed % 1000 == 0) con_flush();
+}
+
+// The subject field of an index line, normalised.
+void thread_subject(char* subject, const char* field) {
+    size_t n = strnlen(field, sizeof(THREAD::subject) - 1);
+    std::memcpy(subject, field, n);
+    subject[n] = 0;
+    clean_subject(subject);
 }
 
 } // namespace
@@ -84,8 +99,7 @@ THREAD* load_threads(ACTIVE* group) {
             fatal_exit(1, "\nwrenrd: article %ld found when %ld expected\n",
                        static_cast<long>(parsed.number), static_cast<long>(expected));
         char subject[sizeof(THREAD::subject)];
-        copy_text(subject, parsed.subject, sizeof subject);
-        clean_subject(subject);
+        thread_subject(subject, parsed.subject);
         add_article(&b, subject, expected, parsed.offset);
     }
     pf_close(f);
