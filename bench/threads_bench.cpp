@@ -58,16 +58,20 @@ std::string make_index() {
     return index;
 }
 
-// Reading the index as load_threads does, without threading: the floor.
-int read_lines(ACTIVE* group) {
+// Reading the index as load_threads does, without threading: the floor;
+// with parse, each line is also taken apart as every index reader does.
+int read_lines(ACTIVE* group, bool parse) {
     std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
     PFILE* f = pf_open(name.c_str(), "rb");
     char line[INDEX_LINE_MAX + 1];
     int lines = 0;
-    for (int32_t n = group->lo_num + 1; n <= group->hi_num && pf_gets(line, sizeof line, f); n++)
+    int32_t sum = 0;
+    for (int32_t n = group->lo_num + 1; n <= group->hi_num && pf_gets(line, sizeof line, f); n++) {
         lines++;
+        if (parse) sum += parse_index_line(line).number;
+    }
     pf_close(f);
-    return lines;
+    return sum < 0 ? 0 : lines;
 }
 
 // Threading by walking: each line's subject compared with every thread's
@@ -162,7 +166,9 @@ int main(int argc, char** argv) {
 
     int lines = 0;
     double floor = best_ms(
-        30, [] {}, [&] { lines = read_lines(&group); });
+        30, [] {}, [&] { lines = read_lines(&group, false); });
+    double parsed = best_ms(
+        30, [] {}, [&] { read_lines(&group, true); });
     THREAD* table = nullptr;
     double loaded = best_ms(
         profile ? 500 : 30,
@@ -184,6 +190,8 @@ int main(int argc, char** argv) {
         "threads_bench: %d index lines (%zu bytes), %d threads, same threads both ways: %s\n",
         lines, index.size(), thread_count(table), same_threads(table, walked) ? "yes" : "NO");
     out_printf("  floor: reading the index line by line   %8.2f ms\n", floor);
+    out_printf("  reading and parsing each line           %8.2f ms   %6.2fx the floor\n", parsed,
+               parsed / floor);
     out_printf(
         "  load_threads (subject table)            %8.2f ms   %6.2fx the floor (target 3x)\n",
         loaded, loaded / floor);

@@ -34,7 +34,7 @@ bool is_separator_line(const char* line, bool ignore_case) {
 }
 
 INDEX_LINE parse_index_line(const char* line) {
-    size_t length = std::strlen(line);
+    size_t length = strnlen(line, SUBJECT_COLUMN); // all the columns need to know
     INDEX_LINE parsed{};
     parsed.offset = number_at(line, length, 0);
     parsed.number = number_at(line, length, NUMBER_COLUMN);

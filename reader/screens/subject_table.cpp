@@ -24,8 +24,7 @@ uint64_t mix(uint64_t h, uint64_t w) {
 }
 
 // The hash of the folded subject, a word at a time.
-uint32_t subject_hash(const char* subject) {
-    size_t n = std::strlen(subject);
+uint32_t subject_hash(const char* subject, size_t n) {
     uint64_t h = n;
     for (; n >= 8; n -= 8, subject += 8) {
         uint64_t w;
@@ -39,8 +38,9 @@ uint32_t subject_hash(const char* subject) {
 }
 
 // Replies mostly repeat a subject exactly; other letter cases are rarer.
-bool same_subject(const char* a, const char* b) {
-    return std::strcmp(a, b) == 0 || text_compare_nocase(a, b) == 0;
+// A thread's subject is zero-filled to the end of its buffer.
+bool same_subject(const char* a, const char* b, size_t length) {
+    return std::memcmp(a, b, length + 1) == 0 || text_compare_nocase(a, b) == 0;
 }
 
 SUBJECT_SLOT* new_slots(uint32_t size) {
@@ -82,12 +82,12 @@ void subject_table_close(SUBJECT_TABLE* table) {
     table->size = table->used = 0;
 }
 
-SUBJECT_SLOT* subject_slot(SUBJECT_TABLE* table, const char* subject) {
-    uint32_t hash = subject_hash(subject);
+SUBJECT_SLOT* subject_slot(SUBJECT_TABLE* table, const char* subject, size_t length) {
+    uint32_t hash = subject_hash(subject, length);
     uint32_t mask = table->size - 1;
     for (uint32_t i = hash & mask; table->slots[i].thread; i = (i + 1) & mask) {
         SUBJECT_SLOT* slot = &table->slots[i];
-        if (slot->hash == hash && same_subject(slot->thread->subject, subject)) return slot;
+        if (slot->hash == hash && same_subject(slot->thread->subject, subject, length)) return slot;
     }
     if (2 * (table->used + 1) > table->size) grow(table);
     table->used++;

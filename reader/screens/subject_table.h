@@ -6,6 +6,7 @@
 
 #include "reader/reader.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct SUBJECT_SLOT {
@@ -23,7 +24,7 @@ struct SUBJECT_TABLE {
 void subject_table_open(SUBJECT_TABLE* table);
 void subject_table_close(SUBJECT_TABLE* table);
 
-// The slot of the thread whose subject equals subject without regard to
-// the case of A to Z; a free slot (thread none) when there is none yet,
-// which the caller fills at once.
-SUBJECT_SLOT* subject_slot(SUBJECT_TABLE* table, const char* subject);
+// The slot of the thread whose subject equals subject (of length
+// characters) without regard to the case of A to Z; a free slot (thread
+// none) when there is none yet, which the caller fills at once.
+SUBJECT_SLOT* subject_slot(SUBJECT_TABLE* table, const char* subject, size_t length);

@@ -26,9 +26,12 @@ ART_ENTRY* new_entry(int32_t art_num, int32_t offset, ART_ENTRY* last) {
     return e;
 }
 
-THREAD* new_thread(const char* subject, ART_ENTRY* first_article, THREAD* last) {
+// The subject is kept zero-filled to the end of its buffer (the table
+// compares whole subjects with their terminator).
+THREAD* new_thread(const char* subject, size_t length, ART_ENTRY* first_article, THREAD* last) {
     THREAD* t = static_cast<THREAD*>(xmalloc(sizeof(THREAD)));
-    copy_text(t->subject, subject, sizeof t->subject);
+    std::memset(t->subject, 0, sizeof t->subject);
+    std::memcpy(t->subject, subject, length);
     t->count = 1;
     t->articles = first_article;
     t->next = nullptr;
@@ -41,14 +44,15 @@ THREAD* new_thread(const char* subject, ART_ENTRY* first_article, THREAD* last) 
 // Files one article under its normalised subject: appended to the thread of
 // that subject, or the first article of a new thread at the end of the list.
 void add_article(THREAD_LIST_BUILD* b, const char* subject, int32_t art_num, int32_t offset) {
-    SUBJECT_SLOT* slot = subject_slot(&b->table, subject);
+    size_t length = std::strlen(subject);
+    SUBJECT_SLOT* slot = subject_slot(&b->table, subject, length);
     if (slot->thread) {
         slot->tail = new_entry(art_num, offset, slot->tail);
         slot->thread->count++;
         return;
     }
     slot->tail = new_entry(art_num, offset, nullptr);
-    slot->thread = new_thread(subject, slot->tail, b->last);
+    slot->thread = new_thread(subject, length, slot->tail, b->last);
     b->last = slot->thread;
     if (!b->first) b->first = slot->thread;
 }
