@@ -46,6 +46,32 @@ inline std::string ext(int scan) {
     return std::string(1, '\0') + static_cast<char>(scan);
 }
 
+// Stores the group's articles: its text file and its index.
+inline void store_group(const NewsDir& news, const STORED_GROUP& g) {
+    std::string text, index;
+    int32_t number = g.lo;
+    for (const std::string& article : g.articles) {
+        char line[INDEX_LINE_MAX + 1];
+        format_index_line(line, static_cast<int32_t>(text.size()), ++number, 700000000,
+                          subject_field(article).c_str());
+        index += line;
+        text += article + ARTICLE_END;
+    }
+    write_file(news.text(g.file), text);
+    write_file(news.index(g.file), index);
+}
+
+// A news directory with these groups (and junk) and their articles.
+inline std::unique_ptr<NewsDir> make_news(const std::vector<STORED_GROUP>& groups) {
+    std::vector<GROUP_SPEC> specs;
+    for (const STORED_GROUP& g : groups)
+        specs.push_back({g.name, g.file, g.lo, g.lo + static_cast<int32_t>(g.articles.size())});
+    specs.push_back({"junk", "junk"});
+    auto news = std::make_unique<NewsDir>(specs);
+    for (const STORED_GROUP& g : groups) store_group(*news, g);
+    return news;
+}
+
 // The screen, row by row, on standard error.
 inline void dump_screen() {
     for (int r = 1; r <= 25; r++) err_printf("row %d: %s\n", r, con_row_text(r).c_str());
@@ -76,12 +102,7 @@ class ReaderGroupTest : public ::testing::Test {
     // articles, loads settings and active file and gives every group with
     // articles an empty read list.
     void open_groups(const std::vector<STORED_GROUP>& groups) {
-        std::vector<GROUP_SPEC> specs;
-        for (const STORED_GROUP& g : groups)
-            specs.push_back({g.name, g.file, g.lo, g.lo + static_cast<int32_t>(g.articles.size())});
-        specs.push_back({"junk", "junk"});
-        news = std::make_unique<NewsDir>(specs);
-        for (const STORED_GROUP& g : groups) store(g);
+        news = make_news(groups);
         news->export_env();
         load_stuff();
         load_active_file();
@@ -94,20 +115,6 @@ class ReaderGroupTest : public ::testing::Test {
             std::memset(a->read_list, 0, 2 * count);
             a->read_room = 2 * count;
         }
-    }
-
-    void store(const STORED_GROUP& g) {
-        std::string text, index;
-        int32_t number = g.lo;
-        for (const std::string& article : g.articles) {
-            char line[INDEX_LINE_MAX + 1];
-            format_index_line(line, static_cast<int32_t>(text.size()), ++number, 700000000,
-                              subject_field(article).c_str());
-            index += line;
-            text += article + ARTICLE_END;
-        }
-        write_file(news->text(g.file), text);
-        write_file(news->index(g.file), index);
     }
 
     ACTIVE* group(const char* name) { return find_news_group(name); }
