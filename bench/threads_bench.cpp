@@ -140,6 +140,16 @@ template <typename S, typename F> double best_ms(int runs, S set_up, F run) {
     return best;
 }
 
+// The best time of building a thread list with build; the last list built
+// stays in *list.
+template <typename F> double threading_ms(int runs, THREAD** list, F build) {
+    auto free_list = [list] {
+        free_threads(*list);
+        *list = nullptr;
+    };
+    return best_ms(runs, free_list, [&] { *list = build(); });
+}
+
 } // namespace
 
 // With --profile, only load_threads runs, a few hundred times, for a profiler.
@@ -170,21 +180,9 @@ int main(int argc, char** argv) {
     double parsed = best_ms(
         30, [] {}, [&] { read_lines(&group, true); });
     THREAD* table = nullptr;
-    double loaded = best_ms(
-        profile ? 500 : 30,
-        [&] {
-            free_threads(table);
-            table = nullptr;
-        },
-        [&] { table = load_threads(&group); });
+    double loaded = threading_ms(profile ? 500 : 30, &table, [&] { return load_threads(&group); });
     THREAD* walked = nullptr;
-    double walk = best_ms(
-        profile ? 0 : 3,
-        [&] {
-            free_threads(walked);
-            walked = nullptr;
-        },
-        [&] { walked = walk_threads(&group); });
+    double walk = threading_ms(profile ? 0 : 3, &walked, [&] { return walk_threads(&group); });
 
     out_printf(
         "threads_bench: %d index lines (%zu bytes), %d threads, same threads both ways: %s\n",

@@ -24,16 +24,20 @@ class RealReader : public ::testing::Test {
     void start() {
         session = std::make_unique<TmuxSession>(bin_path("wrenrd"), news->env(), news->root());
     }
+    // Starts the reader and opens the first group, comp.lang.c.
+    void open_first_group() {
+        start();
+        ASSERT_TRUE(session->wait_for("Select Newsgroup")) << session->screen();
+        session->keys({"Enter"});
+        ASSERT_TRUE(session->wait_for("Group: comp.lang.c")) << session->screen();
+    }
 
     std::unique_ptr<NewsDir> news;
     std::unique_ptr<TmuxSession> session;
 };
 
 TEST_F(RealReader, reads_a_group_from_the_group_list_down_to_an_article_and_back) {
-    start();
-    ASSERT_TRUE(session->wait_for("Select Newsgroup")) << session->screen();
-    session->keys({"Enter"});
-    ASSERT_TRUE(session->wait_for("Group: comp.lang.c")) << session->screen();
+    ASSERT_NO_FATAL_FAILURE(open_first_group());
     EXPECT_TRUE(session->wait_for("   0.    2    2 Dogs")) << session->screen();
     EXPECT_TRUE(session->wait_for("   1.    1    1 Cats")) << session->screen();
     session->keys({"Enter"});
@@ -55,10 +59,7 @@ TEST_F(RealReader, reads_a_group_from_the_group_list_down_to_an_article_and_back
 }
 
 TEST_F(RealReader, the_viewer_decodes_extracts_and_scrolls) {
-    start();
-    ASSERT_TRUE(session->wait_for("Select Newsgroup")) << session->screen();
-    session->keys({"Enter"});
-    ASSERT_TRUE(session->wait_for("Group: comp.lang.c")) << session->screen();
+    ASSERT_NO_FATAL_FAILURE(open_first_group());
     session->keys({"Enter"});
     ASSERT_TRUE(session->wait_for("Gur qbt onexf.")) << session->screen();
     session->keys({"x"});
@@ -76,10 +77,7 @@ TEST_F(RealReader, the_viewer_decodes_extracts_and_scrolls) {
 }
 
 TEST_F(RealReader, tab_on_the_thread_list_opens_the_next_unread_article) {
-    start();
-    ASSERT_TRUE(session->wait_for("Select Newsgroup")) << session->screen();
-    session->keys({"Enter"});
-    ASSERT_TRUE(session->wait_for("Group: comp.lang.c")) << session->screen();
+    ASSERT_NO_FATAL_FAILURE(open_first_group());
     session->keys({"Tab"});
     ASSERT_TRUE(session->wait_for("Article:  1 of  2")) << session->screen();
     session->keys({"Tab"});
