@@ -119,7 +119,7 @@ KEY_RESULT extended_key(THREAD_LIST* l, int scan) {
 }
 
 KEY_RESULT thread_key(THREAD_LIST* l, int key) {
-    if (key >= EXTENDED_KEY) return extended_key(l, key - EXTENDED_KEY);
+    if (key >= KEY_EXTENDED) return extended_key(l, key - KEY_EXTENDED);
     switch (key) {
     case KEY_ENTER:
         return read_cursor_thread(l);

@@ -173,7 +173,7 @@ int16_t extended_key(VIEW* v, int scan) {
 }
 
 int16_t view_key(VIEW* v, int key) {
-    if (key >= EXTENDED_KEY) return extended_key(v, key - EXTENDED_KEY);
+    if (key >= KEY_EXTENDED) return extended_key(v, key - KEY_EXTENDED);
     switch (key) {
     case KEY_ESC:
         return VIEW_ESC;
