@@ -1,4 +1,4 @@
-// What the group list and the help pages share inside the screens module.
+// What the group and thread lists and the help pages share inside the screens module.
 #pragma once
 
 enum {

@@ -7,14 +7,17 @@
 
 namespace {
 
-// The copies of the article in other groups, through the history.
+// The copies of the article in other groups, through the history. A place
+// in a group that is no longer in the active file is passed over: the
+// look-up would give junk, whose article of that number is another one.
 void mark_cross_posts(ACTIVE* group, ARTICLE* article) {
     char address[128], message_id[128];
     get_reply_info(article, address, message_id);
     CROSS_POSTS* places = look_up_history(message_id, group->group);
     for (CROSS_POSTS* cx = places; cx; cx = cx->next) {
         ACTIVE* other = find_news_group(cx->group);
-        if (other && cx->art_num > other->lo_num && cx->art_num <= other->hi_num)
+        if (!other || text_compare_nocase(other->group, cx->group) != 0) continue;
+        if (cx->art_num > other->lo_num && cx->art_num <= other->hi_num)
             mark_article_read(other, cx->art_num);
     }
     free_cross_post_list(places);

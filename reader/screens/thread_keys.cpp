@@ -1,4 +1,6 @@
 // The key loop of the thread list: one small function per key.
+#include "list_screen.h"
+
 #include "reader/reader.h"
 
 #include "platform/console/console.h"
@@ -6,8 +8,6 @@
 int16_t extract_mode = 0;
 
 namespace {
-
-constexpr int PAGE_ROWS = 19;
 
 struct THREAD_LIST {
     ACTIVE* group;
@@ -110,9 +110,9 @@ KEY_RESULT extended_key(THREAD_LIST* l, int scan) {
     case SCAN_DOWN:
         return forward(l, 1);
     case SCAN_PGUP:
-        return back(l, PAGE_ROWS);
+        return back(l, LIST_ROWS);
     case SCAN_PGDN:
-        return forward(l, PAGE_ROWS);
+        return forward(l, LIST_ROWS);
     default:
         return STAY;
     }

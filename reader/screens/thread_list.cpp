@@ -1,14 +1,16 @@
 // Drawing the thread list: the header band, a page of 19 threads with the
 // cursor on the tenth row where it can be, and the cursor marker.
+#include "list_screen.h"
+
 #include "reader/reader.h"
 
 #include "platform/console/console.h"
-#include "platform/memory.h"
+
+#include <cstdio>
 
 namespace {
 
-constexpr int LIST_ROW = 4; // the first list row
-constexpr int PAGE_ROWS = 19;
+constexpr int THREAD_COL = 7;
 constexpr int ROWS_ABOVE = 9; // threads kept above the cursor on a new page
 
 // Survive between calls: the cursor's row on the page and its index when
@@ -17,21 +19,16 @@ int16_t marker_row = 0;
 int16_t marker_index = 0;
 
 void draw_header(ACTIVE* group) {
-    con_textbackground(headb);
-    con_textcolor(headf);
-    con_clear_eol();
-    con_printf("         Select Thread  (%s) [%ldk]\r\n", product_banner,
-               static_cast<long>(plat_free_memory() / 1000));
-    con_clear_eol();
-    con_printf("Group: %s\r\n", group->group);
-    con_clear_eol();
-    con_textbackground(textb);
-    con_textcolor(textf);
+    char title[160], sub_title[80];
+    std::snprintf(title, sizeof title, "         Select Thread  (%s) [%lluk]", product_banner,
+                  free_memory_k());
+    std::snprintf(sub_title, sizeof sub_title, "Group: %s", group->group);
+    draw_header_band(title, sub_title);
 }
 
 void draw_row(ACTIVE* group, THREAD* t, int row) {
     int16_t unread = thread_unread(group, t);
-    con_goto(7, row);
+    con_goto(THREAD_COL, row);
     if (unread > 0)
         con_printf("%4d. %4d %4d %s", t->index, unread, t->count, t->subject);
     else
@@ -39,21 +36,20 @@ void draw_row(ACTIVE* group, THREAD* t, int row) {
 }
 
 void draw_page(ACTIVE* group, THREAD** top, THREAD* cursor) {
-    con_clear();
     draw_header(group);
     *top = cursor;
     for (int i = 0; i < ROWS_ABOVE && (*top)->last; i++) *top = (*top)->last;
     THREAD* t = *top;
-    for (int i = 0; i < PAGE_ROWS && t; i++, t = t->next) draw_row(group, t, LIST_ROW + i);
+    for (int i = 0; i < LIST_ROWS && t; i++, t = t->next) draw_row(group, t, LIST_FIRST_ROW + i);
     marker_row = static_cast<int16_t>(cursor->index - (*top)->index);
     marker_index = cursor->index;
 }
 
 void move_marker(THREAD* cursor) {
-    con_goto(5, marker_row + LIST_ROW);
+    con_goto(MARKER_COL, marker_row + LIST_FIRST_ROW);
     con_putc(' ');
     marker_row = static_cast<int16_t>(marker_row + cursor->index - marker_index);
-    con_goto(5, marker_row + LIST_ROW);
+    con_goto(MARKER_COL, marker_row + LIST_FIRST_ROW);
     con_putc('>');
     marker_index = cursor->index;
 }
@@ -64,7 +60,7 @@ void move_marker(THREAD* cursor) {
 // the page that *top begins, else only the marker.
 void show_threads(ACTIVE* group, THREAD** top, THREAD* cursor, int16_t full) {
     if (full || !*top || cursor->index < (*top)->index ||
-        cursor->index > (*top)->index + PAGE_ROWS - 1)
+        cursor->index > (*top)->index + LIST_ROWS - 1)
         draw_page(group, top, cursor);
     move_marker(cursor);
     show_status("ESC=select group   TAB=next unread   ENTER=next article   F1 or '?'=help");

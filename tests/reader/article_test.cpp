@@ -1,5 +1,7 @@
 #include "group_fixture.h"
 
+#include <cstring>
+
 namespace {
 
 std::vector<std::string> rows(const ARTICLE* a) {

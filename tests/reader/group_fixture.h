@@ -1,18 +1,12 @@
-// Groups with stored articles, loaded into the library and the reader in
-// this process, on the in-memory console.
+// Groups whose articles are stored as given, byte for byte, for the thread
+// list, the viewer and saving: built on the reader fixture (the real
+// start-up on the in-memory console).
 #pragma once
 
+#include "reader_fixture.h"
+
 #include "newsstore/newsstore.h"
-#include "platform/console/console.h"
-#include "platform/fatal.h"
-#include "platform/output.h"
-#include "reader/reader.h"
-#include "tests/support/files.h"
-#include "tests/support/newsdir.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,11 +35,6 @@ inline std::string subject_field(const std::string& text) {
     return text.substr(at + 8, end - at - 8 + 1);
 }
 
-// One scripted extended key.
-inline std::string ext(int scan) {
-    return std::string(1, '\0') + static_cast<char>(scan);
-}
-
 // Stores the group's articles: its text file and its index.
 inline void store_group(const NewsDir& news, const STORED_GROUP& g) {
     std::string text, index;
@@ -61,70 +50,36 @@ inline void store_group(const NewsDir& news, const STORED_GROUP& g) {
     write_file(news.index(g.file), index);
 }
 
-// A news directory with these groups (and junk) and their articles.
-inline std::unique_ptr<NewsDir> make_news(const std::vector<STORED_GROUP>& groups) {
+// A news directory with these groups (and junk, when they do not name it)
+// and their articles.
+inline std::unique_ptr<NewsDir> news_with(const std::vector<STORED_GROUP>& groups) {
     std::vector<GROUP_SPEC> specs;
-    for (const STORED_GROUP& g : groups)
+    bool has_junk = false;
+    for (const STORED_GROUP& g : groups) {
         specs.push_back({g.name, g.file, g.lo, g.lo + static_cast<int32_t>(g.articles.size())});
-    specs.push_back({"junk", "junk"});
+        has_junk = has_junk || g.name == "junk";
+    }
+    if (!has_junk) specs.push_back({"junk", "junk"});
     auto news = std::make_unique<NewsDir>(specs);
     for (const STORED_GROUP& g : groups) store_group(*news, g);
     return news;
 }
 
-// The screen, row by row, on standard error.
-inline void dump_screen() {
-    for (int r = 1; r <= 25; r++) err_printf("row %d: %s\n", r, con_row_text(r).c_str());
-}
-
-// Runs what ends when the scripted keys run out (for a death test): the
-// screen of that moment comes out on standard error.
-template <typename F> void until_keys_run_out(F run) {
-    at_fatal(dump_screen);
-    run();
-}
-
-class ReaderGroupTest : public ::testing::Test {
+class ReaderGroupTest : public ReaderTest {
   protected:
-    void SetUp() override {
-        reset_store();
-        con_open_memory();
-    }
-    void TearDown() override {
-        for (ACTIVE* a = local_head; a; a = a->next) {
-            xfree(a->read_list);
-            a->read_list = nullptr;
-        }
-        reset_store();
+    // Makes the news directory with these groups (and junk) and their
+    // articles, and the history file when one is given, and starts the
+    // reader on it: nothing is read yet.
+    void open_groups(const std::vector<STORED_GROUP>& groups, const std::string& history = "") {
+        news = news_with(groups);
+        if (!history.empty()) write_file(news->file("history"), history);
+        load_reader();
     }
 
-    // Makes the news directory with these groups (and junk), stores their
-    // articles, loads settings and active file and gives every group with
-    // articles an empty read list.
-    void open_groups(const std::vector<STORED_GROUP>& groups) {
-        news = make_news(groups);
-        news->export_env();
-        load_stuff();
-        load_active_file();
-        for (ACTIVE* a = local_head; a; a = a->next) {
-            int32_t count = a->hi_num - a->lo_num;
-            a->read_list = nullptr;
-            a->read_room = 0;
-            if (count < 1) continue;
-            a->read_list = static_cast<unsigned char*>(xmalloc(2 * count));
-            std::memset(a->read_list, 0, 2 * count);
-            a->read_room = 2 * count;
-        }
-    }
-
-    ACTIVE* group(const char* name) { return find_news_group(name); }
     std::string text_path(const char* name) { return make_news_group_name(name); }
-    std::string row(int r) { return con_row_text(r); }
     // The text of a row from a column on, without the blanks at its end.
-    std::string at(int col, int r) {
+    static std::string at(int col, int r) {
         std::string s = con_row_text(r).substr(static_cast<size_t>(col - 1));
         return s.erase(s.find_last_not_of(' ') + 1);
     }
-
-    std::unique_ptr<NewsDir> news;
 };

@@ -87,36 +87,31 @@ TEST_F(Saving, an_existing_file_is_appended_to_only_on_a_lower_case_y) {
 
 TEST_F(Saving, the_append_question_is_asked_on_the_message_line) {
     write_file(saved(), "old\n");
-    EXPECT_EXIT(until_keys_run_out([&] { save(saved()); }), ::testing::ExitedWithCode(99),
-                "row 24: +File exists - append\\(y/n\\)\\? ");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(save(saved()), "\\| +File exists - append\\(y/n\\)\\? ");
 }
 
 TEST_F(Saving, a_file_that_cannot_be_created_is_told_and_waits_for_a_key) {
     std::string name = news->root() + "/no/such/dir/file";
     save(name, "x");
     EXPECT_FALSE(file_exists(name));
-    EXPECT_EXIT(
-        until_keys_run_out([&] { save(name); }), ::testing::ExitedWithCode(99),
-        "row 24: .*\\*\\*\\* Cannot open file for output - press a key to continue \\*\\*\\*");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        save(name),
+        "\\| +\\*\\*\\* Cannot open file for output - press a key to continue \\*\\*\\*");
 }
 
 TEST_F(Saving, a_file_that_cannot_be_appended_to_says_so_in_each_operations_words) {
     make_dir(news->root() + "/adir");
-    EXPECT_EXIT(until_keys_run_out([&] { save(news->root() + "/adir", "y"); }),
-                ::testing::ExitedWithCode(99),
-                "Cannot open file for appending - please any key to continue");
-    EXPECT_EXIT(until_keys_run_out([&] {
-                    con_script_line(news->root() + "/adir");
-                    view_first("sy");
-                }),
-                ::testing::ExitedWithCode(99),
-                "Cannot open file for appending - press any key to continue");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(save(news->root() + "/adir", "y"),
+                                    "Cannot open file for appending - please any key to continue");
+    con_script_line(news->root() + "/adir");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(view_first("sy"),
+                                    "Cannot open file for appending - press any key to continue");
 }
 
 TEST_F(Saving, a_failed_write_is_told_instead_of_passing_for_a_save) {
     ::setenv("WRENFELD_FAULTS", "short=saved.txt@10", 1);
-    EXPECT_EXIT(until_keys_run_out([&] { save(saved()); }), ::testing::ExitedWithCode(99),
-                "row 24: .*\\*\\*\\* Cannot write file - press any key to continue \\*\\*\\*");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        save(saved()), "\\| +\\*\\*\\* Cannot write file - press any key to continue \\*\\*\\*");
     std::remove(saved().c_str());
     save(saved(), "x");
     EXPECT_EQ(read_file(saved()).size(), 10u);

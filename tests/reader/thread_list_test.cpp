@@ -22,10 +22,6 @@ class ThreadList : public ReaderGroupTest {
         con_script_keys(keys);
         select_thread(g, first);
     }
-    // Runs the thread list with keys that run out on the way.
-    void run_until_keys_run_out(const std::string& keys) {
-        until_keys_run_out([&] { run(keys); });
-    }
     THREAD* nth(int n) {
         THREAD* t = first;
         while (n--) t = t->next;
@@ -94,11 +90,10 @@ TEST_F(ThreadList, arrows_move_the_marker_and_paging_rebuilds_the_page_around_th
 
 TEST_F(ThreadList, enter_reads_the_cursor_thread_from_its_first_article) {
     open({"Dogs", "Cats", "Re: Cats"});
-    EXPECT_EXIT(run_until_keys_run_out(ext(SCAN_DOWN) + "\r"), ::testing::ExitedWithCode(99),
-                "row 1: Group: comp.lang.c +Article:  1 of  2");
-    EXPECT_EXIT(run_until_keys_run_out(ext(SCAN_DOWN) + ext(SCAN_RIGHT) + "\r"),
-                ::testing::ExitedWithCode(99),
-                "row 1: Group: comp.lang.c +Article:  2 of  2.*row 6: About Re: Cats.");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run(ext(SCAN_DOWN) + "\r"),
+                                    "\\|Group: comp.lang.c +Article:  1 of  2");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run(ext(SCAN_DOWN) + ext(SCAN_RIGHT) + "\r"),
+                                    "\\|Group: comp.lang.c +Article:  2 of  2.*\\|About Re: Cats.");
 }
 
 TEST_F(ThreadList, esc_in_the_viewer_still_marks_the_article_read) {
@@ -112,8 +107,8 @@ TEST_F(ThreadList, esc_in_the_viewer_still_marks_the_article_read) {
 TEST_F(ThreadList, tab_opens_the_first_unread_article_from_the_cursor_thread_on) {
     open({"A", "B", "C", "Re: A", "Re: C", "Re: C", "Re: B"});
     for (int n : {1, 4, 2, 7, 3, 5}) mark_article_read(g, n);
-    EXPECT_EXIT(run_until_keys_run_out("\t"), ::testing::ExitedWithCode(99),
-                "row 1: Group: comp.lang.c +Article:  3 of  3.*row 6: About Re: C.");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run("\t"),
+                                    "\\|Group: comp.lang.c +Article:  3 of  3.*\\|About Re: C.");
     run("\t\x1b\x1b");
     EXPECT_TRUE(article_is_read(g, 6));
     EXPECT_EQ(marker_row(), 6);
@@ -123,7 +118,7 @@ TEST_F(ThreadList, tab_does_not_wrap_to_earlier_threads) {
     open({"A", "B", "C"});
     mark_article_read(g, 3);
     run(ext(SCAN_END) + "\t\x1b");
-    EXPECT_EQ(at(1, 24).find("-- No more articles to read --"), 25u);
+    EXPECT_EQ(at(1, 24).find("-- No more articles to read --"), 24u); // centred: column 25
     EXPECT_EQ(marker_row(), 6);
 }
 
@@ -131,7 +126,7 @@ TEST_F(ThreadList, tab_in_the_viewer_goes_to_the_next_unread_article_of_the_thre
     open({"A", "Re: A", "Re: A", "Re: A"});
     mark_article_read(g, 2);
     mark_article_read(g, 3);
-    EXPECT_EXIT(run_until_keys_run_out("\r\t"), ::testing::ExitedWithCode(99), "Article:  4 of  4");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run("\r\t"), "Article:  4 of  4");
     run("\r\t\t\x1b");
     EXPECT_TRUE(article_is_read(g, 4));
 }
@@ -140,7 +135,7 @@ TEST_F(ThreadList, c_marks_every_article_of_the_group_read) {
     open(numbered(25));
     run("cy" + ext(SCAN_END) + "\t\x1b");
     for (int n = 1; n <= 25; n++) EXPECT_TRUE(article_is_read(g, n)) << n;
-    EXPECT_EQ(at(7, 22), "  24.         1 Topic 24");
+    EXPECT_EQ(at(7, 13), "  24.         1 Topic 24");
 }
 
 // Left on the first article shows it again, Right goes on, ENTER on the
@@ -160,44 +155,36 @@ TEST_F(ThreadList, arrows_walk_the_thread_and_the_last_article_leaves_it) {
 TEST_F(ThreadList, a_text_file_that_cannot_be_read_is_told_and_the_list_comes_back) {
     open({"A", "B"});
     std::remove(news->text("complang").c_str());
-    EXPECT_EXIT(run_until_keys_run_out("\r"), ::testing::ExitedWithCode(99),
-                "row 24: .*\\*\\*\\* Cannot open article text file - press any key \\*\\*\\*");
-    run("\r" + ext(SCAN_DOWN) + "\x1b");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        run("\r"), "\\| *\\*\\*\\* Cannot open article text file - press any key \\*\\*\\*");
+    run("\rx" + ext(SCAN_DOWN) + "\x1b");
     EXPECT_FALSE(article_is_read(g, 1));
     EXPECT_EQ(marker_row(), 5);
 }
 
-class CrossPosts : public ReaderGroupTest {
-  protected:
-    int unread(const char* name) {
-        ACTIVE* a = group(name);
-        int n = 0;
-        for (int32_t num = a->lo_num + 1; num <= a->hi_num; num++) n += !article_is_read(a, num);
-        return n;
-    }
-};
+class CrossPosts : public ReaderGroupTest {};
 
 TEST_F(CrossPosts, reading_an_article_marks_its_copies_in_the_other_groups) {
     std::string text = "From: ann@x\nSubject: Everywhere\nMessage-ID: <cross@x>\n\nHello all.\n";
     std::string other = article_text("Other");
     open_groups({{"comp.lang.c", "complang", 0, {other, text}},
                  {"comp.std.c", "compstd", 10, {other, other, text}},
-                 {"sci.space", "scispace", 0, {text}}});
-    write_file(news->file("history"),
-               "<other@x> 700000000 comp.lang.c 00000001  comp.std.c 00000011  \n"
-               "<cross@x> 700000000 comp.lang.c 00000002  comp.std.c 00000013  "
-               "sci.space 00000001  sci.space 00000009  gone.group 00000001  \n");
-    load_history_list();
+                 {"sci.space", "scispace", 0, {text}},
+                 {"junk", "junk", 0, {other}}},
+                "<other@x> 700000000 comp.lang.c 00000001  comp.std.c 00000011  \n"
+                "<cross@x> 700000000 comp.lang.c 00000002  comp.std.c 00000013  "
+                "sci.space 00000001  sci.space 00000009  gone.group 00000001  \n");
     THREAD* first = load_threads(group("comp.lang.c"));
     con_script_keys("\x1b");
     read_thread(group("comp.lang.c"), first->next, first->next->articles, 1);
     free_threads(first);
     EXPECT_TRUE(article_is_read(group("comp.lang.c"), 2));
     EXPECT_FALSE(article_is_read(group("comp.lang.c"), 1));
-    EXPECT_EQ(unread("comp.std.c"), 2);
+    EXPECT_EQ(group_unread(group("comp.std.c")), 2);
     EXPECT_TRUE(article_is_read(group("comp.std.c"), 13));
-    EXPECT_EQ(unread("sci.space"), 0);
-    EXPECT_EQ(unread("junk"), 0);
+    EXPECT_EQ(group_unread(group("sci.space")), 0);
+    // a group no longer in the active file does not lend its number to junk
+    EXPECT_EQ(group_unread(group("junk")), 1);
 }
 
 class ReadGroup : public ReaderGroupTest {};

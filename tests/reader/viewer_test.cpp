@@ -130,11 +130,16 @@ TEST_F(Viewer, down_leaves_the_message_and_status_lines_where_they_are) {
     EXPECT_EQ(at(1, 5), "line 2");
     EXPECT_EQ(at(1, 23), "line 20");
     EXPECT_EQ(con_cell_bg(1, 23), textb);
+    std::string status = "ESC=select thread   TAB=next unread   ENTER=next   F1 or '?'=help";
+    EXPECT_EQ(at(1, 25).find(status), 7u);
     EXPECT_EQ(con_cell_bg(1, 25), msgb);
+    EXPECT_EQ(at(1, 24), "");
     view(ext(SCAN_UP) + "\x1b");
     EXPECT_EQ(at(1, 5), "Subject: Scrolling");
-    EXPECT_EQ(con_cell_bg(1, 24), msgb);
-    EXPECT_EQ(con_cell_bg(1, 22), textb);
+    EXPECT_EQ(at(1, 23), "line 17");
+    EXPECT_EQ(at(1, 24), "");
+    EXPECT_EQ(at(1, 25).find(status), 7u);
+    EXPECT_EQ(con_cell_bg(1, 25), msgb);
 }
 
 TEST_F(Viewer, pages_move_by_18_rows_and_stop_at_the_ends) {
