@@ -11,12 +11,7 @@
 namespace {
 
 constexpr int THREAD_COL = 7;
-constexpr int ROWS_ABOVE = 9; // threads kept above the cursor on a new page
-
-// Survive between calls: the cursor's row on the page and its index when
-// the marker was drawn.
-int16_t marker_row = 0;
-int16_t marker_index = 0;
+LIST_MARKER marker = {0, 0}; // the thread list's own
 
 void draw_header(ACTIVE* group) {
     char title[160], sub_title[80];
@@ -37,21 +32,10 @@ void draw_row(ACTIVE* group, THREAD* t, int row) {
 
 void draw_page(ACTIVE* group, THREAD** top, THREAD* cursor) {
     draw_header(group);
-    *top = cursor;
-    for (int i = 0; i < ROWS_ABOVE && (*top)->last; i++) *top = (*top)->last;
+    *top = page_top(cursor);
     THREAD* t = *top;
     for (int i = 0; i < LIST_ROWS && t; i++, t = t->next) draw_row(group, t, LIST_FIRST_ROW + i);
-    marker_row = static_cast<int16_t>(cursor->index - (*top)->index);
-    marker_index = cursor->index;
-}
-
-void move_marker(THREAD* cursor) {
-    con_goto(MARKER_COL, marker_row + LIST_FIRST_ROW);
-    con_putc(' ');
-    marker_row = static_cast<int16_t>(marker_row + cursor->index - marker_index);
-    con_goto(MARKER_COL, marker_row + LIST_FIRST_ROW);
-    con_putc('>');
-    marker_index = cursor->index;
+    marker_on_page(&marker, (*top)->index, cursor->index);
 }
 
 } // namespace
@@ -62,7 +46,7 @@ void show_threads(ACTIVE* group, THREAD** top, THREAD* cursor, int16_t full) {
     if (full || !*top || cursor->index < (*top)->index ||
         cursor->index > (*top)->index + LIST_ROWS - 1)
         draw_page(group, top, cursor);
-    move_marker(cursor);
+    move_marker(&marker, cursor->index);
     show_status("ESC=select group   TAB=next unread   ENTER=next article   F1 or '?'=help");
     con_flush();
 }
