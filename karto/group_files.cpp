@@ -55,9 +55,10 @@ PFILE* open_existing(const std::string& path, long size) {
     return size < 0 ? nullptr : pf_open(path.c_str(), "ab");
 }
 
+std::vector<bool> looked; // by the groups' index in the active list
+
 // Looks at the group's index once per run, at its first opening.
 void check_index_once(const ACTIVE* gp, const std::string& index_path) {
-    static std::vector<bool> looked;
     size_t at = static_cast<size_t>(gp->index);
     if (at >= looked.size()) looked.resize(at + 1, false);
     if (looked[at]) return;
@@ -213,4 +214,10 @@ void drop_group_files() {
     for (OPEN_GROUP& g : groups) close_slot(g, false);
     pending = 0;
     news[0] = 0;
+}
+
+void forget_groups() {
+    drop_group_files();
+    looked.clear();
+    forget_group_table();
 }

@@ -13,10 +13,11 @@ std::string folded(const char* s) {
     return key;
 }
 
+std::unordered_map<std::string, ACTIVE*> table;
+bool built = false;
+
 // The active list by folded name: the first group of each name.
 const std::unordered_map<std::string, ACTIVE*>& group_table() {
-    static std::unordered_map<std::string, ACTIVE*> table;
-    static bool built = false;
     if (!built) {
         for (ACTIVE* a = head; a; a = a->next) table.emplace(folded(a->group), a);
         built = true;
@@ -32,4 +33,9 @@ ACTIVE* find_group(const char* p) {
     const auto& table = group_table();
     auto it = table.find(folded(p));
     return it == table.end() ? nullptr : it->second;
+}
+
+void forget_group_table() {
+    table.clear();
+    built = false;
 }

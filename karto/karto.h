@@ -93,6 +93,11 @@ void undo_commit();
 void close_group_files();
 void drop_group_files();
 void cut_uncounted_lines(const ACTIVE* gp, const char* index_path);
+// For a harness that runs process_cap on one fresh active list after
+// another in one process: closes the group files without a commit and
+// forgets the groups, the table that finds them and the indexes looked at.
+void forget_group_table();
+void forget_groups();
 
 // store.cpp: one collected article into its groups and the history.
 void store_article(int32_t stamp);

@@ -65,6 +65,19 @@ TEXT_LINE* add_piece(ARTICLE* a, TEXT_LINE* last, const char* piece) {
     return last;
 }
 
+// Reads the next piece of the article into piece (256 bytes); false at the
+// end of the file or at the separator line. Only a piece that starts a line
+// can be the separator: the rest of a long line that happens to begin with
+// it is text. The buffer is cleared before each read, so a line end found
+// in it was read now, also behind a zero byte that the line may hold.
+bool next_piece(PFILE* f, char* piece, bool* line_start) {
+    std::memset(piece, 0, PIECE_MAX + 1);
+    if (!pf_gets(piece, PIECE_MAX + 1, f)) return false;
+    if (*line_start && is_separator_line(piece, false)) return false;
+    *line_start = std::memchr(piece, '\n', PIECE_MAX) != nullptr;
+    return true;
+}
+
 } // namespace
 
 // Reads the article at offset of the group's text file, up to its separator
@@ -76,8 +89,9 @@ ARTICLE* load_article(const char* file, int32_t offset) {
     ARTICLE* a = new_article();
     TEXT_LINE* last = nullptr;
     char piece[256];
+    bool line_start = true;
     if (pf_seek(f, offset, PF_SEEK_SET) == 0) {
-        while (pf_gets(piece, PIECE_MAX + 1, f) && !is_separator_line(piece, false)) {
+        while (next_piece(f, piece, &line_start)) {
             expand_tabs(piece, TAB_LIMIT);
             last = add_piece(a, last, piece);
         }

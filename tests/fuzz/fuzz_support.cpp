@@ -3,18 +3,26 @@
 #include "newsstore/newsstore.h"
 #include "platform/fatal.h"
 
-#include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
-std::jmp_buf back;
+struct FATAL_STOP {
+    int code;
+};
 
-[[noreturn]] void jump_back(int code) { std::longjmp(back, code + 1); }
+int stop_code = 0;
+
+[[noreturn]] void throw_back(int code) {
+    throw FATAL_STOP{code};
+}
 
 std::string make_news_dir() {
     char pattern[] = "/tmp/wrenfeld-fuzz-XXXXXX";
@@ -40,24 +48,50 @@ const std::string& fuzz_news_dir() {
     return dir;
 }
 
-void fuzz_write(const std::string& name, const uint8_t* data, size_t size) {
-    std::ofstream(fuzz_news_dir() + "/" + name, std::ios::binary | std::ios::trunc)
+std::string fuzz_root() {
+    const std::string& news = fuzz_news_dir();
+    return news.substr(0, news.size() - 5);
+}
+
+void fuzz_enter_root() {
+    if (::chdir(fuzz_root().c_str()) != 0) fuzz_fail("cannot enter %s", fuzz_root().c_str());
+}
+
+void fuzz_write_path(const std::string& path, const uint8_t* data, size_t size) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void fuzz_write(const std::string& name, const uint8_t* data, size_t size) {
+    fuzz_write_path(fuzz_news_dir() + "/" + name, data, size);
 }
 
 void fuzz_write(const std::string& name, const std::string& text) {
     fuzz_write(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
+std::string fuzz_read_path(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 bool fuzz_guarded(void (*fn)()) {
-    set_fatal_exit_handler(jump_back);
-    if (setjmp(back) != 0) {
-        set_fatal_exit_handler(nullptr);
-        return false;
+    set_fatal_exit_handler(throw_back);
+    bool done = true;
+    try {
+        fn();
+    } catch (const FATAL_STOP& stop) {
+        stop_code = stop.code;
+        done = false;
     }
-    fn();
     set_fatal_exit_handler(nullptr);
-    return true;
+    return done;
+}
+
+int fuzz_stop_code() {
+    return stop_code;
 }
 
 void fuzz_load_settings() {
@@ -70,4 +104,14 @@ void fuzz_reset() {
     close_active_file();
     free_hist_list();
     use_store_profile(current_profile);
+}
+
+void fuzz_fail(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    std::fprintf(stderr, "\nfuzz: ");
+    std::vfprintf(stderr, fmt, ap);
+    std::fprintf(stderr, "\n");
+    va_end(ap);
+    std::abort();
 }

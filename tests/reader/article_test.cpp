@@ -69,6 +69,32 @@ TEST_F(LoadArticle, the_separator_is_compared_exactly) {
     EXPECT_EQ(joined(article), "Subject: x\n\n@@@@end is no separator\n");
 }
 
+// Only a line that begins with the separator ends the article: not the
+// rest of a long line that the reader takes in pieces, and also not when
+// the line before holds a zero byte.
+TEST_F(LoadArticle, only_a_line_start_can_be_the_separator) {
+    struct CASE {
+        const char* what;
+        std::string text;
+        std::string rows_joined;
+    };
+    std::string long_line = std::string(254, 'a') + "@@@@END\n";
+    std::string zero_line = std::string("zero \0 inside\n", 14);
+    std::vector<CASE> cases = {
+        {"a long line's rest", "Subject: x\n\n" + long_line + "more\n",
+         "Subject: x\n\n" + long_line + "more\n\n"},
+        {"a long line's rest at the last line", "Subject: x\n\n" + long_line,
+         "Subject: x\n\n" + long_line + "\n"},
+        {"after a line with a zero byte", "Subject: x\n\n" + zero_line, "Subject: x\n\nzero \n"},
+    };
+    for (const CASE& c : cases) {
+        load_stored(c.text);
+        EXPECT_EQ(joined(article), c.rows_joined) << c.what;
+        free_article(article);
+        article = nullptr;
+    }
+}
+
 TEST_F(LoadArticle, only_header_rows_give_from_and_followup) {
     load_stored(
         "FROM: shouted@x\nFrom: first@x\nFollowup-To:  comp.lang.c,comp.std.c\nFrom: second@x\n"

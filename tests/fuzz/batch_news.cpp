@@ -1,0 +1,33 @@
+#include "batch_news.h"
+
+#include "fuzz_support.h"
+
+namespace {
+
+struct GROUP {
+    const char* name;
+    const char* file;
+    const char* numbers;
+};
+
+constexpr GROUP GROUPS[] = {
+    {"junk", "junk", "00000000 00000000"},
+    {"comp.graphics", "graphics", "00000000 00000000"},
+    {"sci.space", "space", "00000100 00000100"},
+    {"rec.autos", "autos", "00000000 00000000"},
+    {"sci.crypt", "crypt", "00000007 00000007"},
+    {"talk.politics.guns", "guns", "00000000 00000000"},
+};
+
+} // namespace
+
+void make_batch_news() {
+    std::string active;
+    for (const GROUP& g : GROUPS) {
+        active += std::string(g.name) + " " + g.file + " " + g.numbers + "\n";
+        fuzz_write(std::string("newsbase/") + g.file, "");
+        fuzz_write(std::string("newsbase/") + g.file + ".IDX", "");
+    }
+    fuzz_write("active", active);
+    fuzz_write("history", "");
+}

@@ -1,0 +1,60 @@
+// karto's splitter and header reader on any decompressed batch: the input
+// is the decompressed batch, its articles are stored into a news directory
+// of empty groups, and afterwards, whether the run ended or stopped, every
+// group keeps the store rules.
+#include "batch_news.h"
+#include "fuzz_support.h"
+#include "store_rules.h"
+
+#include "karto/karto.h"
+#include "platform/dos_path.h"
+#include "platform/fatal.h"
+#include "platform/memory.h"
+
+namespace {
+
+// As karto's main does for one batch, without the decompression.
+void store_the_batch() {
+    head = load_active_file();
+    free_ng();
+    at_fatal(undo_commit);
+    temp_file = pf_open(my_stuff.temp_name, "rb");
+    if (!temp_file) fuzz_fail("cannot open %s", my_stuff.temp_name);
+    InPtr = InBuff;
+    open_hist_file();
+    process_cap();
+    close_hist_file();
+    pf_close(temp_file);
+    temp_file = nullptr;
+}
+
+// What a stop may have left open; karto's own stop closed it already.
+void close_everything() {
+    forget_fatal(undo_commit);
+    forget_groups();
+    if (spool) remove_spool();
+    if (temp_file) pf_close(temp_file);
+    temp_file = nullptr;
+    close_hist_file();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_load_settings();
+    fuzz_enter_root(); // "$$item" goes to the current directory
+    OutBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
+    InBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    make_batch_news();
+    fuzz_write_path(host_path(my_stuff.temp_name), data, size);
+    fuzz_guarded(store_the_batch);
+    if (!fuzz_guarded(close_everything)) fuzz_fail("closing the files stopped");
+    fuzz_reset();
+    head = nullptr;
+    check_store_rules();
+    return 0;
+}

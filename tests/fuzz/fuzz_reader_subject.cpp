@@ -1,0 +1,58 @@
+// clean_subject on any subject field: the result is what the threading
+// rule makes of the field, fits the thread's subject, and a second
+// cleaning changes nothing.
+#include "reader/reader.h"
+
+#include "fuzz_support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr size_t SUBJECT_SIZE = sizeof(THREAD::subject);
+
+bool is_blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The rule, written out: the first 58 characters; leading blanks and any
+// run of "re:" (any letter case, each with the blanks after it) taken off;
+// "<no subject>" when nothing is left; line ends, tabs and carriage
+// returns taken off the end.
+std::string expected(const std::string& field) {
+    std::string s = field.substr(0, 58);
+    size_t p = 0;
+    for (;;) {
+        while (p < s.size() && is_blank(s[p])) p++;
+        if (s.size() - p >= 3 && (s[p] | 0x20) == 'r' && (s[p + 1] | 0x20) == 'e' &&
+            s[p + 2] == ':')
+            p += 3;
+        else
+            break;
+    }
+    s = s.substr(p);
+    if (s.empty()) return "<no subject>";
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string field(reinterpret_cast<const char*>(data), size);
+    field = field.substr(0, std::strlen(field.c_str()));
+    if (field.size() > SUBJECT_SIZE - 1) field.resize(SUBJECT_SIZE - 1);
+    // a buffer of exactly the thread's size, so that a step past it shows
+    char* subject = static_cast<char*>(std::malloc(SUBJECT_SIZE));
+    std::memcpy(subject, field.c_str(), field.size() + 1);
+    clean_subject(subject);
+    std::string once = subject;
+    if (once != expected(field)) fuzz_fail("\"%s\" cleaned into \"%s\"", field.c_str(), subject);
+    clean_subject(subject);
+    if (once != subject)
+        fuzz_fail("a second cleaning of \"%s\" gives \"%s\"", once.c_str(), subject);
+    std::free(subject);
+    return 0;
+}

@@ -1,0 +1,58 @@
+// zadaror's splitter on any decompressed batch: the input is the
+// decompressed batch, its articles are stored into a news directory of
+// empty groups, and afterwards, whether the run ended or stopped, every
+// group keeps the store rules.
+#include "batch_news.h"
+#include "fuzz_support.h"
+#include "store_rules.h"
+
+#include "newsstore/newsstore.h"
+#include "platform/dos_path.h"
+#include "platform/fatal.h"
+#include "zadaror/zadaror.h"
+
+namespace {
+
+PFILE* batch = nullptr;
+
+// As zadaror's main does for one batch, without the decompression.
+void file_the_batch() {
+    load_active_file();
+    free_ng();
+    at_fatal(undo_unfinished_store);
+    batch = open_unpacked();
+    if (!batch) fuzz_fail("cannot open %s", my_stuff.temp_name);
+    open_hist_file();
+    split_batch(batch);
+    close_hist_file();
+    pf_close(batch);
+    batch = nullptr;
+}
+
+void close_everything() {
+    forget_fatal(undo_unfinished_store);
+    remove_spool();
+    if (batch) pf_close(batch);
+    batch = nullptr;
+    close_hist_file();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    use_store_profile(zadaror_profile);
+    fuzz_load_settings();
+    fuzz_enter_root(); // "$$item" goes to the current directory
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    use_store_profile(zadaror_profile);
+    make_batch_news();
+    fuzz_write_path(host_path(my_stuff.temp_name), data, size);
+    fuzz_guarded(file_the_batch);
+    if (!fuzz_guarded(close_everything)) fuzz_fail("closing the files stopped");
+    fuzz_reset();
+    check_store_rules();
+    return 0;
+}
