@@ -30,7 +30,7 @@ run_target() {
   [ -d "tests/fuzz/seeds/$name" ] && cp -n tests/fuzz/seeds/"$name"/* "$corpus"/ 2>/dev/null || true
   if [ -x "tests/fuzz/seeds/$name.sh" ]; then "tests/fuzz/seeds/$name.sh" "$corpus"; fi
   # standard output (the programs' progress) is closed; reports go to standard error
-  if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      "build-fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
        -artifact_prefix="$PWD/build-fuzz/crashes/$name-" "$corpus" >"$log" 2>&1; then
     result=clean

@@ -35,9 +35,11 @@ int16_t range_count(const ACTIVE* a) {
     return static_cast<int16_t>(a->hi_num - a->lo_num);
 }
 
-// The flag position of article number n, in 16-bit arithmetic.
+// The flag position of article number n, in 16-bit arithmetic: the
+// difference is taken modulo 2^32 first, so that a number near the ends of
+// the 32-bit range wraps like any other instead of overflowing.
 int16_t flag_position(const ACTIVE* a, int32_t n) {
-    return static_cast<int16_t>(n - (a->lo_num + 1));
+    return static_cast<int16_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(a->lo_num) - 1u);
 }
 
 void make_flags(ACTIVE* a) {

@@ -112,6 +112,14 @@ TEST_F(ReadList, numbers_outside_the_range_are_dropped_and_not_written_again) {
     EXPECT_EQ(saved(), "comp.os.msdos 111 130 \njunk \n");
 }
 
+// Numbers near the ends of the 32-bit range wrap in the 16-bit position
+// arithmetic instead of overflowing; these land outside the range.
+TEST_F(ReadList, numbers_at_the_ends_of_the_number_range_are_dropped) {
+    open_with({{"top.group", "top", 99999900, 99999999}},
+              "top.group -2147483000 2147483647 -2147483648 -9999999999999 99999905 \n");
+    EXPECT_EQ(read_numbers(local_head), (std::vector<int32_t>{99999905}));
+}
+
 TEST_F(ReadList, an_empty_group_has_no_line_in_the_file) {
     open_with({{"empty.group", "empty", 7, 7}}, "empty.group 7 8\n");
     EXPECT_EQ(local_head->read_list, nullptr);
