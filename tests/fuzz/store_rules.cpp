@@ -36,10 +36,13 @@ std::vector<GROUP_FILES> active_groups() {
 // Whether the line at start reads as a separator to any of the programs
 // (some take it in any letter case).
 bool separator_at(const std::string& text, size_t start) {
-    std::string head = text.substr(start, 7);
-    for (char& c : head)
+    if (text.size() - start < 7) return false;
+    for (size_t i = 0; i < 7; i++) {
+        char c = text[start + i];
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return head == ARTICLE_SEPARATOR;
+        if (c != ARTICLE_SEPARATOR[i]) return false;
+    }
+    return true;
 }
 
 // Where the article that begins at offset ends: behind its first separator
