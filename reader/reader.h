@@ -56,6 +56,11 @@ enum : int16_t { HELP_GROUPS = 0, HELP_THREADS = 1, HELP_ARTICLE = 2 };
 // "Wrenfeld 1.90", the byte 0xE0, a blank and the notice.
 extern const char product_banner[];
 
+// The line that opens each entry of the extract file and of the post log:
+// twenty bytes 0x01 and a line end.
+inline constexpr const char ENTRY_SEPARATOR_LINE[] =
+    "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\n";
+
 // -------------------------------------------------- screens: start-up, lists
 
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current);
@@ -70,6 +75,9 @@ void show_status(const char* text);
 void mark_article_read(ACTIVE* group, int32_t art_num);
 // Whether an article of a group is read (a group without a read list: read).
 bool article_is_read(const ACTIVE* group, int32_t art_num);
+// Grows a group's read list so that positions 0 .. hi_num - lo_num - 1
+// exist (after a post raised hi_num); the new flags are unread.
+void make_read_room(ACTIVE* group);
 
 THREAD* load_threads(ACTIVE* group);
 void clean_subject(char* subject);

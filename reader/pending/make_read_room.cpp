@@ -1,0 +1,2 @@
+#include "reader/reader.h"
+void make_read_room(ACTIVE*) {}
