@@ -56,11 +56,6 @@ enum : int16_t { HELP_GROUPS = 0, HELP_THREADS = 1, HELP_ARTICLE = 2 };
 // "Wrenfeld 1.90", the byte 0xE0, a blank and the notice.
 extern const char product_banner[];
 
-// The line that opens each entry of the extract file and of the post log:
-// twenty bytes 0x01 and a line end.
-inline constexpr const char ENTRY_SEPARATOR_LINE[] =
-    "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\n";
-
 // -------------------------------------------------- screens: start-up, lists
 
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current);

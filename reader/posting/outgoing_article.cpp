@@ -5,6 +5,8 @@
 
 #include "platform/clock.h"
 
+int32_t last_post_stamp = 0;
+
 namespace {
 
 const char* const WEEKDAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -15,19 +17,16 @@ const char* const MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // of the run's previous post, so that two posts in one second do not carry
 // the same Message-ID.
 int32_t message_id_stamp() {
-    static bool any = false;
-    static int32_t previous = 0;
     int32_t stamp = plat_time();
-    if (any && stamp <= previous) stamp = previous + 1;
-    any = true;
-    previous = stamp;
+    if (last_post_stamp != 0 && stamp <= last_post_stamp) stamp = last_post_stamp + 1;
+    last_post_stamp = stamp;
     return stamp;
 }
 
-int16_t count_pieces(PFILE* post_file) {
+int count_pieces(PFILE* post_file) {
     pf_seek(post_file, 0, PF_SEEK_SET);
     char piece[PIECE_MAX];
-    int16_t lines = 0;
+    int lines = 0;
     while (read_piece(post_file, piece, sizeof piece) > 0) lines++;
     return lines;
 }
@@ -40,7 +39,7 @@ void write_date(PFILE* data, int32_t stamp) {
 
 // Header lines 1 to 11, the last with the empty line that ends the header.
 int32_t write_header(PFILE* data, const char* groups, const char* subject, const char* distribution,
-                     const char* references, int16_t lines) {
+                     const char* references, int lines) {
     pf_printf(data, "Path: %s!%s\n", my_stuff.my_site, my_stuff.user);
     pf_printf(data, "From: %s@%s (%s)\n", my_stuff.user, my_stuff.my_domain, my_stuff.my_name);
     pf_printf(data, "Newsgroups: %s\n", groups);
@@ -62,7 +61,7 @@ int32_t write_header(PFILE* data, const char* groups, const char* subject, const
 
 bool write_outgoing_article(PFILE* data, PFILE* post_file, const char* groups, const char* subject,
                             const char* distribution, const char* references, int32_t* stamp) {
-    int16_t lines = count_pieces(post_file);
+    int lines = count_pieces(post_file);
     *stamp = write_header(data, groups, subject, distribution, references, lines);
     pf_seek(post_file, 0, PF_SEEK_SET);
     char piece[PIECE_MAX];

@@ -14,6 +14,9 @@ inline constexpr size_t PIECE_MAX = 254;     // a longer line is taken in pieces
 // The job names on the neighbour hold "D." or "X.", the node name and four digits.
 inline constexpr size_t NODE_NAME_MAX = 13;
 
+// The Message-ID number of the run's last post; 0 before the first.
+extern int32_t last_post_stamp;
+
 // Reads the next piece of a file: at most max bytes, up to and including a
 // line end. Returns its length, 0 at the end of the file.
 size_t read_piece(PFILE* f, char* piece, size_t max);
