@@ -58,6 +58,15 @@ class TestArticle {
     ARTICLE article_{};
 };
 
+// The article that replies and follow-ups answer.
+inline const std::string ANSWERED = "Path: a!b\n"
+                                    "From: Ann Author <ann@far.example.com>\n"
+                                    "Message-ID: <42@far.example.com>\n"
+                                    "Subject: wheels\n"
+                                    "\n"
+                                    "Round ones\n"
+                                    "are best.\n";
+
 inline std::vector<std::string> split_args(const std::string& recorded) {
     std::vector<std::string> args;
     size_t start = 0;

@@ -5,16 +5,8 @@ namespace {
 using Mail = ComposeTest;
 using V = std::vector<std::string>;
 
-const std::string ARTICLE_TEXT = "Path: a!b\n"
-                                 "From: Ann Author <ann@far.example.com>\n"
-                                 "Message-ID: <42@far.example.com>\n"
-                                 "Subject: wheels\n"
-                                 "\n"
-                                 "Round ones\n"
-                                 "are best.\n";
-
 TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     set_body("my answer\n");
     // "S", ESC and an extended key whose scan code is the letter s are passed over.
     con_script_keys(std::string("yS\x1b\0s", 5) + "s" + "x");
@@ -29,7 +21,7 @@ TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
 }
 
 TEST_F(Mail, a_reply_without_quote_starts_empty_and_an_abort_sends_nothing) {
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     con_script_keys("nax");
     mail_reply(article.get(), "wheels");
     EXPECT_EQ(seen(1), "");
@@ -38,7 +30,7 @@ TEST_F(Mail, a_reply_without_quote_starts_empty_and_an_abort_sends_nothing) {
 }
 
 TEST_F(Mail, edit_again_runs_the_editor_once_more_before_sending) {
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     con_script_keys("nees"
                     "x");
     mail_reply(article.get(), "wheels");
@@ -57,7 +49,7 @@ TEST_F(Mail, an_article_without_an_author_shows_the_placeholder_address) {
 }
 
 TEST_F(Mail, no_message_file_means_nothing_is_sent) {
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     ::setenv("WRENFELD_FAULTS", "open=reply.tmp", 1);
     con_script_keys("x");
     mail_reply(article.get(), "wheels");
@@ -101,7 +93,7 @@ TEST_F(Mail, an_address_that_looks_like_an_option_is_not_mailed_to) {
 }
 
 TEST_F(Mail, a_missing_mail_command_is_reported) {
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     std::filesystem::remove(bin() + "/mail");
     con_script_keys("nsx");
     mail_reply(article.get(), "wheels");
@@ -114,7 +106,9 @@ struct ALIAS_CASE {
     const char* address;
 };
 
-void PrintTo(const ALIAS_CASE& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+void PrintTo(const ALIAS_CASE& c, std::ostream* os) {
+    *os << '"' << c.typed << '"';
+}
 
 const char ALIASES[] = ";bob commented@out.org\n"
                        " bob indented@out.org\n"
@@ -128,7 +122,7 @@ class Aliases : public ComposeTest, public ::testing::WithParamInterface<ALIAS_C
 
 TEST_P(Aliases, the_first_alias_that_begins_with_the_typed_text_gives_the_address) {
     write_file(news->root() + "/aliases", ALIASES);
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     con_script_keys("n");
     con_script_line(GetParam().typed);
     con_script_keys("sx");
@@ -144,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Lookup, Aliases,
                                            ALIAS_CASE{"dave@else.org", "dave@else.org"}));
 
 TEST_F(Mail, without_an_aliases_file_the_typed_address_is_used) {
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     con_script_keys("y");
     con_script_line("bob");
     con_script_keys("sx");
@@ -154,7 +148,7 @@ TEST_F(Mail, without_an_aliases_file_the_typed_address_is_used) {
 }
 
 TEST_F(Mail, forwarding_sends_the_whole_article_between_cut_lines) {
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     con_script_line("friend@near.org");
     con_script_keys("yx");
     mail_article(article.get());
@@ -162,14 +156,14 @@ TEST_F(Mail, forwarding_sends_the_whole_article_between_cut_lines) {
         "--------------------------------- cut here -----------------------------\n\n";
     EXPECT_EQ(recorded("mail.1.in"),
               "\nThis article was forwarded to you by fred@wren.example.org (Fred Q Public):\n\n" +
-                  cut + ARTICLE_TEXT + cut);
+                  cut + ANSWERED + cut);
     EXPECT_EQ(args("mail", 1), (V{"friend@near.org"}));
     EXPECT_FALSE(ran("edit", 1));
     EXPECT_TRUE(left_behind().empty());
 }
 
 TEST_F(Mail, forwarding_answered_no_sends_nothing) {
-    TestArticle article(ARTICLE_TEXT);
+    TestArticle article(ANSWERED);
     con_script_line("friend@near.org");
     con_script_keys("Ynx");
     mail_article(article.get());

@@ -5,13 +5,6 @@ namespace {
 using V = std::vector<std::string>;
 
 const std::string SEPARATOR(20, '\x01');
-const std::string FOLLOWED = "Path: a!b\n"
-                             "From: Ann Author <ann@far.example.com>\n"
-                             "Message-ID: <42@far.example.com>\n"
-                             "Subject: wheels\n"
-                             "\n"
-                             "Round ones\n"
-                             "are best.\n";
 const std::string QUOTE = "\nIn article <42@far.example.com> ann@far.example.com writes:\n\n"
                           " > \n > Round ones\n > are best.\n";
 
@@ -100,7 +93,7 @@ TEST_F(Posting, a_new_article_is_stored_logged_and_queued_as_two_uucp_jobs) {
 }
 
 TEST_F(Posting, a_follow_up_quotes_the_article_and_references_it_in_every_group) {
-    TestArticle followed(FOLLOWED);
+    TestArticle followed(ANSWERED);
     char subject[60] = "wheels";
     con_script_keys("ynys");
     post_article(followed.get(), "comp.lang.c, comp.std.c", subject, sizeof subject);
@@ -129,7 +122,7 @@ TEST_F(Posting, a_group_named_twice_is_stored_twice_with_its_own_numbers) {
 }
 
 TEST_F(Posting, a_follow_up_without_quote_has_no_references) {
-    TestArticle followed(FOLLOWED);
+    TestArticle followed(ANSWERED);
     char subject[60] = "wheels";
     con_script_keys("ynns");
     post_article(followed.get(), "comp.lang.c", subject, sizeof subject);
@@ -147,7 +140,7 @@ TEST_F(Posting, a_quoted_article_without_message_id_references_the_placeholder) 
 }
 
 TEST_F(Posting, a_new_subject_for_a_follow_up_is_cut_to_the_thread_buffer) {
-    TestArticle followed(FOLLOWED);
+    TestArticle followed(ANSWERED);
     char subject[60] = "wheels";
     const std::string typed(70, 'n');
     con_script_keys("yy");
@@ -189,7 +182,9 @@ struct REFUSED_CASE {
     std::string message;
 };
 
-void PrintTo(const REFUSED_CASE& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
+void PrintTo(const REFUSED_CASE& c, std::ostream* os) {
+    *os << '"' << c.typed << '"';
+}
 
 class RefusedGroups : public Posting, public ::testing::WithParamInterface<REFUSED_CASE> {};
 
