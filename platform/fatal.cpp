@@ -7,6 +7,15 @@
 
 namespace {
 
+fatal_exit_handler exit_handler = nullptr;
+
+[[noreturn]] void end_program(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (exit_handler) exit_handler(code);
+    std::exit(code);
+}
+
 std::vector<fatal_hook>& hooks() {
     static std::vector<fatal_hook> list;
     return list;
@@ -41,13 +50,12 @@ void fatal_exit(int code, const char* fmt, ...) {
     va_start(ap, fmt);
     std::vfprintf(stderr, fmt, ap);
     va_end(ap);
-    std::fflush(stderr);
-    std::exit(code);
+    end_program(code);
 }
 
 void fatal_quit(int code) {
     run_fatal_hooks();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::exit(code);
+    end_program(code);
 }
+
+void set_fatal_exit_handler(fatal_exit_handler handler) { exit_handler = handler; }

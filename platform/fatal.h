@@ -21,3 +21,9 @@ void run_fatal_hooks();
 // Runs the hooks and ends the program with the exit code; the caller has
 // already written its message.
 [[noreturn]] void fatal_quit(int code);
+
+// For harnesses that run library code over and over in one process (the
+// fuzz targets): instead of ending the program, a fatal stop calls this
+// handler, which must not return (it jumps back to the harness).
+using fatal_exit_handler = void (*)(int code);
+void set_fatal_exit_handler(fatal_exit_handler handler);

@@ -83,6 +83,7 @@ ACTIVE* load_active_file() {
     if (!active_file) fatal_exit(1, "cannot open %s\n", path);
 
     ACTIVE *first = nullptr, *prev = nullptr;
+    local_head = nullptr;
     int32_t position = 0;
     int line_no = 0;
     int16_t index = 0;
@@ -94,6 +95,7 @@ ACTIVE* load_active_file() {
         a->last = prev;
         (prev ? prev->next : first) = a;
         prev = a;
+        local_head = first; // what is loaded stays reachable, also after a stop
         position += static_cast<int32_t>(taken);
     }
     local_head = first;

@@ -22,6 +22,7 @@ POST_GROUPS* post_group_file() {
     PFILE* f = pf_open(path, "rb");
     if (!f) return nullptr;
     POST_GROUPS *first = nullptr, *prev = nullptr;
+    pg = nullptr;
     char line[NG_LINE_MAX];
     int line_no = 0;
     while (pf_getline_cut(line, sizeof line, f) > 0 && line[0] != 0x1A) {
@@ -30,7 +31,10 @@ POST_GROUPS* post_group_file() {
         while (*p && is_ng_separator(*p)) p++;
         const char* end = p;
         while (*end && !is_ng_separator(*end)) end++;
-        if (end == p) fatal_exit(1, "newsgroup 'ng' file corrupt at line %d\n", line_no);
+        if (end == p) {
+            pf_close(f);
+            fatal_exit(1, "newsgroup 'ng' file corrupt at line %d\n", line_no);
+        }
         POST_GROUPS* entry = static_cast<POST_GROUPS*>(xmalloc(sizeof(POST_GROUPS)));
         size_t n = static_cast<size_t>(end - p);
         if (n >= sizeof entry->group) n = sizeof entry->group - 1;
@@ -39,6 +43,7 @@ POST_GROUPS* post_group_file() {
         entry->next = nullptr;
         (prev ? prev->next : first) = entry;
         prev = entry;
+        pg = first; // what is loaded stays reachable, also after a stop
     }
     pf_close(f);
     return first;
