@@ -3,7 +3,6 @@
 #include "posting.h"
 
 #include "platform/fatal.h"
-#include "reader/viewer/compose.h"
 
 namespace {
 
@@ -46,12 +45,16 @@ bool store_in_group(PFILE* data, const char* name, const char* subject, int32_t 
 } // namespace
 
 // A name given twice is stored twice, each copy with its own number.
-void store_local_copies(PFILE* data, const char* groups, const char* subject, int32_t stamp) {
+// Returns false when a group's files could not be written; failed then
+// holds the first such group's name (GROUPS_SIZE bytes).
+bool store_local_copies(PFILE* data, const char* groups, const char* subject, int32_t stamp,
+                        char* failed) {
     char name[GROUPS_SIZE];
+    bool stored = true;
     for (const char* p = next_group_name(groups, name); p; p = next_group_name(p, name)) {
-        if (store_in_group(data, name, subject, stamp)) continue;
-        char text[MESSAGE_WIDTH + 1];
-        fit_message(text, "*** Couldn't store the post in ", name, " - press any key ***");
-        post_notice(text);
+        if (store_in_group(data, name, subject, stamp) || !stored) continue;
+        stored = false;
+        copy_text(failed, name, GROUPS_SIZE);
     }
+    return stored;
 }

@@ -41,8 +41,11 @@ JOB_NAMES make_job_names(int16_t sequence);
 bool write_outgoing_article(PFILE* data, PFILE* post_file, const char* groups, const char* subject,
                             const char* distribution, const char* references, int32_t* stamp);
 
-// Stores the data file's article in every group that groups names.
-void store_local_copies(PFILE* data, const char* groups, const char* subject, int32_t stamp);
+// Stores the data file's article in every group that groups names; false
+// when a group's files could not be written, failed (GROUPS_SIZE bytes)
+// then names the first such group.
+bool store_local_copies(PFILE* data, const char* groups, const char* subject, int32_t stamp,
+                        char* failed);
 
 // Appends the data file's article to "post.log" in the news directory;
 // nothing when the log cannot be opened.

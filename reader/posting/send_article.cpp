@@ -17,11 +17,23 @@ void post_notice(const char* text) {
     wait_key();
 }
 
+namespace {
+
+// Told last, so that the message stays until the caller redraws.
+void report_store_failure(const char* group) {
+    char text[MESSAGE_WIDTH + 1];
+    fit_message(text, "*** Couldn't store the post in ", group, " - press any key ***");
+    post_notice(text);
+}
+
+} // namespace
+
 // Write order:
 //   1. "nseq" gives the post its job number (used even when nothing follows);
 //   2. the local data file receives the outgoing article; nothing else is
 //      written unless it was written whole;
-//   3. every named group receives its copy (store_local_copies);
+//   3. every named group receives its copy (store_local_copies; a group
+//      whose files could not be written is told at the end);
 //   4. "post.log" receives its entry;
 //   5. the execute file is written, then uucp takes the data file and the
 //      execute file — the post is queued once the execute file is;
@@ -42,7 +54,8 @@ void send_article(PFILE* post_file, const char* groups, const char* subject,
         post_notice(JOB_FILE_FAILED);
         return;
     }
-    store_local_copies(data, groups, subject, stamp);
+    char failed[GROUPS_SIZE];
+    bool stored = store_local_copies(data, groups, subject, stamp, failed);
     append_post_log(data);
     pf_close(data);
     if (write_execute_file(jobs))
@@ -51,4 +64,5 @@ void send_article(PFILE* post_file, const char* groups, const char* subject,
         post_notice(NO_JOB_FILE);
     plat_remove(jobs.local_data);
     plat_remove(jobs.local_exec);
+    if (!stored) report_store_failure(failed);
 }

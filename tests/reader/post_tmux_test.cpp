@@ -123,7 +123,7 @@ TEST(PostOnTerminal, a_post_from_the_thread_list_is_counted_on_the_group_list) {
     tmux.keys({"p"});
     ASSERT_TRUE(tmux.wait_for("post to *this* group (y/n)?")) << tmux.screen();
     tmux.keys({"y"});
-    ASSERT_TRUE(tmux.wait_for("Subject? ")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for("Subject?")) << tmux.screen();
     tmux.type("tmux post");
     tmux.keys({"Enter"});
     ASSERT_TRUE(tmux.wait_for("(S)end, (A)bort, or (E)dit again?")) << tmux.screen();
