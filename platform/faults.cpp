@@ -22,6 +22,7 @@ struct FAULTS {
     std::string open_match;
     long long nomem_at = NONE;
     long long freemem = NONE;
+    long long freedisk = NONE;
     // running counts
     long long written = 0;
     long long short_written = 0;
@@ -45,6 +46,7 @@ void parse_item(FAULTS& f, const std::string& item) {
     else if (item.rfind("kill@", 0) == 0) f.kill_at = number_after_at(item);
     else if (item.rfind("nomem@", 0) == 0) f.nomem_at = number_after_at(item);
     else if (item.rfind("freemem@", 0) == 0) f.freemem = number_after_at(item);
+    else if (item.rfind("freedisk@", 0) == 0) f.freedisk = number_after_at(item);
     else if (item.rfind("short=", 0) == 0) {
         f.short_match = text_between(item, 6, '@');
         f.short_at = number_after_at(item);
@@ -120,3 +122,5 @@ long long fault_free_memory() {
     long long left = f.freemem - f.allocated;
     return left < 0 ? 0 : left;
 }
+
+long long fault_free_disk() { return faults().freedisk; }

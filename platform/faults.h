@@ -10,6 +10,7 @@
 //   open=TEXT       opening a file whose host path contains TEXT fails (EACCES)
 //   nomem@N         allocation fails once N bytes were allocated
 //   freemem@N       the free memory reported is N less the bytes allocated
+//   freedisk@N      the free disk space reported is N bytes
 //
 // Only the platform layer calls these.
 #pragma once
@@ -32,3 +33,6 @@ bool fault_open_fails(const char* host_path);
 bool fault_alloc_allowed(size_t n);
 void fault_note_allocated(size_t n);
 long long fault_free_memory();
+
+// The free disk space to report (negative when no fault sets it).
+long long fault_free_disk();

@@ -77,6 +77,7 @@ std::vector<std::string> plat_find_files(const char* dos_pattern) {
 }
 
 long long plat_free_space() {
+    if (long long faked = fault_free_disk(); faked >= 0) return faked;
     struct statvfs vfs;
     if (::statvfs(".", &vfs) != 0) return 0;
     return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);

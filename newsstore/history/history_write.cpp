@@ -46,7 +46,8 @@ PFILE* open_hist_file() {
 // more groups: each group with its current hi_num, so the caller stores the
 // article in all its groups first. A name the active list does not know is
 // recorded as "junk" (in the builds with the fall-back; the others leave it
-// out, since no copy exists under it).
+// out, since no copy exists under it; a record without any place is not
+// written).
 void add_hist_record(const char* msg_id, const char* ng) {
     int32_t stamp = plat_time();
     std::vector<std::string> names = split_group_names(ng);
@@ -55,13 +56,16 @@ void add_hist_record(const char* msg_id, const char* ng) {
     char number[32];
     std::snprintf(number, sizeof number, " %09ld ", static_cast<long>(stamp));
     record += number;
+    int places = 0;
     for (const std::string& name : names) {
         ACTIVE* a = find_news_group(name.c_str());
         if (!a) continue;
+        places++;
         std::snprintf(number, sizeof number, " %08ld  ", static_cast<long>(a->hi_num));
         record += a->group;
         record += number;
     }
+    if (places == 0) return; // no copy under any of the names: nothing to find later
     record += '\n';
     if (pf_write(record.data(), record.size(), hist) != record.size()) history_write_failed();
 }

@@ -58,6 +58,7 @@ TEST_F(History, the_zadaror_build_leaves_unknown_names_out) {
     open_store();
     use_store_profile(zadaror_profile);
     record("<z@x>", "alt.gone,comp.lang.c,sci.space");
+    record("<gone@x>", "alt.gone,alt.lost");
     EXPECT_EQ(read_file(news->file("history")), "<z@x> 700000000 comp.lang.c 00000000  sci.space 00000000  \n");
 }
 

@@ -1,0 +1,118 @@
+// expire: removes old articles from the newsbase, group by group as the
+// user confirms them, and old records from the history file.
+#pragma once
+
+#include "newsstore/newsstore.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// ------------------------------------------------------------ run state
+
+// What the groups that were rewritten add up to.
+struct EXPIRE_TOTALS {
+    int32_t art_deleted;
+    int32_t art_remaining;
+    int32_t bytes_deleted;
+    int32_t bytes_remaining;
+};
+
+extern int32_t now;       // the current time, taken once at the start
+extern int32_t age_limit; // seconds; an article older than this goes
+extern EXPIRE_TOTALS totals;
+
+// Days as given on the command line (a decimal number; other text counts
+// as 0) turned into the age limit in seconds.
+int32_t age_limit_of(const char* days);
+
+// An article exactly as old as the limit stays; a history record exactly
+// as old as the limit goes.
+bool article_is_old(int32_t now, int32_t limit, int32_t stamp);
+bool record_is_old(int32_t now, int32_t limit, int32_t stamp);
+
+// ------------------------------------------------------------- messages
+
+void print_banner();
+void print_usage();
+[[noreturn]] void expire_error(const char* message, const char* path);
+[[noreturn]] void sequence_error(int32_t found, int32_t expected);
+int32_t kilobytes(int32_t bytes);
+
+// ---------------------------------------------------------- group table
+
+void print_table_head();
+// Offers every group of the list in turn, until its end or a quit.
+void walk_groups(ACTIVE* first);
+
+// ---------------------------------------------------------- one group
+
+struct GROUP_RESULT {
+    bool done;           // false: the group is as it was and counts for nothing
+    int32_t deleted;     // articles removed
+    int32_t remaining;   // articles the group holds now
+    int32_t size_before; // text file bytes
+    int32_t size_after;
+};
+
+// Rewrites a group's text and index without its old articles and moves its
+// low number; "no room" and failed replacements leave it as it was.
+GROUP_RESULT rewrite_group(ACTIVE* group);
+
+// Adds a rewritten group to the totals and shows its line.
+void record_group(const ACTIVE* group, const GROUP_RESULT& result);
+void print_summary();
+
+// ------------------------------------------------ text copying, by line
+
+inline constexpr size_t TEXT_BUFFER_SIZE = 1048576;
+inline constexpr int TEXT_LINE_MAX = 254; // text lines are taken in pieces of this many bytes
+inline constexpr int SUBJECT_SIZE = 256;
+
+// The old text file, read through a buffer of its own, in whole buffers
+// behind the unread rest of a line.
+struct TEXT_SOURCE {
+    PFILE* file;
+    char buffer[TEXT_LINE_MAX + TEXT_BUFFER_SIZE];
+    size_t start, end;  // the unread bytes are buffer[start, end)
+    long buffer_offset; // file offset of buffer[0]
+    bool at_end;
+};
+
+// A new text or index file, written through a buffer of its own.
+struct TEXT_SINK {
+    PFILE* file;
+    char buffer[TEXT_BUFFER_SIZE];
+    size_t used;
+    int32_t flushed; // bytes handed to the file
+    bool failed;     // a write failed
+};
+
+void source_open(TEXT_SOURCE& from, PFILE* file);
+void source_seek(TEXT_SOURCE& from, int32_t offset);
+// Reads behind the unread rest (less than TEXT_LINE_MAX bytes); false at
+// the end of the file.
+bool source_refill(TEXT_SOURCE& from);
+// The next piece of a line: up to its line feed, at most TEXT_LINE_MAX
+// bytes. Its length, 0 at the end of the file.
+size_t source_piece(TEXT_SOURCE& from, const char** piece);
+
+void sink_open(TEXT_SINK& to, PFILE* file);
+void sink_put(TEXT_SINK& to, const char* bytes, size_t n);
+bool sink_flush(TEXT_SINK& to); // false once a write failed
+int32_t sink_size(const TEXT_SINK& to);
+// An index line through the shared format; false once a write failed.
+bool sink_index_line(TEXT_SINK& to, int32_t offset, int32_t number, int32_t stamp,
+                     const char* subject);
+
+// Copies the article that starts at offset in the old text to the new one:
+// its lines up to and including the first separator line, or to the end of
+// the file. subject gets the text behind its first "Subject:" line (at
+// most TEXT_LINE_MAX - 8 bytes; empty when there is none). False when a
+// write failed.
+bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subject);
+
+// -------------------------------------------------------------- history
+
+// Rewrites the history file without the records that are limit seconds
+// old or older.
+void expire_history(int32_t now, int32_t limit);

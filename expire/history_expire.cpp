@@ -1,0 +1,82 @@
+// Expiring the history file: records are kept or dropped whole by the time
+// stamp in their second field.
+#include "expire.h"
+
+#include "platform/fatal.h"
+#include "platform/file.h"
+#include "platform/filesys.h"
+#include "platform/output.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+TEXT_SOURCE old_history;
+TEXT_SINK new_history;
+
+// Reads one record whole, however long; false at the end of the file.
+bool read_record(std::string& record) {
+    record.clear();
+    const char* piece;
+    while (size_t n = source_piece(old_history, &piece)) {
+        record.append(piece, n);
+        if (piece[n - 1] == '\n') break;
+    }
+    return !record.empty();
+}
+
+// The record's time stamp, the number its second word begins with; 0 for
+// a record without one.
+int32_t record_stamp(const std::string& record) {
+    const char* p = record.c_str();
+    while (std::isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p && !std::isspace(static_cast<unsigned char>(*p))) p++;
+    return static_cast<int32_t>(std::strtol(p, nullptr, 10));
+}
+
+// Copies the young records; false when they could not all be written.
+bool copy_young_records(int32_t now, int32_t limit) {
+    std::string record;
+    while (read_record(record))
+        if (!record_is_old(now, limit, record_stamp(record)))
+            sink_put(new_history, record.data(), record.size());
+    bool written = sink_flush(new_history);
+    return pf_close(new_history.file) == 0 && written;
+}
+
+} // namespace
+
+// Rewrites the history file without the records that are limit seconds
+// old or older. The write order:
+//   1. the records to keep go to "history.new", which is closed and
+//      checked; when it was not written whole it is removed and "history"
+//      stays as it was;
+//   2. "history.new" is renamed over "history": the change counts from here.
+// There is no moment without a history file. A "history.bak" left by an
+// older run goes afterwards.
+void expire_history(int32_t now, int32_t limit) {
+    std::string path = std::string(my_stuff.news_dir) + "history";
+    std::string fresh = path + ".new";
+    PFILE* from = pf_open(path.c_str(), "rb");
+    if (!from) fatal_exit(1, "expire: cannot open file %s for input\n", path.c_str());
+    PFILE* to = pf_open(fresh.c_str(), "wb");
+    if (!to) fatal_exit(1, "expire: cannot open file %s for output\n", fresh.c_str());
+    source_open(old_history, from);
+    sink_open(new_history, to);
+    bool written = copy_young_records(now, limit);
+    pf_close(from);
+    if (!written) {
+        plat_remove(fresh.c_str());
+        err_printf("expire: no room to expire %s\n", path.c_str());
+        return;
+    }
+    if (plat_rename(fresh.c_str(), path.c_str()) != 0) {
+        err_printf("expire: can't replace %s, %s\n", path.c_str(), plat_strerror(errno));
+        plat_remove(fresh.c_str());
+        return;
+    }
+    plat_remove((path + ".bak").c_str());
+}

@@ -1,0 +1,32 @@
+// expire: removes the articles older than a number of days from the groups
+// the user confirms, then the history records of the same age, and shows
+// what was removed and what remains.
+#include "expire.h"
+
+#include "platform/clock.h"
+#include "platform/output.h"
+
+namespace {
+
+constexpr int USAGE_EXIT = 255;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    print_banner();
+    if (argc != 2) {
+        print_usage();
+        return USAGE_EXIT;
+    }
+    use_store_profile(expire_profile);
+    if (!load_stuff()) err_printf("Couldn't read rc info\n");
+    ACTIVE* first = load_active_file();
+    now = plat_time();
+    age_limit = age_limit_of(argv[1]);
+    print_table_head();
+    walk_groups(first);
+    close_active_file();
+    expire_history(now, age_limit);
+    print_summary();
+    return 0;
+}

@@ -1,0 +1,104 @@
+// The buffers the group files go through: the old text is read in whole
+// buffers behind the unread rest of a line, and the new files are written
+// in whole buffers.
+#include "expire.h"
+
+#include <cstring>
+
+void source_open(TEXT_SOURCE& from, PFILE* file) {
+    from.file = file;
+    from.start = from.end = 0;
+    from.buffer_offset = 0;
+    from.at_end = false;
+}
+
+bool source_refill(TEXT_SOURCE& from) {
+    if (from.at_end) return false;
+    size_t left = from.end - from.start;
+    std::memmove(from.buffer, from.buffer + from.start, left);
+    from.buffer_offset += static_cast<long>(from.start);
+    from.start = 0;
+    from.end = left;
+    size_t got = pf_read(from.buffer + left, TEXT_BUFFER_SIZE, from.file);
+    from.end += got;
+    if (got == 0) from.at_end = true;
+    return got > 0;
+}
+
+size_t source_piece(TEXT_SOURCE& from, const char** piece) {
+    for (;;) {
+        const char* p = from.buffer + from.start;
+        size_t left = from.end - from.start;
+        size_t room = left < TEXT_LINE_MAX ? left : TEXT_LINE_MAX;
+        const void* lf = std::memchr(p, '\n', room);
+        size_t n;
+        if (lf)
+            n = static_cast<size_t>(static_cast<const char*>(lf) - p) + 1;
+        else if (left >= TEXT_LINE_MAX)
+            n = TEXT_LINE_MAX;
+        else if (source_refill(from))
+            continue;
+        else {
+            p = from.buffer + from.start; // the last bytes of the file, without a line end
+            n = from.end - from.start;
+        }
+        *piece = p;
+        from.start += n;
+        return n;
+    }
+}
+
+void source_seek(TEXT_SOURCE& from, int32_t offset) {
+    long end_offset = from.buffer_offset + static_cast<long>(from.end);
+    if (offset >= from.buffer_offset && offset <= end_offset) {
+        from.start = static_cast<size_t>(offset - from.buffer_offset);
+        return;
+    }
+    pf_seek(from.file, offset, PF_SEEK_SET);
+    from.buffer_offset = offset;
+    from.start = from.end = 0;
+    from.at_end = false;
+}
+
+void sink_open(TEXT_SINK& to, PFILE* file) {
+    to.file = file;
+    to.used = 0;
+    to.flushed = 0;
+    to.failed = false;
+}
+
+int32_t sink_size(const TEXT_SINK& to) {
+    return to.flushed + static_cast<int32_t>(to.used);
+}
+
+bool sink_flush(TEXT_SINK& to) {
+    if (to.used && pf_write(to.buffer, to.used, to.file) != to.used) to.failed = true;
+    to.flushed += static_cast<int32_t>(to.used);
+    to.used = 0;
+    return !to.failed;
+}
+
+void sink_put(TEXT_SINK& to, const char* bytes, size_t n) {
+    for (;;) {
+        size_t room = sizeof to.buffer - to.used;
+        if (n < room) break;
+        std::memcpy(to.buffer + to.used, bytes, room);
+        to.used += room;
+        sink_flush(to);
+        bytes += room;
+        n -= room;
+    }
+    std::memcpy(to.buffer + to.used, bytes, n);
+    to.used += n;
+}
+
+bool sink_index_line(TEXT_SINK& to, int32_t offset, int32_t number, int32_t stamp,
+                     const char* subject) {
+    char line[INDEX_LINE_MAX + 1];
+    int n = format_index_line(line, offset, number, stamp, subject);
+    if (n < 0)
+        to.failed = true;
+    else
+        sink_put(to, line, static_cast<size_t>(n));
+    return !to.failed;
+}

@@ -1,0 +1,30 @@
+#include "platform/filesys.h"
+#include "platform/truncate.h"
+#include "tests/support/files.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FileSystem, a_free_disk_fault_sets_the_free_space_reported) {
+    ::unsetenv("WRENFELD_FAULTS");
+    long long real = plat_free_space();
+    EXPECT_GT(real, 0);
+    ::setenv("WRENFELD_FAULTS", "full@100,freedisk@5604", 1);
+    EXPECT_EQ(plat_free_space(), 5604);
+    ::setenv("WRENFELD_FAULTS", "freedisk@0", 1);
+    EXPECT_EQ(plat_free_space(), 0);
+    ::unsetenv("WRENFELD_FAULTS");
+    EXPECT_GT(plat_free_space(), 0);
+}
+
+TEST(FileSystem, truncate_cuts_a_file_back_to_an_earlier_length) {
+    TempDir dir;
+    write_file(dir / "text", "kept part|appended part");
+    EXPECT_EQ(plat_truncate((dir / "text").c_str(), 9), 0);
+    EXPECT_EQ(read_file(dir / "text"), "kept part");
+    EXPECT_EQ(plat_truncate((dir / "missing").c_str(), 0), -1);
+}
+
+} // namespace
