@@ -102,12 +102,13 @@ TEST_F(Mail, a_missing_mail_command_is_reported) {
 }
 
 struct ALIAS_CASE {
+    const char* name;
     const char* typed;
     const char* address;
 };
 
 void PrintTo(const ALIAS_CASE& c, std::ostream* os) {
-    *os << '"' << c.typed << '"';
+    *os << c.name;
 }
 
 const char ALIASES[] = ";bob commented@out.org\n"
@@ -131,11 +132,13 @@ TEST_P(Aliases, the_first_alias_that_begins_with_the_typed_text_gives_the_addres
     EXPECT_TRUE(left_behind().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lookup, Aliases,
-                         ::testing::Values(ALIAS_CASE{"BOB", "bobby@real.org"},
-                                           ALIAS_CASE{"c", "carol@real.org"},
-                                           ALIAS_CASE{"", "bobby@real.org"},
-                                           ALIAS_CASE{"dave@else.org", "dave@else.org"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, Aliases,
+    ::testing::Values(ALIAS_CASE{"a_beginning_in_other_letter_case", "BOB", "bobby@real.org"},
+                      ALIAS_CASE{"one_letter", "c", "carol@real.org"},
+                      ALIAS_CASE{"nothing_typed", "", "bobby@real.org"},
+                      ALIAS_CASE{"no_alias_matches", "dave@else.org", "dave@else.org"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Mail, without_an_aliases_file_the_typed_address_is_used) {
     TestArticle article(ANSWERED);

@@ -178,12 +178,13 @@ TEST_F(Posting, edit_again_runs_the_editor_until_send) {
 }
 
 struct REFUSED_CASE {
+    const char* name;
     std::string typed;
     std::string message;
 };
 
 void PrintTo(const REFUSED_CASE& c, std::ostream* os) {
-    *os << '"' << c.typed << '"';
+    *os << c.name;
 }
 
 class RefusedGroups : public Posting, public ::testing::WithParamInterface<REFUSED_CASE> {};
@@ -201,12 +202,15 @@ TEST_P(RefusedGroups, a_group_that_may_not_be_posted_to_stops_the_post) {
     expect_nothing_stored();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, RefusedGroups,
-    ::testing::Values(REFUSED_CASE{"comp.lang.c,alt.nope", "** Can't post to alt.nope **"},
-                      REFUSED_CASE{"Comp.Lang.C", "** Can't post to Comp.Lang.C **"},
-                      REFUSED_CASE{std::string(120, 'z'),
-                                   "** Can't post to " + std::string(56, 'z') + "... **"}));
+INSTANTIATE_TEST_SUITE_P(Names, RefusedGroups,
+                         ::testing::Values(REFUSED_CASE{"a_second_group", "comp.lang.c,alt.nope",
+                                                        "** Can't post to alt.nope **"},
+                                           REFUSED_CASE{"letter_case_counts", "Comp.Lang.C",
+                                                        "** Can't post to Comp.Lang.C **"},
+                                           REFUSED_CASE{"a_long_name_is_cut", std::string(120, 'z'),
+                                                        "** Can't post to " + std::string(56, 'z') +
+                                                            "... **"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Posting, no_group_at_all_ends_the_post_without_a_word) {
     char subject[80] = "";

@@ -33,6 +33,10 @@ const REPLY_CASE reply_cases[] = {
     {"a Message-ID without a word is kept as it is", "Message-ID:\n\n", " < no name > ", ""},
 };
 
+void PrintTo(const REPLY_CASE& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReplyInfo : public ::testing::TestWithParam<REPLY_CASE> {};
 
 TEST_P(ReplyInfo, finds_the_reply_address_and_the_message_id) {
