@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
 
     ACTIVE* group = find_passed_group(argc, argv);
     if (!group) {
+        plat_free(text_buffer);
+        plat_free(index_buffer);
         err_printf("\ncan't find passed newsgroup...");
         err_printf("\nusage: grpheal <newsgroup>");
         return 255;
@@ -78,6 +80,9 @@ int main(int argc, char** argv) {
     PFILE* index = text ? pf_open(temp_path.c_str(), "wb") : nullptr;
     if (!text || !index) {
         err_printf("\ngrpheal: %s, %s", "can't open newsbase file", temp_path.c_str());
+        if (text) pf_close(text);
+        plat_free(text_buffer);
+        plat_free(index_buffer);
         return 1;
     }
     pf_setbuf(text, text_buffer, BUFFER_SIZE);
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
     int32_t next_number = write_new_index(text, index, group, stamp, &failed);
     if (pf_close(index) != 0) failed = true;
     pf_close(text);
+    plat_free(text_buffer);
+    plat_free(index_buffer);
     if (failed) {
         plat_remove(temp_path.c_str());
         err_printf("\nerrors occured writing to the new index");

@@ -162,6 +162,9 @@ int16_t post_sequence();
 
 void load_read_list();
 void save_read_list();
+// save_read_list for a program that is stopping already: a failure is
+// reported on standard error and false returned, instead of a stop.
+bool try_save_read_list();
 
 // ----------------------------------------------------------------- history
 

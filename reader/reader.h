@@ -58,6 +58,23 @@ extern const char product_banner[];
 
 // -------------------------------------------------- screens: start-up, lists
 
+// Start-up and shut-down. start_reader loads settings, active file, read
+// list and history (it stops the program when settings are missing) and
+// returns the first group; keep_marks_on_fatal_stop makes a fatal stop
+// from then on write the read marks before its message (and
+// forget_marks_on_fatal_stop undoes it); end_reader clears the screen,
+// frees the history, writes the read marks and closes the active file.
+ACTIVE* start_reader();
+void keep_marks_on_fatal_stop();
+void forget_marks_on_fatal_stop();
+void reader_main_loop(ACTIVE* head);
+void end_reader();
+
+// One key without echo: a plain key as itself, an extended key (a 0 byte
+// and its scan code, console.h) as KEY_EXTENDED + the scan code.
+inline constexpr int KEY_EXTENDED = 0x100;
+int read_key();
+
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current);
 void show_groups(ACTIVE** top, ACTIVE* cursor, int16_t full);
 int16_t group_unread(ACTIVE* group);
@@ -70,8 +87,8 @@ void show_status(const char* text);
 void mark_article_read(ACTIVE* group, int32_t art_num);
 // Whether an article of a group is read (a group without a read list: read).
 bool article_is_read(const ACTIVE* group, int32_t art_num);
-// Grows a group's read list so that positions 0 .. hi_num - lo_num - 1
-// exist (after a post raised hi_num); the new flags are unread.
+// Grows a group's read list (or makes one) so that every article of its
+// range has a flag; new flags are unread. For articles added during a run.
 void make_read_room(ACTIVE* group);
 
 THREAD* load_threads(ACTIVE* group);

@@ -31,7 +31,7 @@ struct CELL {
     unsigned char bg = 0;
 };
 
-struct SCREEN {
+struct CELL_SCREEN {
     CELL cells[25][80];
     int col = 1, row = 1;   // the cursor, from 1; col 81 = a wrap is pending
     int fg = 7, bg = 0;
@@ -39,7 +39,10 @@ struct SCREEN {
     void clear_eol();
     void go_to(int c, int r);
     void put(int ch);
+    void echo(int ch);  // an echoed input byte: a glyph in the colours of its cell
+    void erase_back();  // takes back the last echoed byte
     void delline();
     void insline();
     void scroll_up();
+    void go_to_next_row();
 };

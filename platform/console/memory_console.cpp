@@ -11,7 +11,7 @@
 
 namespace {
 
-SCREEN screen;
+CELL_SCREEN screen;
 std::deque<int> keys;
 std::deque<std::string> lines;
 
@@ -30,7 +30,7 @@ void next_line(char* buf, int size) {
     if (line.size() > static_cast<size_t>(size - 1)) line.resize(static_cast<size_t>(size - 1));
     std::memcpy(buf, line.data(), line.size());
     buf[line.size()] = 0;
-    for (char c : line) screen.put(static_cast<unsigned char>(c));
+    for (char c : line) screen.echo(static_cast<unsigned char>(c));
 }
 
 const CONSOLE_BACKEND backend = {
@@ -53,7 +53,7 @@ const CONSOLE_BACKEND backend = {
 } // namespace
 
 const CONSOLE_BACKEND& memory_console() {
-    screen = SCREEN{};
+    screen = CELL_SCREEN{};
     keys.clear();
     lines.clear();
     return backend;

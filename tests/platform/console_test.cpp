@@ -69,4 +69,20 @@ TEST_F(MemoryConsole, keys_and_lines_come_from_the_script) {
     EXPECT_EXIT(con_getkey(), ::testing::ExitedWithCode(99), "no key left");
 }
 
+TEST_F(MemoryConsole, an_input_line_is_echoed_in_the_colours_of_its_cells) {
+    con_goto(1, 24);
+    con_textbackground(7);
+    con_textcolor(0);
+    con_clear_eol();
+    con_puts("Enter filename? ");
+    con_textbackground(0);
+    con_textcolor(7);
+    con_script_line("saved.txt");
+    char line[80];
+    con_gets(line, sizeof line);
+    EXPECT_EQ(con_row_text(24).substr(0, 25), "Enter filename? saved.txt");
+    EXPECT_EQ(con_cell_bg(17, 24), 7);
+    EXPECT_EQ(con_cell_fg(25, 24), 0);
+}
+
 } // namespace

@@ -1,0 +1,189 @@
+// The read list: the user's read marks, per group a flag byte for every
+// article number, kept on disk in the user's rc file ("<mailbox>.nrc" in
+// the news directory) as group names followed by the numbers read.
+//
+// File format, one entry per group with articles, in active-file order:
+//   the name and a blank, then each read number with "%d " (the article
+//   number modulo 65536 as a signed 16-bit value, so from 32768 on it is
+//   negative), "\\ \n" after every tenth number (the numbers go on at the
+//   start of the next line), and a line end.
+#include "newsstore/newsstore.h"
+
+#include "platform/fatal.h"
+#include "platform/file.h"
+#include "platform/filesys.h"
+#include "platform/output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int READ_LINE_MAX = 255; // at most 254 characters a line
+constexpr int NUMBERS_PER_LINE = 10;
+constexpr const char LINE_BREAK[] = "\\ \n";
+
+std::string read_list_path() {
+    return std::string(my_stuff.news_dir) + my_stuff.user + ".nrc";
+}
+
+// The number of article numbers in a group's range, as a 16-bit count.
+int16_t range_count(const ACTIVE* a) {
+    return static_cast<int16_t>(a->hi_num - a->lo_num);
+}
+
+// The flag position of article number n, in 16-bit arithmetic.
+int16_t flag_position(const ACTIVE* a, int32_t n) {
+    return static_cast<int16_t>(n - (a->lo_num + 1));
+}
+
+void make_flags(ACTIVE* a) {
+    int16_t count = range_count(a);
+    a->read_list = nullptr;
+    a->read_room = 0;
+    if (count < 1) return;
+    a->read_room = 2 * static_cast<int32_t>(count);
+    a->read_list = static_cast<unsigned char*>(xmalloc(static_cast<size_t>(a->read_room)));
+    std::memset(a->read_list, 0, static_cast<size_t>(a->read_room));
+}
+
+bool is_word_separator(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+// The next word of a line from *p on, as [start, end); false when none is left.
+bool next_word(const char** p, const char** start, const char** end) {
+    while (**p && is_word_separator(**p)) (*p)++;
+    if (!**p) return false;
+    *start = *p;
+    while (**p && !is_word_separator(**p)) (*p)++;
+    *end = *p;
+    return true;
+}
+
+// The group that a read-list line names, and whether its marks may be
+// set: a name that is no longer in the active file is found as "junk",
+// whose articles its marks must not touch.
+ACTIVE* named_group(const std::string& name, bool* marks_count) {
+    ACTIVE* a = find_news_group(name.c_str());
+    *marks_count = !(a && text_compare_nocase(a->group, "junk") == 0 &&
+                     text_compare_nocase(name.c_str(), "junk") != 0);
+    return a;
+}
+
+void set_read_flag(ACTIVE* a, const char* word) {
+    int16_t position = flag_position(a, static_cast<int32_t>(std::strtol(word, nullptr, 10)));
+    if (a->read_list && position >= 0 && position < range_count(a) && position < a->read_room)
+        a->read_list[position] = 1;
+}
+
+// Takes one line of the file; a line that ends in a break word carries on
+// with the group of the line before (*group, *marks_count).
+void take_line(const char* line, bool* continuation, ACTIVE** group, bool* marks_count) {
+    const char *p = line, *start, *end;
+    if (!*continuation) {
+        if (!next_word(&p, &start, &end)) return;
+        *group = named_group(std::string(start, end), marks_count);
+    }
+    *continuation = false;
+    while (next_word(&p, &start, &end)) {
+        if (*start == '\\') {
+            *continuation = true;
+            return;
+        }
+        if (*group && *marks_count) set_read_flag(*group, std::string(start, end).c_str());
+    }
+}
+
+// Writes one group's entry; false when a write failed.
+bool write_entry(PFILE* f, const ACTIVE* a) {
+    int16_t count = range_count(a);
+    bool ok = pf_printf(f, "%s ", a->group) >= 0;
+    int written = 0;
+    for (int16_t position = 0; a->read_list && position < count && position < a->read_room;
+         position++) {
+        if (!a->read_list[position]) continue;
+        ok = pf_printf(f, "%d ", static_cast<int16_t>(a->lo_num + 1 + position)) >= 0 && ok;
+        if (++written % NUMBERS_PER_LINE == 0) ok = pf_puts(LINE_BREAK, f) == 0 && ok;
+    }
+    return pf_puts("\n", f) == 0 && ok;
+}
+
+void free_flags(ACTIVE* a) {
+    xfree(a->read_list);
+    a->read_list = nullptr;
+    a->read_room = 0;
+}
+
+// Gives up writing the new file: it goes, the old one stays; the reason
+// goes to *error.
+bool give_up_writing(PFILE* f, const std::string& fresh, const char* what, int err,
+                     std::string* error) {
+    if (f) pf_close(f);
+    plat_remove(fresh.c_str());
+    char text[600];
+    std::snprintf(text, sizeof text, "can't %s user's rc file %s: %s\n", what,
+                  read_list_path().c_str(), plat_strerror(err));
+    *error = text;
+    return false;
+}
+
+// Writes the user's rc file from the flag arrays and frees the arrays;
+// false (and the message in *error) when the file could not be replaced.
+//
+// Write order: 1. the new file is written beside the old one ("<name>.new");
+// 2. it is renamed over the old one, and from then on the new marks count.
+// A failure before 2 leaves the old file as it was.
+bool write_read_list(std::string* error) {
+    std::string path = read_list_path();
+    std::string fresh = path + ".new";
+    PFILE* f = pf_open(fresh.c_str(), "wt");
+    int write_error = 0;
+    for (ACTIVE* a = local_head; a; a = a->next) {
+        if (f && !write_error && range_count(a) > 0 && !write_entry(f, a))
+            write_error = errno ? errno : EIO;
+        free_flags(a);
+    }
+    if (!f) {
+        *error = "can't open user's rc file for output\n";
+        return false;
+    }
+    if (write_error) return give_up_writing(f, fresh, "write", write_error, error);
+    if (pf_close(f) != 0) return give_up_writing(nullptr, fresh, "write", errno, error);
+    if (plat_rename(fresh.c_str(), path.c_str()) != 0)
+        return give_up_writing(nullptr, fresh, "replace", errno, error);
+    return true;
+}
+
+} // namespace
+
+// Makes every group's flag array (room for twice the articles it has, all
+// unread) and sets the flags of the articles the user's rc file lists.
+void load_read_list() {
+    for (ACTIVE* a = local_head; a; a = a->next) make_flags(a);
+    PFILE* f = pf_open(read_list_path().c_str(), "rt");
+    if (!f) return; // no file yet: everything is unread
+    char line[READ_LINE_MAX];
+    bool continuation = false, marks_count = false;
+    ACTIVE* group = nullptr;
+    while (pf_gets(line, sizeof line, f)) take_line(line, &continuation, &group, &marks_count);
+    pf_close(f);
+}
+
+// Writes the user's rc file from the flag arrays and frees the arrays.
+void save_read_list() {
+    std::string error;
+    if (!write_read_list(&error)) fatal_exit(1, "%s", error.c_str());
+}
+
+// The same for a program that is stopping already: a failure is reported
+// on standard error, and the program goes on with its own stop.
+bool try_save_read_list() {
+    std::string error;
+    if (write_read_list(&error)) return true;
+    err_printf("%s", error.c_str());
+    return false;
+}

@@ -1,2 +1,0 @@
-#include "reader/reader.h"
-void make_read_room(ACTIVE*) {}

@@ -1,0 +1,26 @@
+// What the group list and the help pages share inside the screens module.
+#pragma once
+
+enum {
+    LIST_FIRST_ROW = 4, // rows 4 to 22 hold a list
+    LIST_ROWS = 19,
+    MARKER_COL = 5,
+};
+
+// The header band of a list screen: the screen cleared in the text
+// colours, rows 1 to 3 in the header colours with the title on row 1 and
+// sub_title on row 2; the text colours are current afterwards.
+void draw_header_band(const char* title, const char* sub_title);
+
+// The group list's header band and status line.
+void draw_group_band();
+extern const char GROUP_LIST_STATUS[];
+
+// The help and user-values pages: open_page clears the screen, writes the
+// title row and leaves the cursor on row 4 in the help colours;
+// close_page shows the closing prompt and returns the key that ends the page.
+void open_page(const char* title);
+int close_page();
+
+// The memory free for allocation in thousands of bytes, for title lines.
+unsigned long long free_memory_k();

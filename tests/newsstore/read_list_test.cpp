@@ -1,0 +1,173 @@
+#include "store_fixture.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReadList : public StoreTest {
+  protected:
+    void TearDown() override {
+        ::unsetenv("WRENFELD_FAULTS");
+        for (ACTIVE* a = local_head; a; a = a->next) xfree(a->read_list);
+        StoreTest::TearDown();
+    }
+
+    // Makes the news directory with these groups (and junk) and the user's
+    // rc file, then loads settings, active file and read list.
+    void open_with(std::vector<GROUP_SPEC> groups, const std::string& rc_text = "") {
+        groups.push_back({"junk", "junk", 0, 5});
+        news = std::make_unique<NewsDir>(groups);
+        if (!rc_text.empty()) write_file(rc_file(), rc_text);
+        news->export_env();
+        load_stuff();
+        load_active_file();
+        load_read_list();
+    }
+
+    std::string rc_file() const { return news->file("fred.nrc"); }
+    std::string saved() {
+        save_read_list();
+        return read_file(rc_file());
+    }
+    static void mark(ACTIVE* a, int32_t n) {
+        a->read_list[static_cast<int16_t>(n - a->lo_num - 1)] = 1;
+    }
+    static std::vector<int32_t> read_numbers(const ACTIVE* a) {
+        std::vector<int32_t> numbers;
+        for (int32_t n = a->lo_num + 1; n <= a->hi_num; n++)
+            if (a->read_list[static_cast<int16_t>(n - a->lo_num - 1)]) numbers.push_back(n);
+        return numbers;
+    }
+    static std::vector<int32_t> range(int32_t from, int32_t to) {
+        std::vector<int32_t> r;
+        for (int32_t n = from; n <= to; n++) r.push_back(n);
+        return r;
+    }
+};
+
+TEST_F(ReadList, a_missing_file_leaves_every_article_unread_with_room_for_as_many_again) {
+    open_with({{"comp.os.msdos", "msdos", 100, 130}, {"empty.group", "empty", 7, 7}});
+    ACTIVE* msdos = local_head;
+    ASSERT_NE(msdos->read_list, nullptr);
+    EXPECT_EQ(msdos->read_room, 60);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(msdos->read_list), 60), std::string(60, '\0'));
+    EXPECT_EQ(msdos->next->read_list, nullptr);
+    EXPECT_EQ(msdos->next->read_room, 0);
+}
+
+TEST_F(ReadList, read_articles_are_written_in_ascending_order_after_the_group_name) {
+    open_with({{"comp.os.msdos", "msdos", 100, 130}, {"empty.group", "empty", 7, 7}});
+    for (int32_t n : {120, 101, 102}) mark(local_head, n);
+    EXPECT_EQ(saved(), "comp.os.msdos 101 102 120 \n"
+                       "junk \n");
+    EXPECT_EQ(local_head->read_list, nullptr);
+    EXPECT_FALSE(file_exists(rc_file() + ".new"));
+}
+
+TEST_F(ReadList, every_tenth_number_breaks_the_line) {
+    open_with({{"a.group", "agroup", 0, 40}, {"b.group", "bgroup", 0, 40}});
+    for (int32_t n = 1; n <= 25; n++) mark(local_head, n);
+    for (int32_t n = 1; n <= 10; n++) mark(local_head->next, n);
+    EXPECT_EQ(saved(), "a.group 1 2 3 4 5 6 7 8 9 10 \\ \n"
+                       "11 12 13 14 15 16 17 18 19 20 \\ \n"
+                       "21 22 23 24 25 \n"
+                       "b.group 1 2 3 4 5 6 7 8 9 10 \\ \n"
+                       "\n"
+                       "junk \n");
+}
+
+TEST_F(ReadList, a_written_file_loads_back_to_the_same_marks) {
+    open_with({{"a.group", "agroup", 0, 40}, {"b.group", "bgroup", 0, 40}});
+    std::vector<int32_t> a_marks = range(1, 25), b_marks = range(1, 10);
+    for (int32_t n : a_marks) mark(local_head, n);
+    for (int32_t n : b_marks) mark(local_head->next, n);
+    save_read_list();
+    load_read_list();
+    EXPECT_EQ(read_numbers(local_head), a_marks);
+    EXPECT_EQ(read_numbers(local_head->next), b_marks);
+    EXPECT_EQ(read_numbers(local_head->next->next), std::vector<int32_t>{});
+}
+
+TEST_F(ReadList, a_continuation_line_belongs_to_the_group_named_last) {
+    open_with({{"a.group", "agroup", 0, 40}, {"b.group", "bgroup", 0, 40}},
+              "a.group 1 2 \\ \n3 4\nb.group 5 \\ \n\n6\n");
+    EXPECT_EQ(read_numbers(local_head), (std::vector<int32_t>{1, 2, 3, 4}));
+    // the empty line ends b.group's entry, so "6" is a group name of its own
+    EXPECT_EQ(read_numbers(local_head->next), std::vector<int32_t>{5});
+}
+
+TEST_F(ReadList, marks_of_a_vanished_group_do_not_land_on_junk) {
+    open_with({{"a.group", "agroup", 0, 10}}, "gone.group 1 2 3\njunk 4\nJUNK 5\n");
+    ACTIVE* junk = local_head->next;
+    EXPECT_EQ(read_numbers(junk), (std::vector<int32_t>{4, 5}));
+}
+
+TEST_F(ReadList, numbers_outside_the_range_are_dropped_and_not_written_again) {
+    // expire raised lo_num from 100 to 110 since the file was written
+    open_with({{"comp.os.msdos", "msdos", 110, 130}},
+              "comp.os.msdos 101 105 110 111 130 131 999\n");
+    EXPECT_EQ(read_numbers(local_head), (std::vector<int32_t>{111, 130}));
+    EXPECT_EQ(saved(), "comp.os.msdos 111 130 \njunk \n");
+}
+
+TEST_F(ReadList, an_empty_group_has_no_line_in_the_file) {
+    open_with({{"empty.group", "empty", 7, 7}}, "empty.group 7 8\n");
+    EXPECT_EQ(local_head->read_list, nullptr);
+    EXPECT_EQ(saved(), "junk \n");
+}
+
+TEST_F(ReadList, numbers_from_32768_on_are_written_negative_and_read_back_in_place) {
+    open_with({{"big.group", "big", 32760, 32800}});
+    mark(local_head, 32761);
+    mark(local_head, 32770);
+    mark(local_head, 32800);
+    EXPECT_EQ(saved(), "big.group 32761 -32766 -32736 \njunk \n");
+    load_read_list();
+    EXPECT_EQ(read_numbers(local_head), (std::vector<int32_t>{32761, 32770, 32800}));
+}
+
+TEST_F(ReadList, a_group_that_grew_without_a_list_is_written_as_unread) {
+    open_with({{"empty.group", "empty", 7, 7}});
+    local_head->hi_num = 9; // two posts during the run
+    EXPECT_EQ(saved(), "empty.group \njunk \n");
+}
+
+TEST_F(ReadList, a_failed_write_keeps_the_old_file) {
+    open_with({{"a.group", "agroup", 0, 40}}, "a.group 1 2 3\n");
+    for (int32_t n = 4; n <= 30; n++) mark(local_head, n);
+    struct CASE {
+        const char* faults;
+        const char* message;
+    } cases[] = {
+        {"short=fred.nrc.new@12", "can't write user's rc file .*fred.nrc"},
+        {"rename=fred.nrc", "can't replace user's rc file .*fred.nrc"},
+        {"open=fred.nrc.new", "can't open user's rc file for output\n"},
+    };
+    for (const CASE& c : cases) {
+        ::setenv("WRENFELD_FAULTS", c.faults, 1);
+        EXPECT_EXIT(save_read_list(), ::testing::ExitedWithCode(1), c.message) << c.faults;
+        EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3\n") << c.faults;
+        EXPECT_FALSE(file_exists(rc_file() + ".new")) << c.faults;
+    }
+}
+
+TEST_F(ReadList, a_stopping_program_is_told_why_the_marks_were_not_written_and_goes_on) {
+    open_with({{"a.group", "agroup", 0, 40}}, "a.group 1 2 3\n");
+    mark(local_head, 4);
+    ::setenv("WRENFELD_FAULTS", "rename=fred.nrc", 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(try_save_read_list());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("can't replace user's rc file"),
+              std::string::npos);
+    EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3\n");
+    EXPECT_EQ(local_head->read_list, nullptr);
+    ::unsetenv("WRENFELD_FAULTS");
+    load_read_list();
+    mark(local_head, 4);
+    EXPECT_TRUE(try_save_read_list());
+    EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3 4 \njunk \n");
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "reader_fixture.h"
+
+#include "tests/support/run.h"
+
+namespace {
+
+class StartAndEnd : public ReaderTest {
+  protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        open_reader({{"comp.lang.c", "complang", 120, 130}, {"junk", "junk", 0, 0}}, {},
+                    "comp.lang.c 121 \n");
+        keep_marks_on_fatal_stop();
+    }
+};
+
+TEST_F(StartAndEnd, a_fatal_stop_during_the_run_writes_the_read_marks_first) {
+    EXPECT_EXIT(
+        {
+            mark_article_read(group("comp.lang.c"), 125);
+            fatal_exit(1, "\nwrenrd: index file is corrupt\n");
+        },
+        ::testing::ExitedWithCode(1), "wrenrd: index file is corrupt");
+    EXPECT_EQ(read_list_file(), "comp.lang.c 121 125 \n");
+}
+
+TEST_F(StartAndEnd, marks_that_cannot_be_written_are_reported_and_the_stop_keeps_its_message) {
+    ::setenv("WRENFELD_FAULTS", "open=fred.nrc.new", 1);
+    EXPECT_EXIT(
+        {
+            mark_article_read(group("comp.lang.c"), 125);
+            fatal_exit(1, "wrenrd: index file is corrupt\n");
+        },
+        ::testing::ExitedWithCode(1),
+        "can't open user's rc file for output\nwrenrd: index file is corrupt\n");
+    EXPECT_EQ(read_list_file(), "comp.lang.c 121 \n");
+}
+
+TEST_F(StartAndEnd, the_end_writes_the_marks_once_and_a_later_stop_does_not_touch_them) {
+    mark_article_read(group("comp.lang.c"), 126);
+    end_reader();
+    EXPECT_EQ(read_list_file(), "comp.lang.c 121 126 \n");
+    write_file(read_list_path(), "edited by hand\n");
+    EXPECT_EXIT(fatal_exit(1, "later\n"), ::testing::ExitedWithCode(1), "later");
+    EXPECT_EQ(read_list_file(), "edited by hand\n");
+}
+
+TEST_F(StartAndEnd, the_end_clears_the_screen) {
+    con_puts("something");
+    end_reader();
+    for (int r = 1; r <= 25; r++) EXPECT_EQ(trimmed(r), "") << r;
+}
+
+// wrenrd itself, without a terminal.
+TEST(Wrenrd, loads_in_order_on_one_line_and_needs_a_terminal) {
+    NewsDir news;
+    RUN_RESULT r = run_program("wrenrd", {}, news.env());
+    EXPECT_EQ(r.out,
+              "loading config... loading active... loading read list... loading history... \n");
+    EXPECT_EQ(r.err, "console: the screen needs a terminal on standard input and output\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(file_exists(news.file("fred.nrc"))); // nothing was read, nothing written
+}
+
+TEST(Wrenrd, stops_before_loading_anything_when_settings_are_missing) {
+    NewsDir news;
+    write_file(news.personal_rc(), "mailbox=fred\n");
+    RUN_RESULT r = run_program("wrenrd", {}, news.env());
+    EXPECT_EQ(r.out, "loading config... ");
+    EXPECT_EQ(r.err, "Couldn't find neccessary item in the .rc files\n");
+    EXPECT_EQ(r.code, 1);
+}
+
+} // namespace
