@@ -89,7 +89,7 @@ TEST(PostOnTerminal, a_post_from_the_thread_list_is_counted_on_the_group_list) {
     const std::string article = text.substr(offset, text.size() - offset - 9);
     EXPECT_EQ(article.substr(0, 20), "Path: wrenhost!fred\n");
     EXPECT_NE(article.find("\nSubject: tmux post\n"), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 28), "\n\nPosted from tmux.\n\n@@@@END\n");
+    EXPECT_TRUE(text.ends_with("Lines: 1\n\nPosted from tmux.\n\n@@@@END\n")) << text;
     EXPECT_EQ(read_file(bin + "/jobs"), "uunet!D.wrenhost0000\nuunet!X.wrenhost0000\n");
     EXPECT_EQ(read_file(bin + "/job0"), article);
     EXPECT_EQ(read_file(news.file("post.log")), std::string(20, '\x01') + "\n" + article);
