@@ -109,6 +109,19 @@ TEST_F(Posting, a_follow_up_quotes_the_article_and_references_it_in_every_group)
     EXPECT_TRUE(left_behind().empty());
 }
 
+// The groups had no read list at loading (they were empty); each post
+// gets an unread flag, also beyond the room the first one made.
+TEST_F(Posting, every_post_is_unread_in_its_group) {
+    for (const char* subject : {"one", "two", "three"}) post_new("sci.space", subject, "s");
+    ACTIVE* group = find_news_group("sci.space");
+    EXPECT_EQ(group->hi_num, 3);
+    EXPECT_EQ(group_unread(group), 3);
+    for (int32_t number = 1; number <= 3; number++) EXPECT_FALSE(article_is_read(group, number));
+    mark_article_read(group, 3);
+    EXPECT_TRUE(article_is_read(group, 3));
+    EXPECT_EQ(group_unread(group), 2);
+}
+
 TEST_F(Posting, a_group_named_twice_is_stored_twice_with_its_own_numbers) {
     set_body("x\n");
     post_new("comp.lang.c comp.lang.c", "twice", "s");
