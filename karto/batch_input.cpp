@@ -1,0 +1,71 @@
+// Reading the decompressed batch: chunks of InBuff, and lines out of them.
+#include "karto/karto.h"
+
+#include <cerrno>
+#include <cstring>
+
+// Reads the next chunk of the batch into InBuff; buflen 0 at its end.
+void getchunk() {
+    size_t got = pf_read(InBuff, CHUNK, temp_file);
+    if (got == 0 && pf_error(temp_file))
+        errormsgf("reading from uncompressed bacth file - errno %d", errno);
+    buflen = static_cast<uint16_t>(got);
+    InPtr = InBuff;
+}
+
+namespace {
+
+// Behind a piece of LINE_PIECE characters: a line feed that follows at
+// once ends the line, so a line of exactly that length stays one line.
+void step_over_line_feed() {
+    if (InPtr == InBuff + buflen) getchunk();
+    if (buflen && *InPtr == '\n') InPtr++;
+}
+
+} // namespace
+
+// Gives the next line in str, ended by one line feed and a zero byte, and
+// its length with the line feed; 0 at the end of the batch (text after the
+// last line feed is no line). A longer line comes in pieces of LINE_PIECE
+// characters, each with a line feed of its own.
+int getstring(char* str) {
+    if (buflen == 0) return 0;
+    size_t n = 0;
+    for (;;) {
+        if (InPtr == InBuff + buflen) {
+            getchunk();
+            if (buflen == 0) return 0;
+        }
+        size_t look = static_cast<size_t>(InBuff + buflen - InPtr);
+        if (look > LINE_PIECE - n) look = LINE_PIECE - n;
+        const char* nl = static_cast<const char*>(std::memchr(InPtr, '\n', look));
+        size_t take = nl ? static_cast<size_t>(nl - InPtr) : look;
+        std::memcpy(str + n, InPtr, take);
+        n += take;
+        InPtr += take;
+        if (nl) {
+            InPtr++;
+            break;
+        }
+        if (n == LINE_PIECE) {
+            step_over_line_feed();
+            break;
+        }
+    }
+    str[n++] = '\n';
+    str[n] = 0;
+    return static_cast<int>(n);
+}
+
+// Whether the line contains "#! rnews" anywhere.
+bool has_delim(const char* line, size_t length) {
+    constexpr size_t DELIM_LEN = 8;
+    const char* end = line + length;
+    for (const char* p = line; end - p >= static_cast<long>(DELIM_LEN); p++) {
+        p = static_cast<const char*>(
+            std::memchr(p, '#', static_cast<size_t>(end - p) - DELIM_LEN + 1));
+        if (!p) return false;
+        if (std::memcmp(p, delim, DELIM_LEN) == 0) return true;
+    }
+    return false;
+}

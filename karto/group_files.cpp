@@ -1,0 +1,216 @@
+// The groups' open files. Within a batch up to OPEN_GROUPS groups keep
+// their text and index files open, so that a feed that goes back and forth
+// between groups does not open them again for every article. One of them,
+// the current group, takes the articles; their index lines wait until
+// commit_group counts them in the active file, which happens before
+// another group becomes current.
+#include "karto/karto.h"
+
+#include "platform/filesys.h"
+#include "platform/truncate.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int OPEN_GROUPS = 8;
+constexpr size_t TEXT_BUFFER = 1 << 15;
+
+struct OPEN_GROUP {
+    ACTIVE* gp = nullptr; // none: the slot is free
+    PFILE* text = nullptr;
+    PFILE* nidx = nullptr;
+    int32_t text_end = 0; // where the group's next article begins
+    long index_end = 0;   // the index's counted part
+    std::string index_path;
+    unsigned long used = 0; // when it last became current
+    char text_buffer[TEXT_BUFFER];
+};
+
+OPEN_GROUP groups[OPEN_GROUPS];
+OPEN_GROUP* cur = nullptr; // the current group
+unsigned long uses = 0;
+bool committing = false;                // index lines written, not yet counted
+char pending_lines[PENDING_INDEX_SIZE]; // the current group's uncounted index lines
+size_t pending = 0;
+
+[[noreturn]] void text_failed(const char* base) {
+    errormsgf("can't write to newsbase, base %s, errno %d", base, errno);
+}
+[[noreturn]] void index_failed(const char* base) {
+    errormsgf("can't write to newsbase idx, base %s, errno %d", base, errno);
+}
+
+std::string text_path(const ACTIVE* gp) {
+    return std::string(my_stuff.news_dir) + "newsbase\\" + gp->gp_file;
+}
+
+// Opens a file for appending when it exists (its size is known from the
+// look before). Appending needs no seek, which the stream would serve by
+// reading the file's last block.
+PFILE* open_existing(const std::string& path, long size) {
+    return size < 0 ? nullptr : pf_open(path.c_str(), "ab");
+}
+
+// Looks at the group's index once per run, at its first opening.
+void check_index_once(const ACTIVE* gp, const std::string& index_path) {
+    static std::vector<bool> looked;
+    size_t at = static_cast<size_t>(gp->index);
+    if (at >= looked.size()) looked.resize(at + 1, false);
+    if (looked[at]) return;
+    looked[at] = true;
+    cut_uncounted_lines(gp, index_path.c_str());
+}
+
+// Closes a slot's files and frees it; with checked, a write that did not
+// reach the system ends the run.
+void close_slot(OPEN_GROUP& g, bool checked) {
+    int text_rc = g.text ? pf_close(g.text) : 0;
+    int index_rc = g.nidx ? pf_close(g.nidx) : 0;
+    const char* base = g.gp ? g.gp->group : "";
+    g.gp = nullptr;
+    g.text = g.nidx = nullptr;
+    if (checked && text_rc != 0) text_failed(base);
+    if (checked && index_rc != 0) index_failed(base);
+}
+
+// Opens the group's text and index file for appending, neither created.
+// False, after a message and with both closed, when either cannot be
+// opened.
+bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
+    std::string path = text_path(gp);
+    g.index_path = path + INDEX_SUFFIX;
+    check_index_once(gp, g.index_path);
+    long text_size = plat_file_size(path.c_str());
+    g.text = open_existing(path, text_size);
+    int err = errno;
+    long index_size = plat_file_size(g.index_path.c_str());
+    g.nidx = open_existing(g.index_path, index_size);
+    if (!g.nidx) err = errno;
+    if (!g.text || !g.nidx) {
+        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d", g.nidx ? 1 : -1,
+                 g.text ? 1 : -1, err);
+        close_slot(g, false);
+        return false;
+    }
+    pf_setbuf(g.text, g.text_buffer, sizeof g.text_buffer);
+    g.gp = gp;
+    g.text_end = static_cast<int32_t>(text_size);
+    g.index_end = index_size;
+    return true;
+}
+
+// The slot that holds the group's files: the one already open, or a free
+// one, or the one used longest ago, closed first.
+OPEN_GROUP* slot_for(ACTIVE* gp) {
+    OPEN_GROUP* pick = &groups[0];
+    for (OPEN_GROUP& g : groups) {
+        if (g.gp == gp) return &g;
+        if (pick->gp && (!g.gp || g.used < pick->used)) pick = &g;
+    }
+    if (pick->gp) close_slot(*pick, true);
+    return open_slot(*pick, gp) ? pick : nullptr;
+}
+
+// Appends the collected article to the current group's text file: the
+// waiting bytes of OutBuff, or in file mode the whole spool file.
+void append_article() {
+    long n;
+    if (use_file) {
+        flush_to_spool("can't write to spool file, errno %d");
+        if (pf_flush(spool) != 0) errormsgf("can't write to spool file, errno %d", errno);
+        n = copy_file(cur->text, spool);
+    } else {
+        n = static_cast<long>(waiting_bytes());
+        if (pf_write(OutBuff, static_cast<size_t>(n), cur->text) != static_cast<size_t>(n))
+            text_failed(news);
+    }
+    cur->text_end += static_cast<int32_t>(n);
+}
+
+} // namespace
+
+ACTIVE* current_group() {
+    return cur ? cur->gp : nullptr;
+}
+
+// Makes gp the current group, after the articles of the one before were
+// counted; false when the group's files cannot be opened (no group is
+// current then).
+bool make_current(ACTIVE* gp) {
+    commit_group();
+    cur = slot_for(gp);
+    if (!cur) return false;
+    cur->used = ++uses;
+    return true;
+}
+
+// Stores the collected article as the next article of the current group:
+// its bytes go to the text file, hi_num is raised and its index line waits
+// for the next commit_group.
+void store_copy(int32_t stamp) {
+    char line[INDEX_LINE_MAX + 1];
+    int n = format_index_line(line, cur->text_end, cur->gp->hi_num + 1, stamp, subj);
+    if (n < 0) {
+        errno = EFBIG; // the text file or the numbers outgrew the index columns
+        index_failed(news);
+    }
+    if (pending + static_cast<size_t>(n) > sizeof pending_lines) commit_group();
+    append_article();
+    cur->gp->hi_num++;
+    std::memcpy(pending_lines + pending, line, static_cast<size_t>(n));
+    pending += static_cast<size_t>(n);
+}
+
+// Makes the articles stored in the current group since the last commit
+// count. The write order:
+//   1. the text file's buffered bytes are handed to the system;
+//   2. the waiting index lines are written behind them;
+//   3. the group's entry in the active file is rewritten: the articles
+//      count from here.
+// A stop before step 3 leaves the group's numbers as they were and text
+// beyond its last indexed article, which no reader takes; index lines of
+// step 2 come off again (undo_commit, or the next run when killed). The
+// batch is still in place and its next run stores those articles again.
+void commit_group() {
+    if (!cur || !pending) return;
+    if (pf_flush(cur->text) != 0) text_failed(news);
+    committing = true;
+    if (pf_write(pending_lines, pending, cur->nidx) != pending || pf_flush(cur->nidx) != 0)
+        index_failed(news);
+    update_active_entry(cur->gp);
+    committing = false;
+    cur->index_end += static_cast<long>(pending);
+    pending = 0;
+}
+
+// After a stop inside commit_group: cuts the index back to the lines that
+// the active file counts.
+void undo_commit() {
+    if (!committing) return;
+    committing = false;
+    if (cur->nidx) pf_close(cur->nidx);
+    cur->nidx = nullptr;
+    plat_truncate(cur->index_path.c_str(), cur->index_end);
+}
+
+// Commits the current group and closes every group's files; a write that
+// did not reach the system ends the run.
+void close_group_files() {
+    commit_group();
+    cur = nullptr;
+    for (OPEN_GROUP& g : groups) close_slot(g, true);
+    news[0] = 0;
+}
+
+// Closes every group's files without a commit and without looking at the
+// results (after a failure); what was not counted stays uncounted.
+void drop_group_files() {
+    cur = nullptr;
+    for (OPEN_GROUP& g : groups) close_slot(g, false);
+    pending = 0;
+    news[0] = 0;
+}

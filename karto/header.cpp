@@ -1,0 +1,104 @@
+// The header of one article: Message-ID, Subject and Newsgroups are taken,
+// the Path line gets the local site in front, a Lines line is left out.
+#include "karto/karto.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char NO_MESSAGE_ID[] = "<no message-id>";
+constexpr const char NO_SUBJECT[] = "<no subj>\n";
+
+template <size_t N> bool starts_with(const char* line, const char (&key)[N]) {
+    return text_compare_nocase_n(line, key, N - 1) == 0;
+}
+
+const char* skip_blanks(const char* p) {
+    while (*p == ' ' || *p == '\t') p++;
+    return p;
+}
+
+void take_message_id(const char* line) {
+    copy_text(msgid, skip_blanks(line + 11), sizeof msgid);
+    size_t n = std::strlen(msgid);
+    while (n && std::strchr(" \t\r\n", msgid[n - 1])) msgid[--n] = 0;
+}
+
+void store_path_line(const char* line) {
+    int n = std::snprintf(tempstr, sizeof tempstr, "Path: %s!%s", my_stuff.my_site,
+                          skip_blanks(line + 5));
+    size_t length = n < 0 ? 0 : static_cast<size_t>(n);
+    addtobuf(tempstr, length < sizeof tempstr ? length : sizeof tempstr - 1);
+}
+
+struct SEEN {
+    bool subject = false, message_id = false, newsgroups = false;
+    bool all() const { return subject && message_id && newsgroups; }
+};
+
+// Takes one header line; false when it ends the header.
+bool take_header_line(const char* line, size_t length, SEEN& seen) {
+    if (line[0] == '\n') {
+        store_line(line, length);
+        return false;
+    }
+    if (starts_with(line, "Lines:")) return false;
+    if (starts_with(line, "Path:")) {
+        store_path_line(line);
+        return true;
+    }
+    store_line(line, length);
+    if (starts_with(line, "Message-ID:")) {
+        take_message_id(line);
+        seen.message_id = true;
+    } else if (starts_with(line, "Subject:")) {
+        copy_text(subj, line + 8, sizeof subj);
+        seen.subject = true;
+    } else if (starts_with(line, "Newsgroups:")) {
+        copy_text(newsgroups, line, sizeof newsgroups);
+        seen.newsgroups = true;
+    }
+    return true;
+}
+
+} // namespace
+
+// Reads the header of the next article into OutBuff (what was waiting
+// there is dropped). Gives 0 when a "#! rnews" line came inside the header
+// (it is left in line and not stored), else 1. The header scan ends at the
+// first empty line, at a Lines line, or behind the line that completes
+// Subject, Message-ID and Newsgroups; later header lines are the body's.
+int16_t get_header_data(char* line) {
+    copy_text(msgid, NO_MESSAGE_ID, sizeof msgid);
+    copy_text(subj, NO_SUBJECT, sizeof subj);
+    OutPtr = OutBuff;
+    *OutPtr = 0;
+    newsgroups[0] = 0;
+    SEEN seen;
+    while (!seen.all()) {
+        int length = getstring(line);
+        if (length == 0) return 1;
+        if (has_delim(line, static_cast<size_t>(length))) return 0;
+        if (!take_header_line(line, static_cast<size_t>(length), seen)) break;
+    }
+    return 1;
+}
+
+// Removes trailing line feeds, tabs and blanks.
+void stripblank(char* s) {
+    size_t n = std::strlen(s);
+    while (n && (s[n - 1] == '\n' || s[n - 1] == '\t' || s[n - 1] == ' ')) s[--n] = 0;
+}
+
+// The length of a "#! rnews" line: the decimal number behind its first 8
+// characters (leading blanks skipped); 0 when there is none.
+int32_t get_size(const char* line) {
+    if (std::strlen(line) < 8) return 0;
+    const char* p = line + 8;
+    while (*p == ' ') p++;
+    long long size = 0;
+    for (; *p >= '0' && *p <= '9'; p++)
+        if (size < INT32_MAX) size = size * 10 + (*p - '0');
+    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+}

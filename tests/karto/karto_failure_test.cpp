@@ -1,0 +1,245 @@
+// Failures: what karto reports, what it logs, and that a stopped run leaves
+// a newsbase the readers take and a batch that the next run stores whole.
+#include "karto_fixture.h"
+
+#include <set>
+
+namespace {
+
+std::string record(const std::string& msg) {
+    return "\nERROR! " + msg + "\nexiting...\n";
+}
+
+// Three articles: one for comp.lang.c, one cross-posted to comp.lang.c
+// and sci.space, and a big one for sci.space that goes through the spool.
+std::string three_articles() {
+    std::string big;
+    while (big.size() < 150000) big += "a line of a big article, to be spooled\n";
+    return rnews(article("comp.lang.c", "<a@x>", "A")) +
+           rnews(article("comp.lang.c,sci.space", "<b@x>", "B")) +
+           rnews(article("sci.space", "<c@x>", "C", big));
+}
+
+void expect_all_three_stored(const NewsDir& news) {
+    EXPECT_EQ(store_problems(news), "");
+    auto groups = read_active(news);
+    auto ids = [&](const char* file) {
+        for (const ACTIVE_ENTRY& g : groups)
+            if (g.file == file) return indexed_ids(news, g);
+        return std::vector<std::string>{};
+    };
+    auto complang = ids("complang"), scispace = ids("scispace");
+    auto has = [](const std::vector<std::string>& v, const char* id) {
+        return std::find(v.begin(), v.end(), id) != v.end();
+    };
+    EXPECT_TRUE(has(complang, "<a@x>") && has(complang, "<b@x>"));
+    EXPECT_TRUE(has(scispace, "<b@x>") && has(scispace, "<c@x>"));
+}
+
+TEST_F(Karto, settings_that_cannot_be_read_end_the_run_with_1) {
+    write_file(news.personal_rc(), "");
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, BANNER);
+    EXPECT_EQ(r.err, "\nCouldn't read rc info");
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
+}
+
+TEST_F(Karto, a_batch_that_does_not_decompress_stops_the_run_and_stays_for_the_next) {
+    write_file(batch("b1"), rnews(article("comp.lang.c", "<a@x>", "A"))); // not compressed
+    put_batch("b2", rnews(article("comp.lang.c", "<b@x>", "B")));
+    write_file(news.root() + "/karto.log", "an older record\n");
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + record("spawning to compress"));
+    EXPECT_NE(r.err.find("\nSystem Reports: "), std::string::npos) << r.err;
+    EXPECT_EQ(log(), "an older record\n" + record("spawning to compress"));
+    EXPECT_EQ(incoming(), (std::vector<std::string>{"b1", "b2"}));
+    EXPECT_EQ(text("complang"), "");
+}
+
+TEST_F(Karto, compress_missing_from_the_path_stops_the_run) {
+    TempDir empty;
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
+    RUN_RESULT r = karto({}, "", empty.path());
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(log(), record("spawning to compress"));
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
+}
+
+TEST_F(Karto, compress_that_leaves_no_output_stops_the_run) {
+    TempDir bin;
+    write_file(bin / "compress", "#!/bin/sh\nexit 0\n");
+    ::chmod((bin / "compress").c_str(), 0755);
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
+    RUN_RESULT r = karto({}, "", bin.path() + ":" + default_path());
+    EXPECT_EQ(r.code, 255);
+    std::string msg = "cannot open uncompressed file " + work_file() + " - errno 2";
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + record(msg));
+    EXPECT_EQ(log(), record(msg));
+}
+
+TEST_F(Karto, a_work_copy_that_cannot_be_created_stops_the_run) {
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
+    RUN_RESULT r = karto({}, "open=$zadaror.z");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + "\nZaDaror: cannot open output file " +
+                         work_file() + ".z - errno 13" +
+                         record("could not unpack compressed news batch"));
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
+}
+
+TEST_F(Karto, junk_is_needed_and_missing) {
+    write_file(news.file("active"), active_line({"comp.lang.c", "complang"}));
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")) +
+                        rnews(article("alt.gone", "<g@x>", "G")));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) + progress(2) +
+                         record("there must be a junk file!"));
+    EXPECT_EQ(log(), record("there must be a junk file!"));
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
+    EXPECT_EQ(store_problems(news), "");
+}
+
+TEST_F(Karto, a_group_whose_files_are_missing_is_passed_over) {
+    std::remove(news.text("complang").c_str());
+    std::string a = article("comp.lang.c,sci.space", "<a@x>", "A"),
+                b = article("comp.lang.c", "<b@x>", "B");
+    put_batch("b1", rnews(a) + rnews(b));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 0);
+    std::string missing = "\nZaDaror: couldn't open newsbase files, nidx: 1, text: -1, errno 2";
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) + missing + progress(2) + missing);
+    EXPECT_EQ(text("scispace"), stored(a));
+    EXPECT_EQ(text("junk"), stored(b)); // rather than lost
+    EXPECT_TRUE(incoming().empty());
+}
+
+struct WRITE_FAILURE {
+    const char* name;
+    const char* faults;
+    int code;
+    std::string report; // the log record, or for the library's own stops its message
+};
+
+class KartoWriteFailures : public Karto, public ::testing::WithParamInterface<WRITE_FAILURE> {};
+
+TEST_P(KartoWriteFailures, a_failed_write_stops_the_run_and_the_next_run_stores_the_batch) {
+    const WRITE_FAILURE& c = GetParam();
+    put_batch("b1", three_articles());
+    RUN_RESULT r = karto({}, c.faults);
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    if (c.code == 255) {
+        EXPECT_EQ(log(), record(c.report));
+        EXPECT_EQ(r.out.substr(r.out.size() - record(c.report).size()), record(c.report));
+        EXPECT_EQ(r.err.substr(0, 35), "\nSystem Reports: No space left on d") << r.err;
+    } else {
+        EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
+        EXPECT_FALSE(file_exists(news.root() + "/karto.log"));
+    }
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
+    EXPECT_EQ(store_problems(news), "");
+    EXPECT_FALSE(file_exists(news.root() + "/$$item"));
+
+    RUN_RESULT again = karto();
+    EXPECT_EQ(again.code, 0) << again.out << again.err;
+    EXPECT_TRUE(incoming().empty());
+    expect_all_three_stored(news);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Karto, KartoWriteFailures,
+    ::testing::Values(WRITE_FAILURE{"text_file", "short=complang@10", 255,
+                                    "can't write to newsbase, base comp.lang.c, errno 28"},
+                      WRITE_FAILURE{"index_file", "short=complang.IDX@40", 255,
+                                    "can't write to newsbase idx, base comp.lang.c, errno 28"},
+                      WRITE_FAILURE{"spool_file", "short=$$item@1000", 255,
+                                    "could not write to spool file - errno 28"},
+                      WRITE_FAILURE{"copy_of_the_spool_file", "short=scispace@5000", 255,
+                                    "could not write to newsbase - errno 28"},
+                      WRITE_FAILURE{"work_copy", "short=$zadaror.z@10", 255,
+                                    "Unable to write to disk! (tmp batch file) - errno 28"},
+                      WRITE_FAILURE{"history_file", "short=history@10", 1,
+                                    "history: cannot write to file"},
+                      WRITE_FAILURE{"active_file", "short=active@5", 1,
+                                    "active file update failed for comp.lang.c"}),
+    [](const ::testing::TestParamInfo<WRITE_FAILURE>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(Karto, a_spool_file_that_cannot_be_made_stops_the_run) {
+    put_batch("b1", three_articles());
+    RUN_RESULT r = karto({}, "open=$$item");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(log(), record("could not open spool file, errno - 13"));
+    EXPECT_EQ(store_problems(news), "");
+}
+
+// Killed after so many bytes written, the run leaves a newsbase the
+// readers take (index lines it did not count yet may follow the counted
+// ones); the next run cuts those and stores the batch.
+class KartoKilled : public Karto {
+  protected:
+    // Kills a run on the batch at the byte given; false when the run
+    // finished before it.
+    bool kill_and_rerun(const std::string& plain, long at) {
+        reset_news();
+        put_batch("b1", plain);
+        RUN_RESULT r = karto({}, "kill@" + std::to_string(at));
+        if (r.code == 0) return false;
+        EXPECT_EQ(r.code, 128 + 9) << at;
+        EXPECT_EQ(incoming(), std::vector<std::string>{"b1"}) << at;
+        EXPECT_EQ(store_problems(news, true), "") << at;
+        RUN_RESULT again = karto();
+        EXPECT_EQ(again.code, 0) << at << again.out;
+        EXPECT_EQ(store_problems(news), "") << at;
+        return true;
+    }
+};
+
+TEST_F(KartoKilled, at_every_write_of_a_small_batch) {
+    std::string small = rnews(article("comp.lang.c", "<a@x>", "A")) +
+                        rnews(article("comp.lang.c,sci.space", "<b@x>", "B")) +
+                        rnews(article("sci.space,comp.lang.c", "<c@x>", "C"));
+    long at = 1;
+    while (kill_and_rerun(small, at)) {
+        for (const ACTIVE_ENTRY& g : read_active(news)) {
+            std::vector<std::string> ids = indexed_ids(news, g);
+            if (g.file == "complang") {
+                EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 3u) << at;
+            }
+        }
+        at += 13; // less than any write that counts: an active entry is 17 bytes
+    }
+    EXPECT_GT(at, 500);
+}
+
+TEST_F(KartoKilled, while_spooling_a_big_article) {
+    for (long at : {600L, 20000L, 120000L, 160000L, 200000L}) {
+        EXPECT_TRUE(kill_and_rerun(three_articles(), at)) << at;
+        expect_all_three_stored(news);
+    }
+}
+
+TEST_F(Karto, index_lines_that_a_stopped_run_did_not_count_are_cut_before_new_ones) {
+    std::string one = stored(article("comp.lang.c", "<1@x>", "One"));
+    std::string two = stored(article("comp.lang.c", "<2@x>", "Two"));
+    write_file(news.text("complang"), one + two);
+    std::string counted = index_line(0, 1, " One");
+    write_file(news.index("complang"), counted + index_line(one.size(), 2, " Two") + "00000");
+    write_file(news.file("active"),
+               active_line({"comp.lang.c", "complang", 0, 1}) + active_line({"junk", "junk"}));
+    std::string a = article("comp.lang.c", "<a@x>", "A");
+    put_batch("b1", rnews(a));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) +
+                         "\nZaDaror: cut 38 bytes of uncounted lines off index " + news.news() +
+                         "\\newsbase\\complang.IDX");
+    EXPECT_EQ(index("complang"), counted + index_line((one + two).size(), 2, " A"));
+    EXPECT_EQ(store_problems(news), "");
+}
+
+} // namespace

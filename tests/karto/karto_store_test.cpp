@@ -1,0 +1,287 @@
+// Splitting hand-made batches and storing their articles, byte for byte.
+#include "karto_fixture.h"
+
+namespace {
+
+std::string standard_active(const std::map<std::string, int>& hi) {
+    std::string active;
+    for (GROUP_SPEC g : standard_groups()) {
+        auto it = hi.find(g.file);
+        if (it != hi.end()) g.hi = it->second;
+        active += active_line(g);
+    }
+    return active;
+}
+
+// The text and index of a group that received the article count times.
+std::string copies(const std::string& one, int count) {
+    std::string all;
+    for (int i = 0; i < count; i++) all += one;
+    return all;
+}
+
+std::string indexed(const std::string& one, int count, const std::string& subject) {
+    std::string all;
+    for (int i = 0; i < count; i++)
+        all += index_line(static_cast<long>(one.size()) * i, i + 1, subject);
+    return all;
+}
+
+struct ROUTE {
+    const char* name;
+    std::string article;
+    std::map<std::string, int> copies; // group file -> copies stored
+    std::string history;
+};
+
+class KartoRoutes : public Karto, public ::testing::WithParamInterface<ROUTE> {};
+
+TEST_P(KartoRoutes, an_article_goes_to_the_known_groups_it_names_or_to_junk) {
+    const ROUTE& route = GetParam();
+    put_batch("b1", rnews(route.article));
+    RUN_RESULT r = karto();
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1));
+    for (const GROUP_SPEC& g : standard_groups()) {
+        auto it = route.copies.find(g.file);
+        int n = it == route.copies.end() ? 0 : it->second;
+        std::string one = stored(route.article);
+        EXPECT_EQ(text(g.file), copies(one, n)) << g.file;
+        EXPECT_EQ(index(g.file), indexed(one, n, " S")) << g.file;
+    }
+    EXPECT_EQ(news.active(), standard_active(route.copies));
+    EXPECT_EQ(history(), route.history);
+    EXPECT_TRUE(incoming().empty());
+}
+
+const std::string PLAIN_HEADER = "Path: feed!origin\nFrom: fred@origin.example\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Karto, KartoRoutes,
+    ::testing::Values(
+        ROUTE{"one_known_group", article("comp.lang.c", "<r@x>", "S"), {{"complang", 1}}, ""},
+        ROUTE{"unknown_then_known",
+              article("alt.gone,comp.std.c", "<r@x>", "S"),
+              {{"compstd", 1}},
+              "<r@x> 700000000 junk 00000000  comp.std.c 00000001  \n"},
+        ROUTE{"none_known_goes_to_junk",
+              article("alt.gone,alt.other", "<r@x>", "S"),
+              {{"junk", 1}},
+              "<r@x> 700000000 junk 00000001  junk 00000001  \n"},
+        ROUTE{"the_same_group_twice_gets_two_copies",
+              article("comp.lang.c,comp.lang.c", "<r@x>", "S"),
+              {{"complang", 2}},
+              "<r@x> 700000000 comp.lang.c 00000002  comp.lang.c 00000002  \n"},
+        ROUTE{"names_in_any_letter_case_between_blanks_and_tabs",
+              article("COMP.LANG.C \t sci.space", "<r@x>", "S"),
+              {{"complang", 1}, {"scispace", 1}},
+              "<r@x> 700000000 comp.lang.c 00000001  sci.space 00000001  \n"},
+        ROUTE{"without_newsgroups_it_is_stored_nowhere",
+              PLAIN_HEADER + "Subject: S\nMessage-ID: <r@x>\n\nbody\n",
+              {},
+              ""},
+        ROUTE{"lines_before_newsgroups_ends_the_header_scan",
+              PLAIN_HEADER + "Lines: 1\nNewsgroups: comp.lang.c,sci.space\nSubject: S\nMessage-ID: "
+                             "<r@x>\n\nbody\n",
+              {},
+              ""},
+        ROUTE{"without_message_id_the_record_says_so",
+              PLAIN_HEADER + "Newsgroups: comp.lang.c,sci.space\nSubject: S\n\nbody\n",
+              {{"complang", 1}, {"scispace", 1}},
+              "<no message-id> 700000000 comp.lang.c 00000001  sci.space 00000001  \n"}),
+    [](const ::testing::TestParamInfo<ROUTE>& info) { return std::string(info.param.name); });
+
+TEST_F(Karto, a_batch_is_cut_at_every_line_that_contains_rnews) {
+    std::string a = article("comp.lang.c", "<a@x>", "First");
+    std::string b = article("comp.lang.c", "<b@x>", "Second", "quoted:\n");
+    std::string rest = "Newsgroups: sci.space\nSubject: Tail\nMessage-ID: <t@x>\n\nrest of it\n";
+    // noise before the first article; an empty article; a body line that
+    // quotes the marker; a last line without its line end
+    put_batch("b1", "noise\n" + rnews(a) + "#! rnews 3\n" + rnews(b + "> #! rnews 1234\n" + rest) +
+                        "no line end");
+    RUN_RESULT r = karto();
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out,
+              BANNER + batch_heading("b1") + progress(1) + progress(2) + progress(3) + progress(4));
+    EXPECT_EQ(text("complang"), stored(a) + stored(b));
+    EXPECT_EQ(index("complang"),
+              index_line(0, 1, " First") + index_line(stored(a).size(), 2, " Second"));
+    EXPECT_EQ(text("scispace"), rest + SEP);
+    EXPECT_EQ(index("scispace"), index_line(0, 1, " Tail"));
+    EXPECT_EQ(text("junk"), "");
+    EXPECT_EQ(news.active(), standard_active({{"complang", 2}, {"scispace", 1}}));
+}
+
+TEST_F(Karto, the_header_scan_rewrites_the_path_and_drops_a_lines_line) {
+    // the scan ends at the first "Lines:"; what follows is body
+    std::string d = "Path:  \tfeed!x\nFrom: f\nNewsgroups: rec.autos\nSubject:Tight\nLines: 3\n"
+                    "Message-ID: <d@x>\nPath: second!path\nLines: 2\n\nbody\n";
+    std::string e = "Newsgroups: rec.autos\nMessage-ID: <e@x>\n\nno subject\n";
+    put_batch("b1", rnews(d) + rnews(e));
+    ASSERT_EQ(karto().code, 0);
+    std::string d_stored = "Path: wrenhost!feed!x\nFrom: f\nNewsgroups: rec.autos\nSubject:Tight\n"
+                           "Message-ID: <d@x>\nPath: second!path\nLines: 2\n\nbody\n" +
+                           std::string(SEP);
+    EXPECT_EQ(text("recautos"), d_stored + e + SEP);
+    EXPECT_EQ(index("recautos"),
+              index_line(0, 1, "Tight") + index_line(d_stored.size(), 2, "<no subj>"));
+}
+
+TEST_F(Karto, a_line_that_would_read_as_the_separator_gets_a_blank_in_front) {
+    std::string a =
+        article("comp.lang.c", "<a@x>", "Sep", "@@@@END of the world\n@@@@end\n@@@END\n");
+    put_batch("b1", rnews(a));
+    ASSERT_EQ(karto().code, 0);
+    EXPECT_EQ(text("complang"), stored(article("comp.lang.c", "<a@x>", "Sep",
+                                               " @@@@END of the world\n @@@@end\n@@@END\n")));
+}
+
+TEST_F(Karto, a_long_line_is_stored_in_pieces_without_losing_a_character) {
+    std::string exact(1020, 'e'), longer(2500, 'l');
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "Long", exact + "\n" + longer + "\n")));
+    ASSERT_EQ(karto().code, 0);
+    std::string pieces = longer.substr(0, 1020) + "\n" + longer.substr(1020, 1020) + "\n" +
+                         longer.substr(2040) + "\n";
+    EXPECT_EQ(text("complang"),
+              stored(article("comp.lang.c", "<a@x>", "Long", exact + "\n" + pieces)));
+}
+
+TEST_F(Karto, a_long_subject_is_cut_to_fit_the_index_line) {
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", std::string(300, 's'))));
+    ASSERT_EQ(karto().code, 0);
+    std::string line = index("complang");
+    EXPECT_EQ(line.size(), 254u);
+    EXPECT_EQ(line, index_line(0, 1, " " + std::string(254 - 30, 's')));
+}
+
+struct SIZE_CASE {
+    const char* name;
+    std::string rnews_line; // the length line as the feed sent it
+    size_t body_bytes;
+    char mode; // the letter on the counter
+};
+
+class KartoSizes : public Karto, public ::testing::WithParamInterface<SIZE_CASE> {};
+
+TEST_P(KartoSizes, every_article_is_stored_whole_in_each_of_its_groups) {
+    const SIZE_CASE& c = GetParam();
+    std::string body;
+    for (size_t i = 0; body.size() < c.body_bytes; i++)
+        body += "line " + std::to_string(i) + " of a big one\n";
+    std::string a = article("comp.lang.c,sci.space", "<big@x>", "Big", body);
+    std::string small = article("sci.space", "<after@x>", "After");
+    put_batch("b1", c.rnews_line + "\n" + a + rnews(small));
+    RUN_RESULT r = karto();
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1, c.mode) + progress(2));
+    EXPECT_EQ(text("complang"), stored(a));
+    EXPECT_EQ(text("scispace"), stored(a) + stored(small));
+    EXPECT_EQ(index("scispace"),
+              index_line(0, 1, " Big") + index_line(stored(a).size(), 2, " After"));
+    EXPECT_FALSE(file_exists(news.root() + "/$$item"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Karto, KartoSizes,
+    ::testing::Values(SIZE_CASE{"spooled_by_its_length", "#! rnews 63999", 100, 'l'},
+                      SIZE_CASE{"kept_in_memory_by_its_length", "#! rnews 63998", 100, ' '},
+                      SIZE_CASE{"big_and_spooled", "#! rnews 150000", 150000, 'l'},
+                      SIZE_CASE{"big_with_a_small_length", "#! rnews 100", 150000, ' '},
+                      SIZE_CASE{"just_too_big_for_memory", "#! rnews 10", 64100, ' '},
+                      SIZE_CASE{"without_a_length", "#! rnews", 70000, ' '}),
+    [](const ::testing::TestParamInfo<SIZE_CASE>& info) { return std::string(info.param.name); });
+
+TEST_F(Karto, batches_are_taken_in_name_order_and_the_counter_runs_on) {
+    std::string a = article("comp.lang.c", "<a@x>", "A"), b = article("comp.lang.c", "<b@x>", "B");
+    put_batch("b2", rnews(b));
+    put_batch("a1", rnews(a));
+    RUN_RESULT r = karto();
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.out,
+              BANNER + batch_heading("a1") + progress(1) + batch_heading("b2") + progress(2));
+    EXPECT_EQ(text("complang"), stored(a) + stored(b));
+    EXPECT_EQ(index("complang"), index_line(0, 1, " A") + index_line(stored(a).size(), 2, " B"));
+}
+
+std::vector<GROUP_SPEC> many_groups() {
+    std::vector<GROUP_SPEC> groups;
+    for (int i = 0; i < 11; i++)
+        groups.push_back({"alt.g" + std::to_string(i), "g" + std::to_string(i)});
+    groups.push_back({"junk", "junk"});
+    return groups;
+}
+
+class KartoManyGroups : public Karto {
+  protected:
+    KartoManyGroups() : Karto(many_groups()) {}
+};
+
+TEST_F(KartoManyGroups, a_feed_that_goes_round_more_groups_than_stay_open_is_stored_in_order) {
+    std::string plain;
+    std::map<int, std::vector<std::string>> per_group;
+    for (int round = 0; round < 3; round++)
+        for (int g = 0; g < 11; g++) {
+            int target = round == 1 ? 10 - g : g; // forwards, backwards, forwards
+            std::string a =
+                article("alt.g" + std::to_string(target),
+                        "<" + std::to_string(round) + "@g" + std::to_string(target) + ">",
+                        "R" + std::to_string(round));
+            per_group[target].push_back(a);
+            plain += rnews(a);
+        }
+    put_batch("b1", plain);
+    ASSERT_EQ(karto().code, 0);
+    for (const auto& [g, articles] : per_group) {
+        std::string file = "g" + std::to_string(g), want_text, want_index;
+        for (size_t i = 0; i < articles.size(); i++) {
+            want_index += index_line(want_text.size(), i + 1, " R" + std::to_string(i));
+            want_text += stored(articles[i]);
+        }
+        EXPECT_EQ(text(file), want_text) << file;
+        EXPECT_EQ(index(file), want_index) << file;
+    }
+    EXPECT_EQ(store_problems(news), "");
+}
+
+TEST_F(Karto, new_articles_follow_those_already_in_the_group) {
+    std::string old = "Subject: old\n\nold body\n" + std::string(SEP);
+    write_file(news.text("complang"), old);
+    write_file(news.index("complang"), index_line(0, 8, "old"));
+    write_file(news.file("active"), standard_active({{"complang", 8}}));
+    std::string a = article("comp.lang.c", "<a@x>", "New");
+    put_batch("b1", rnews(a));
+    ASSERT_EQ(karto().code, 0);
+    EXPECT_EQ(text("complang"), old + stored(a));
+    EXPECT_EQ(index("complang"), index_line(0, 8, "old") + index_line(old.size(), 9, " New"));
+    EXPECT_EQ(news.active(), standard_active({{"complang", 9}}));
+}
+
+TEST_F(Karto, a_czadaror_line_in_any_letter_case_is_dropped_before_decompressing) {
+    std::string a = article("comp.lang.c", "<a@x>", "A");
+    put_batch("b1", rnews(a), "#! CzaDaRor\n");
+    RUN_RESULT r = karto();
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(text("complang"), stored(a));
+    EXPECT_EQ(read_file(work_file() + ".z"), gzip_bytes(rnews(a)));
+    EXPECT_FALSE(file_exists(work_file()));
+}
+
+TEST_F(Karto, a_batch_without_articles_is_reported_and_deleted) {
+    put_batch("b1", "just some text\nwithout any article\n");
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + "\nZaDaror: not a news file or no msgs found.");
+    EXPECT_TRUE(incoming().empty());
+    EXPECT_EQ(news.active(), standard_active({}));
+}
+
+TEST_F(Karto, an_empty_incoming_directory_prints_only_the_banner) {
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, BANNER);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(news.active(), standard_active({}));
+    EXPECT_FALSE(file_exists(news.root() + "/karto.log"));
+}
+
+} // namespace
