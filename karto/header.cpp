@@ -43,7 +43,9 @@ bool take_header_line(const char* line, size_t length, SEEN& seen) {
         store_line(line, length);
         return false;
     }
-    if (starts_with(line, "Lines:")) return false;
+    // A Lines line is left out of the stored article; the header goes on
+    // behind it, so headers that follow it (Newsgroups among them) count.
+    if (starts_with(line, "Lines:")) return true;
     if (starts_with(line, "Path:")) {
         store_path_line(line);
         return true;
@@ -67,8 +69,8 @@ bool take_header_line(const char* line, size_t length, SEEN& seen) {
 // Reads the header of the next article into OutBuff (what was waiting
 // there is dropped). Gives 0 when a "#! rnews" line came inside the header
 // (it is left in line and not stored), else 1. The header scan ends at the
-// first empty line, at a Lines line, or behind the line that completes
-// Subject, Message-ID and Newsgroups; later header lines are the body's.
+// first empty line or behind the line that completes Subject, Message-ID
+// and Newsgroups; later header lines are the body's.
 int16_t get_header_data(char* line) {
     copy_text(msgid, NO_MESSAGE_ID, sizeof msgid);
     copy_text(subj, NO_SUBJECT, sizeof subj);

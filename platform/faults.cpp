@@ -60,8 +60,8 @@ FAULTS& faults() {
     static FAULTS f;
     static std::string parsed_from;
     const char* spec = plat_getenv("WRENFELD_FAULTS");
+    if (std::strcmp(spec ? spec : "", parsed_from.c_str()) == 0) return f; // every allocation asks
     std::string all = spec ? spec : "";
-    if (all == parsed_from) return f;
     parsed_from = all;
     f = FAULTS{};
     size_t start = 0;
@@ -109,12 +109,12 @@ bool fault_rename_fails(const char* host_target) { return matches(faults().renam
 
 bool fault_open_fails(const char* host_path) { return matches(faults().open_match, host_path); }
 
-bool fault_alloc_allowed(size_t n) {
+bool fault_take_allocation(size_t n) {
     FAULTS& f = faults();
-    return f.nomem_at == NONE || f.allocated + static_cast<long long>(n) <= f.nomem_at;
+    if (f.nomem_at != NONE && f.allocated + static_cast<long long>(n) > f.nomem_at) return false;
+    f.allocated += static_cast<long long>(n);
+    return true;
 }
-
-void fault_note_allocated(size_t n) { faults().allocated += static_cast<long long>(n); }
 
 long long fault_free_memory() {
     FAULTS& f = faults();

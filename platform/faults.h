@@ -28,10 +28,10 @@ void fault_note_written(size_t n);
 bool fault_rename_fails(const char* host_target);
 bool fault_open_fails(const char* host_path);
 
-// Allocation accounting: whether n more bytes may be allocated, and the
-// free memory to report (negative when no fault sets it).
-bool fault_alloc_allowed(size_t n);
-void fault_note_allocated(size_t n);
+// Allocation accounting: whether n more bytes may be allocated (when so,
+// they are counted at once, so an allocation looks the faults up once), and
+// the free memory to report (negative when no fault sets it).
+bool fault_take_allocation(size_t n);
 long long fault_free_memory();
 
 // The free disk space to report (negative when no fault sets it).

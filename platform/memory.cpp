@@ -32,12 +32,9 @@ unsigned long long read_available() {
 } // namespace
 
 void* plat_alloc(size_t n) {
-    if (!fault_alloc_allowed(n)) return nullptr;
+    if (!fault_take_allocation(n)) return nullptr;
     void* p = std::malloc(n ? n : 1);
-    if (p) {
-        fault_note_allocated(n);
-        since_read += n;
-    }
+    if (p) since_read += n;
     return p;
 }
 

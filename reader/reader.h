@@ -120,6 +120,17 @@ void rot13_body(ARTICLE* article);
 extern int16_t article_extract_mode; // the viewer's "w"
 void save_article(ARTICLE* article);
 
+// Saving and extracting, shared by the thread list and the viewer: the
+// extract file, the line that opens each of its records, the file a save or
+// extract goes to (none when nothing is to be written; the caller closes
+// it with finish_save_file), and one article's rows.
+inline constexpr const char EXTRACT_FILE[] = "\\extract.nws";
+inline constexpr const char ENTRY_SEPARATOR[] =
+    "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\n";
+PFILE* open_save_file(int16_t extracting, const char* append_failure);
+void write_article_rows(PFILE* out, const ARTICLE* article);
+void finish_save_file(PFILE* out);
+
 // address and message_id: buffers of at least 80 bytes.
 void get_reply_info(ARTICLE* article, char* address, char* message_id);
 char* extract_address(const char* row, char* address);

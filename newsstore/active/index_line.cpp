@@ -12,9 +12,18 @@ constexpr int STAMP_COLUMN = 18;
 constexpr int SUBJECT_COLUMN = 28;
 constexpr long EIGHT_DIGITS_MAX = 99999999L;
 
+// A decimal conversion from the column on, as strtol makes it (leading
+// blanks and a sign taken, stopping at the first non-digit). The plain
+// digits of a well-formed field are read directly, as every line is read
+// when a big group is opened; anything else goes to strtol.
 int32_t number_at(const char* line, size_t length, int column) {
     if (length <= static_cast<size_t>(column)) return 0;
-    return static_cast<int32_t>(std::strtol(line + column, nullptr, 10));
+    const char* p = line + column;
+    long value = 0;
+    int digits = 0;
+    for (; digits < 10 && p[digits] >= '0' && p[digits] <= '9'; digits++) value = value * 10 + (p[digits] - '0');
+    if (digits == 0 || digits == 10) value = std::strtol(p, nullptr, 10);
+    return static_cast<int32_t>(value);
 }
 
 } // namespace
@@ -25,7 +34,7 @@ bool is_separator_line(const char* line, bool ignore_case) {
 }
 
 INDEX_LINE parse_index_line(const char* line) {
-    size_t length = std::strlen(line);
+    size_t length = strnlen(line, SUBJECT_COLUMN); // all the columns need to know
     INDEX_LINE parsed{};
     parsed.offset = number_at(line, length, 0);
     parsed.number = number_at(line, length, NUMBER_COLUMN);

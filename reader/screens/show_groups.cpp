@@ -12,10 +12,7 @@
 
 namespace {
 
-// The cursor's row on the page and the index of the cursor group when the
-// marker was drawn; both live from one drawing to the next.
-int16_t row_offset = 0;
-int16_t drawn_index = 0;
+LIST_MARKER marker = {0, 0}; // the group list's own
 
 constexpr int GROUP_COL = 7;
 constexpr int ROW_ROOM = CON_COLS - GROUP_COL + 1; // a long name is cut at the screen edge
@@ -36,21 +33,10 @@ void draw_group_row(int list_row, ACTIVE* group) {
 
 void draw_group_page(ACTIVE** top, ACTIVE* cursor) {
     draw_group_band();
-    *top = cursor;
-    for (int back = 0; back < 9 && (*top)->last; back++) *top = (*top)->last;
+    *top = page_top(cursor);
     ACTIVE* group = *top;
     for (int i = 0; i < LIST_ROWS && group; i++, group = group->next) draw_group_row(i, group);
-    row_offset = static_cast<int16_t>(cursor->index - (*top)->index);
-    drawn_index = cursor->index;
-}
-
-void move_marker(ACTIVE* cursor) {
-    con_goto(MARKER_COL, row_offset + LIST_FIRST_ROW);
-    con_putc(' ');
-    row_offset = static_cast<int16_t>(row_offset + cursor->index - drawn_index);
-    con_goto(MARKER_COL, row_offset + LIST_FIRST_ROW);
-    con_putc('>');
-    drawn_index = cursor->index;
+    marker_on_page(&marker, (*top)->index, cursor->index);
 }
 
 } // namespace
@@ -68,6 +54,6 @@ void draw_group_band() {
 void show_groups(ACTIVE** top, ACTIVE* cursor, int16_t full) {
     int distance = cursor->index - (*top ? (*top)->index : cursor->index);
     if (full || !*top || distance < 0 || distance > LIST_ROWS - 1) draw_group_page(top, cursor);
-    move_marker(cursor);
+    move_marker(&marker, cursor->index);
     show_status(GROUP_LIST_STATUS);
 }

@@ -127,9 +127,6 @@ TEST_F(KartoFeed, cross_posted_articles_get_one_history_record_with_every_group)
     size_t checked = 0;
     for (const char* folder : {"comp.graphics", "sci.space"})
         for (const std::string& a : demo_articles(folder)) {
-            // the header scan may end at a "Lines:" before Message-ID; then
-            // the record carries "<no message-id>"
-            if (a.find("\nLines:") < a.find("\nMessage-ID:")) continue;
             std::string id = header_value(a, "Message-ID:");
             std::vector<std::string> names;
             std::string ng = header_value(a, "Newsgroups:");

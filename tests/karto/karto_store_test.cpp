@@ -32,6 +32,7 @@ struct ROUTE {
     std::string article;
     std::map<std::string, int> copies; // group file -> copies stored
     std::string history;
+    std::string stored_as = ""; // the article as stored, when it differs
 };
 
 class KartoRoutes : public Karto, public ::testing::WithParamInterface<ROUTE> {};
@@ -45,7 +46,7 @@ TEST_P(KartoRoutes, an_article_goes_to_the_known_groups_it_names_or_to_junk) {
     for (const GROUP_SPEC& g : standard_groups()) {
         auto it = route.copies.find(g.file);
         int n = it == route.copies.end() ? 0 : it->second;
-        std::string one = stored(route.article);
+        std::string one = stored(route.stored_as.empty() ? route.article : route.stored_as);
         EXPECT_EQ(text(g.file), copies(one, n)) << g.file;
         EXPECT_EQ(index(g.file), indexed(one, n, " S")) << g.file;
     }
@@ -80,11 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
               PLAIN_HEADER + "Subject: S\nMessage-ID: <r@x>\n\nbody\n",
               {},
               ""},
-        ROUTE{"lines_before_newsgroups_ends_the_header_scan",
+        ROUTE{"a_lines_line_before_newsgroups_does_not_end_the_header",
               PLAIN_HEADER + "Lines: 1\nNewsgroups: comp.lang.c,sci.space\nSubject: S\nMessage-ID: "
                              "<r@x>\n\nbody\n",
-              {},
-              ""},
+              {{"complang", 1}, {"scispace", 1}},
+              "<r@x> 700000000 comp.lang.c 00000001  sci.space 00000001  \n",
+              PLAIN_HEADER + "Newsgroups: comp.lang.c,sci.space\nSubject: S\nMessage-ID: <r@x>\n\nbody\n"},
         ROUTE{"without_message_id_the_record_says_so",
               PLAIN_HEADER + "Newsgroups: comp.lang.c,sci.space\nSubject: S\n\nbody\n",
               {{"complang", 1}, {"scispace", 1}},
@@ -113,7 +115,8 @@ TEST_F(Karto, a_batch_is_cut_at_every_line_that_contains_rnews) {
 }
 
 TEST_F(Karto, the_header_scan_rewrites_the_path_and_drops_a_lines_line) {
-    // the scan ends at the first "Lines:"; what follows is body
+    // a "Lines:" in the header is left out; once Subject, Message-ID and
+    // Newsgroups are seen, what follows is body
     std::string d = "Path:  \tfeed!x\nFrom: f\nNewsgroups: rec.autos\nSubject:Tight\nLines: 3\n"
                     "Message-ID: <d@x>\nPath: second!path\nLines: 2\n\nbody\n";
     std::string e = "Newsgroups: rec.autos\nMessage-ID: <e@x>\n\nno subject\n";

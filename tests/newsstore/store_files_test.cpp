@@ -2,6 +2,7 @@
 
 #include "platform/file.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -95,6 +96,18 @@ TEST(IndexLineReader, takes_the_subject_after_its_blanks_and_short_lines_as_zero
     INDEX_LINE cut = parse_index_line("00000015");
     EXPECT_EQ(cut.number, 0);
     EXPECT_STREQ(cut.subject, "");
+}
+
+TEST(IndexLineReader, reads_the_numbers_as_a_decimal_conversion_would) {
+    const char* const lines[] = {"00000015 00000002 700000000 x\n", "   15xyz   +2 -00000007 x\n",
+                                 "12345678 -0000002 2147483647 x\n", "99999999999 1234567890 99999999999999999999 x\n",
+                                 "abc 0000000x 00000000 x\n"};
+    for (const char* line : lines) {
+        INDEX_LINE parsed = parse_index_line(line);
+        EXPECT_EQ(parsed.offset, static_cast<int32_t>(std::strtol(line, nullptr, 10))) << line;
+        EXPECT_EQ(parsed.number, static_cast<int32_t>(std::strtol(line + 9, nullptr, 10))) << line;
+        EXPECT_EQ(parsed.stamp, static_cast<int32_t>(std::strtol(line + 18, nullptr, 10))) << line;
+    }
 }
 
 TEST(Separator, compares_seven_characters_with_or_without_case) {

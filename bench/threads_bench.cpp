@@ -1,0 +1,203 @@
+// Opening a big group: the time of load_threads on an index of 32,000
+// articles in 10,000 threads, against the floor of reading the same index
+// line by line without threading, and against threading by walking the
+// thread list for every line (the way the loading was first written).
+#include "newsstore/newsstore.h"
+#include "platform/console/console.h"
+#include "platform/file.h"
+#include "platform/output.h"
+#include "reader/reader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ARTICLES = 32000;
+constexpr int THREADS = 10000;
+
+uint32_t seed = 20240601;
+uint32_t next_random() {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+}
+
+std::string topic(int n) {
+    static const char* const words[] = {"engine", "orbit",  "cipher", "policy", "kernel", "brake",
+                                        "launch", "driver", "budget", "signal", "gear",   "vote"};
+    std::string s = words[n % 12];
+    s += std::string(" ") + words[(n / 12) % 12] + " question number " + std::to_string(n);
+    if (n % 3 == 0) s += " (see the FAQ)";
+    return s;
+}
+
+// The index of a group: the threads start in order, each later article a
+// reply (a "Re: " prefix, sometimes in other letters) to a recent thread.
+std::string make_index() {
+    std::string index;
+    int started = 0;
+    for (int k = 0; k < ARTICLES; k++) {
+        std::string subject;
+        if (started < THREADS &&
+            (started == 0 || static_cast<long>(k) * THREADS / ARTICLES >= started)) {
+            subject = topic(started++);
+        } else {
+            int back = static_cast<int>(next_random() % std::min(started, 800));
+            subject =
+                std::string(next_random() % 4 == 0 ? "RE: " : "Re: ") + topic(started - 1 - back);
+        }
+        char line[INDEX_LINE_MAX + 1];
+        format_index_line(line, k * 1500, k + 1, 700000000, (" " + subject + "\n").c_str());
+        index += line;
+    }
+    return index;
+}
+
+// Reading the index as load_threads does, without threading: the floor;
+// with parse, each line is also taken apart as every index reader does.
+int read_lines(ACTIVE* group, bool parse) {
+    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    PFILE* f = pf_open(name.c_str(), "rb");
+    char line[INDEX_LINE_MAX + 1];
+    int lines = 0;
+    int32_t sum = 0;
+    for (int32_t n = group->lo_num + 1; n <= group->hi_num && pf_gets(line, sizeof line, f); n++) {
+        lines++;
+        if (parse) sum += parse_index_line(line).number;
+    }
+    pf_close(f);
+    return sum < 0 ? 0 : lines;
+}
+
+// Threading by walking: each line's subject compared with every thread's
+// in list order, and its article appended behind the thread's last one.
+THREAD* walk_threads(ACTIVE* group) {
+    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    PFILE* f = pf_open(name.c_str(), "rb");
+    THREAD *first = nullptr, *last = nullptr;
+    char line[INDEX_LINE_MAX + 1];
+    for (int32_t n = group->lo_num + 1; n <= group->hi_num && pf_gets(line, sizeof line, f); n++) {
+        INDEX_LINE parsed = parse_index_line(line);
+        char subject[60];
+        copy_text(subject, parsed.subject, sizeof subject);
+        clean_subject(subject);
+        ART_ENTRY* e = static_cast<ART_ENTRY*>(xmalloc(sizeof(ART_ENTRY)));
+        *e = ART_ENTRY{n, parsed.offset, nullptr, nullptr};
+        THREAD* t = first;
+        while (t && text_compare_nocase(t->subject, subject) != 0) t = t->next;
+        if (t) {
+            ART_ENTRY* tail = t->articles;
+            while (tail->next) tail = tail->next;
+            tail->next = e;
+            e->last = tail;
+            t->count++;
+            continue;
+        }
+        t = static_cast<THREAD*>(xmalloc(sizeof(THREAD)));
+        *t = THREAD{};
+        copy_text(t->subject, subject, sizeof t->subject);
+        t->count = 1;
+        t->articles = e;
+        t->last = last;
+        t->index = last ? static_cast<int16_t>(last->index + 1) : 0;
+        (last ? last->next : first) = t;
+        last = t;
+    }
+    pf_close(f);
+    return first;
+}
+
+bool same_threads(THREAD* a, THREAD* b) {
+    for (; a && b; a = a->next, b = b->next) {
+        if (std::strcmp(a->subject, b->subject) != 0 || a->count != b->count) return false;
+        for (ART_ENTRY *x = a->articles, *y = b->articles; x || y; x = x->next, y = y->next)
+            if (!x || !y || x->art_num != y->art_num || x->offset != y->offset) return false;
+    }
+    return !a && !b;
+}
+
+int thread_count(THREAD* t) {
+    int n = 0;
+    for (; t; t = t->next) n++;
+    return n;
+}
+
+// The best of runs timings of run, each after an untimed set_up.
+template <typename S, typename F> double best_ms(int runs, S set_up, F run) {
+    double best = 1e30;
+    for (int i = 0; i < runs; i++) {
+        set_up();
+        auto start = std::chrono::steady_clock::now();
+        run();
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+// The best time of building a thread list with build; the last list built
+// stays in *list.
+template <typename F> double threading_ms(int runs, THREAD** list, F build) {
+    auto free_list = [list] {
+        free_threads(*list);
+        *list = nullptr;
+    };
+    return best_ms(runs, free_list, [&] { *list = build(); });
+}
+
+} // namespace
+
+// With --profile, only load_threads runs, a few hundred times, for a profiler.
+int main(int argc, char** argv) {
+    bool profile = argc > 1 && std::strcmp(argv[1], "--profile") == 0;
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("threads_bench." + std::to_string(next_random()));
+    fs::create_directories(dir / "newsbase");
+    std::string news = dir.string() + "/";
+    std::string base = news + "newsbase";
+    std::string index = make_index();
+    PFILE* out = pf_open((base + "/biggroup" + INDEX_SUFFIX).c_str(), "wb");
+    pf_write(index.data(), index.size(), out);
+    pf_close(out);
+
+    copy_text(my_stuff.news_dir, news.c_str(), sizeof my_stuff.news_dir);
+    ACTIVE group{};
+    copy_text(group.group, "comp.big.group", sizeof group.group);
+    copy_text(group.gp_file, "biggroup", sizeof group.gp_file);
+    group.lo_num = 0;
+    group.hi_num = ARTICLES;
+    local_head = &group;
+    con_open_memory();
+
+    int lines = 0;
+    double floor = best_ms(
+        30, [] {}, [&] { lines = read_lines(&group, false); });
+    double parsed = best_ms(
+        30, [] {}, [&] { read_lines(&group, true); });
+    THREAD* table = nullptr;
+    double loaded = threading_ms(profile ? 500 : 30, &table, [&] { return load_threads(&group); });
+    THREAD* walked = nullptr;
+    double walk = threading_ms(profile ? 0 : 3, &walked, [&] { return walk_threads(&group); });
+
+    out_printf(
+        "threads_bench: %d index lines (%zu bytes), %d threads, same threads both ways: %s\n",
+        lines, index.size(), thread_count(table), same_threads(table, walked) ? "yes" : "NO");
+    out_printf("  floor: reading the index line by line   %8.2f ms\n", floor);
+    out_printf("  reading and parsing each line           %8.2f ms   %6.2fx the floor\n", parsed,
+               parsed / floor);
+    out_printf(
+        "  load_threads (subject table)            %8.2f ms   %6.2fx the floor (target 3x)\n",
+        loaded, loaded / floor);
+    out_printf("  threading by walking the thread list    %8.2f ms   %6.2fx the floor\n", walk,
+               walk / floor);
+    free_threads(table);
+    free_threads(walked);
+    local_head = nullptr;
+    fs::remove_all(dir);
+    return 0;
+}

@@ -1,2 +1,0 @@
-#include "reader/reader.h"
-void read_group(ACTIVE*) {}

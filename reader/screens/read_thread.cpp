@@ -1,0 +1,72 @@
+// Reading a thread article by article, and marking what was read.
+#include "reader/reader.h"
+
+#include "platform/console/console.h"
+
+#include <string>
+
+namespace {
+
+// The copies of the article in other groups, through the history. A place
+// in a group that is no longer in the active file is passed over: the
+// look-up would give junk, whose article of that number is another one.
+void mark_cross_posts(ACTIVE* group, ARTICLE* article) {
+    char address[128], message_id[128];
+    get_reply_info(article, address, message_id);
+    CROSS_POSTS* places = look_up_history(message_id, group->group);
+    for (CROSS_POSTS* cx = places; cx; cx = cx->next) {
+        ACTIVE* other = find_news_group(cx->group);
+        if (!other || text_compare_nocase(other->group, cx->group) != 0) continue;
+        if (cx->art_num > other->lo_num && cx->art_num <= other->hi_num)
+            mark_article_read(other, cx->art_num);
+    }
+    free_cross_post_list(places);
+}
+
+// From a (just read) onwards: the next unread article of the thread, its
+// position kept in *position; none when there is none.
+ART_ENTRY* next_unread(ACTIVE* group, ART_ENTRY* a, int16_t* position) {
+    for (; a; a = a->next, (*position)++)
+        if (!article_is_read(group, a->art_num)) return a;
+    show_message("-- No more articles in thread --");
+    return nullptr;
+}
+
+// The article the viewer's code asks for after a.
+ART_ENTRY* following(ACTIVE* group, ART_ENTRY* a, int16_t code, int16_t* position) {
+    if (code == VIEW_TAB) return next_unread(group, a, position);
+    if (code == VIEW_LEFT) {
+        if (!a->last) return a;
+        (*position)--;
+        return a->last;
+    }
+    (*position)++;
+    return a->next;
+}
+
+int16_t cannot_open_text() {
+    show_message("*** Cannot open article text file - press any key ***");
+    read_key();
+    return VIEW_ESC;
+}
+
+} // namespace
+
+// Shows the thread's articles from start (at position) on, as the viewer's
+// codes ask; every article shown is marked read with its cross-posted
+// copies, ESC included. Returns the last code.
+int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t position) {
+    std::string text_file = make_news_group_name(group->group);
+    int16_t code = VIEW_ENTER;
+    for (ART_ENTRY* a = start; a;) {
+        ARTICLE* article = load_article(text_file.c_str(), a->offset);
+        if (!article) return cannot_open_text();
+        code = view_article(group, article, thread, position, thread->count);
+        mark_article_read(group, a->art_num);
+        mark_cross_posts(group, article);
+        free_article(article);
+        if (code == VIEW_ESC) return code;
+        a = following(group, a, code, &position);
+    }
+    return code;
+}

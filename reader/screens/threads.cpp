@@ -1,0 +1,133 @@
+// The threads of the open group: built from its index file, counted and freed.
+#include "subject_table.h"
+
+#include "platform/console/console.h"
+#include "platform/fatal.h"
+#include "platform/file.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct THREAD_LIST_BUILD {
+    THREAD* first;
+    THREAD* last;
+    SUBJECT_TABLE table;
+};
+
+ART_ENTRY* new_entry(int32_t art_num, int32_t offset, ART_ENTRY* last) {
+    ART_ENTRY* e = static_cast<ART_ENTRY*>(xmalloc(sizeof(ART_ENTRY)));
+    e->art_num = art_num;
+    e->offset = offset;
+    e->next = nullptr;
+    e->last = last;
+    if (last) last->next = e;
+    return e;
+}
+
+// The subject is kept zero-filled to the end of its buffer (the table
+// compares whole subjects with their terminator).
+THREAD* new_thread(const char* subject, size_t length, ART_ENTRY* first_article, THREAD* last) {
+    THREAD* t = static_cast<THREAD*>(xmalloc(sizeof(THREAD)));
+    std::memset(t->subject, 0, sizeof t->subject);
+    std::memcpy(t->subject, subject, length);
+    t->count = 1;
+    t->articles = first_article;
+    t->next = nullptr;
+    t->last = last;
+    t->index = last ? static_cast<int16_t>(last->index + 1) : 0;
+    if (last) last->next = t;
+    return t;
+}
+
+// Files one article under its normalised subject: appended to the thread of
+// that subject, or the first article of a new thread at the end of the list.
+void add_article(THREAD_LIST_BUILD* b, const char* subject, int32_t art_num, int32_t offset) {
+    size_t length = std::strlen(subject);
+    SUBJECT_SLOT* slot = subject_slot(&b->table, subject, length);
+    if (slot->thread) {
+        slot->tail = new_entry(art_num, offset, slot->tail);
+        slot->thread->count++;
+        return;
+    }
+    slot->tail = new_entry(art_num, offset, nullptr);
+    slot->thread = new_thread(subject, length, slot->tail, b->last);
+    b->last = slot->thread;
+    if (!b->first) b->first = slot->thread;
+}
+
+// The counter on the status row, written every tenth line; the terminal is
+// brought up to date less often, so that showing it costs next to nothing.
+void show_progress(int processed) {
+    char digits[12];
+    char* p = digits + sizeof digits;
+    *--p = 0;
+    int n = processed;
+    do *--p = static_cast<char>('0' + n % 10);
+    while (n /= 10);
+    con_goto(21, 25);
+    con_puts(p);
+    if (processed % 1000 == 0) con_flush();
+}
+
+// The subject field of an index line, normalised.
+void thread_subject(char* subject, const char* field) {
+    size_t n = strnlen(field, sizeof(THREAD::subject) - 1);
+    std::memcpy(subject, field, n);
+    subject[n] = 0;
+    clean_subject(subject);
+}
+
+} // namespace
+
+// Reads the group's index file from its first line to the line of hi_num
+// and returns the first of the group's threads (lo_num < hi_num: never
+// none). A missing file, a missing line or a line out of order ends the
+// program.
+THREAD* load_threads(ACTIVE* group) {
+    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    con_goto(1, 25);
+    con_puts("articles processed: ");
+    PFILE* f = pf_open(name.c_str(), "rb");
+    if (!f) fatal_exit(1, "\nwrenrd: can't open index file %s\n", name.c_str());
+    THREAD_LIST_BUILD b{};
+    subject_table_open(&b.table);
+    int processed = 0;
+    for (int32_t expected = group->lo_num + 1; expected <= group->hi_num; expected++) {
+        if (processed++ % 10 == 0) show_progress(processed - 1);
+        char line[INDEX_LINE_MAX + 1];
+        if (!pf_gets(line, sizeof line, f)) fatal_exit(1, "\nwrenrd: index file is corrupt\n");
+        INDEX_LINE parsed = parse_index_line(line);
+        if (parsed.number != expected)
+            fatal_exit(1, "\nwrenrd: article %ld found when %ld expected\n",
+                       static_cast<long>(parsed.number), static_cast<long>(expected));
+        char subject[sizeof(THREAD::subject)];
+        thread_subject(subject, parsed.subject);
+        add_article(&b, subject, expected, parsed.offset);
+    }
+    pf_close(f);
+    subject_table_close(&b.table);
+    return b.first;
+}
+
+void free_threads(THREAD* first) {
+    while (first) {
+        THREAD* next = first->next;
+        for (ART_ENTRY* a = first->articles; a;) {
+            ART_ENTRY* next_article = a->next;
+            xfree(a);
+            a = next_article;
+        }
+        xfree(first);
+        first = next;
+    }
+}
+
+// The thread's articles that are not marked read.
+int16_t thread_unread(ACTIVE* group, THREAD* thread) {
+    int16_t unread = 0;
+    for (ART_ENTRY* a = thread->articles; a; a = a->next)
+        if (!article_is_read(group, a->art_num)) unread++;
+    return unread;
+}

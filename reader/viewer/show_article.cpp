@@ -1,0 +1,51 @@
+// The viewer's screen: three header rows, up to 19 rows of the article
+// from top on, and the status line.
+#include "reader/reader.h"
+
+#include "platform/console/console.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int FIRST_TEXT_ROW = 5;
+constexpr int TEXT_ROWS = 19;
+
+void draw_header(ACTIVE* group, ARTICLE* article, const char* subject, int16_t position,
+                 int16_t count) {
+    con_textbackground(headb);
+    con_textcolor(headf);
+    con_goto(1, 1);
+    con_clear_eol();
+    // A group name longer than 30 characters pushes the rest of the row to
+    // the right, but not onto the next row.
+    char first[160];
+    std::snprintf(first, sizeof first, "Group: %-30s                         Article: %2d of %2d",
+                  group->group, position, count);
+    first[CON_COLS] = 0;
+    con_puts(first);
+    con_puts("\r\n");
+    con_clear_eol();
+    con_printf("Subject: %-50.49s          %4d lines\r\n", subject, article->num_lines);
+    con_clear_eol();
+    con_printf("From: %s", article->from);
+}
+
+} // namespace
+
+void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LINE* top,
+                  int16_t position, int16_t count) {
+    con_textbackground(textb);
+    con_textcolor(textf);
+    con_clear();
+    draw_header(group, article, subject, position, count);
+    con_textbackground(textb);
+    con_textcolor(textf);
+    TEXT_LINE* row = top;
+    for (int i = 0; i < TEXT_ROWS && row; i++, row = row->next) {
+        con_goto(1, FIRST_TEXT_ROW + i);
+        con_puts(row->text);
+    }
+    show_status("ESC=select thread   TAB=next unread   ENTER=next   F1 or '?'=help");
+    con_flush();
+}

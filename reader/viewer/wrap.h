@@ -1,0 +1,8 @@
+// Cutting a piece of an article (one stored line, or 254 characters of a
+// longer one) into display rows of at most 79 characters.
+#pragma once
+
+#include <cstddef>
+
+// The length of the next row cut from a remainder of length characters.
+size_t row_length(const char* remainder, size_t length);

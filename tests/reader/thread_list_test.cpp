@@ -1,0 +1,215 @@
+#include "group_fixture.h"
+
+#include <cstdlib>
+
+namespace {
+
+class ThreadList : public ReaderGroupTest {
+  protected:
+    void open(const std::vector<std::string>& subjects) {
+        std::vector<std::string> texts;
+        for (const std::string& s : subjects)
+            texts.push_back(article_text(s, "About " + s + ".\n"));
+        open_groups({{"comp.lang.c", "complang", 0, texts}});
+        g = group("comp.lang.c");
+        first = load_threads(g);
+    }
+    void TearDown() override {
+        free_threads(first);
+        ReaderGroupTest::TearDown();
+    }
+    void run(const std::string& keys) {
+        con_script_keys(keys);
+        select_thread(g, first);
+    }
+    THREAD* nth(int n) {
+        THREAD* t = first;
+        while (n--) t = t->next;
+        return t;
+    }
+    int marker_row() {
+        for (int r = 4; r <= 22; r++)
+            if (con_cell_char(5, r) == '>') return r;
+        return 0;
+    }
+    ACTIVE* g = nullptr;
+    THREAD* first = nullptr;
+};
+
+std::vector<std::string> numbered(int n) {
+    std::vector<std::string> s;
+    for (int i = 0; i < n; i++) s.push_back("Topic " + std::to_string(i));
+    return s;
+}
+
+TEST_F(ThreadList, rows_show_number_unread_count_article_count_and_subject_at_their_columns) {
+    open({"Dogs", "Cats", "Re: Dogs", "Re: Dogs"});
+    mark_article_read(g, 2);
+    run("\x1b");
+    std::string title = std::string("         Select Thread  (") + product_banner + ") [";
+    EXPECT_EQ(at(1, 1).substr(0, title.size()), title);
+    EXPECT_EQ(at(1, 1).substr(at(1, 1).size() - 2), "k]");
+    EXPECT_EQ(at(1, 2), "Group: comp.lang.c");
+    EXPECT_EQ(row(4).substr(4), ">    0.    3    3 Dogs" + std::string(54, ' '));
+    EXPECT_EQ(at(1, 5), "         1.         1 Cats");
+    EXPECT_EQ(row(5).find("Cats"), 22u);
+    EXPECT_EQ(marker_row(), 4);
+    for (int r = 1; r <= 3; r++) EXPECT_EQ(con_cell_bg(80, r), headb) << r;
+    EXPECT_EQ(con_cell_bg(1, 4), textb);
+}
+
+TEST_F(ThreadList, a_58_character_subject_fills_the_row_to_the_last_column) {
+    std::string subject(58, 'w');
+    open({subject});
+    run("\x1b");
+    EXPECT_EQ(row(4).substr(22), subject);
+    EXPECT_EQ(at(1, 5), "");
+}
+
+TEST_F(ThreadList, arrows_move_the_marker_and_paging_rebuilds_the_page_around_the_cursor) {
+    open(numbered(30));
+    struct MOVE {
+        std::string keys;
+        int top, cursor;
+    };
+    const std::vector<MOVE> moves = {
+        {ext(SCAN_DOWN) + ext(SCAN_DOWN), 0, 2},   {ext(SCAN_PGDN), 10, 19},
+        {ext(SCAN_PGDN) + ext(SCAN_PGDN), 20, 29}, {ext(SCAN_END), 20, 29},
+        {ext(SCAN_END) + ext(SCAN_UP), 20, 28},    {ext(SCAN_END) + ext(SCAN_PGUP), 1, 10},
+        {ext(SCAN_END) + ext(SCAN_HOME), 0, 0},    {ext(SCAN_UP) + ext(SCAN_PGUP), 0, 0},
+        {ext(SCAN_END) + ext(SCAN_DOWN), 20, 29},
+    };
+    for (const MOVE& m : moves) {
+        con_open_memory();
+        run(m.keys + "\x1b");
+        EXPECT_EQ(at(7, 4).substr(0, 5), (m.top < 10 ? "   " : "  ") + std::to_string(m.top) + ".")
+            << m.keys.size();
+        EXPECT_EQ(marker_row(), 4 + m.cursor - m.top) << m.cursor;
+    }
+}
+
+TEST_F(ThreadList, enter_reads_the_cursor_thread_from_its_first_article) {
+    open({"Dogs", "Cats", "Re: Cats"});
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run(ext(SCAN_DOWN) + "\r"),
+                                    "\\|Group: comp.lang.c +Article:  1 of  2");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run(ext(SCAN_DOWN) + ext(SCAN_RIGHT) + "\r"),
+                                    "\\|Group: comp.lang.c +Article:  2 of  2.*\\|About Re: Cats.");
+}
+
+TEST_F(ThreadList, esc_in_the_viewer_still_marks_the_article_read) {
+    open({"Dogs", "Re: Dogs", "Re: Dogs"});
+    run("\r\x1b\x1b");
+    EXPECT_TRUE(article_is_read(g, 1));
+    EXPECT_FALSE(article_is_read(g, 2));
+    EXPECT_EQ(at(7, 4), "   0.    2    3 Dogs");
+}
+
+TEST_F(ThreadList, tab_opens_the_first_unread_article_from_the_cursor_thread_on) {
+    open({"A", "B", "C", "Re: A", "Re: C", "Re: C", "Re: B"});
+    for (int n : {1, 4, 2, 7, 3, 5}) mark_article_read(g, n);
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run("\t"),
+                                    "\\|Group: comp.lang.c +Article:  3 of  3.*\\|About Re: C.");
+    run("\t\x1b\x1b");
+    EXPECT_TRUE(article_is_read(g, 6));
+    EXPECT_EQ(marker_row(), 6);
+}
+
+TEST_F(ThreadList, tab_does_not_wrap_to_earlier_threads) {
+    open({"A", "B", "C"});
+    mark_article_read(g, 3);
+    run(ext(SCAN_END) + "\t\x1b");
+    EXPECT_EQ(at(1, 24).find("-- No more articles to read --"), 24u); // centred: column 25
+    EXPECT_EQ(marker_row(), 6);
+}
+
+TEST_F(ThreadList, tab_in_the_viewer_goes_to_the_next_unread_article_of_the_thread) {
+    open({"A", "Re: A", "Re: A", "Re: A"});
+    mark_article_read(g, 2);
+    mark_article_read(g, 3);
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(run("\r\t"), "Article:  4 of  4");
+    run("\r\t\t\x1b");
+    EXPECT_TRUE(article_is_read(g, 4));
+}
+
+TEST_F(ThreadList, c_marks_every_article_of_the_group_read) {
+    open(numbered(25));
+    run("cy" + ext(SCAN_END) + "\t\x1b");
+    for (int n = 1; n <= 25; n++) EXPECT_TRUE(article_is_read(g, n)) << n;
+    EXPECT_EQ(at(7, 13), "  24.         1 Topic 24");
+}
+
+// Left on the first article shows it again, Right goes on, ENTER on the
+// last leaves; "w" leaves a record of each article that was on screen.
+TEST_F(ThreadList, arrows_walk_the_thread_and_the_last_article_leaves_it) {
+    open({"A", "Re: A"});
+    con_script_keys("w" + ext(SCAN_LEFT) + "w" + ext(SCAN_RIGHT) + "w\r");
+    EXPECT_EQ(read_thread(g, first, first->articles, 1), VIEW_ENTER);
+    std::string sep = ENTRY_SEPARATOR;
+    std::string a = article_text("A", "About A.\n") + "\n",
+                b = article_text("Re: A", "About Re: A.\n") + "\n";
+    EXPECT_EQ(read_file(news->root() + "/extract.nws"), sep + a + sep + a + sep + b);
+    con_script_keys(ext(SCAN_RIGHT));
+    EXPECT_EQ(read_thread(g, first, first->articles->next, 2), VIEW_RIGHT);
+}
+
+TEST_F(ThreadList, a_text_file_that_cannot_be_read_is_told_and_the_list_comes_back) {
+    open({"A", "B"});
+    std::remove(news->text("complang").c_str());
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        run("\r"), "\\| *\\*\\*\\* Cannot open article text file - press any key \\*\\*\\*");
+    run("\rx" + ext(SCAN_DOWN) + "\x1b");
+    EXPECT_FALSE(article_is_read(g, 1));
+    EXPECT_EQ(marker_row(), 5);
+}
+
+class CrossPosts : public ReaderGroupTest {};
+
+TEST_F(CrossPosts, reading_an_article_marks_its_copies_in_the_other_groups) {
+    std::string text = "From: ann@x\nSubject: Everywhere\nMessage-ID: <cross@x>\n\nHello all.\n";
+    std::string other = article_text("Other");
+    open_groups({{"comp.lang.c", "complang", 0, {other, text}},
+                 {"comp.std.c", "compstd", 10, {other, other, text}},
+                 {"sci.space", "scispace", 0, {text}},
+                 {"junk", "junk", 0, {other}}},
+                "<other@x> 700000000 comp.lang.c 00000001  comp.std.c 00000011  \n"
+                "<cross@x> 700000000 comp.lang.c 00000002  comp.std.c 00000013  "
+                "sci.space 00000001  sci.space 00000009  gone.group 00000001  \n");
+    THREAD* first = load_threads(group("comp.lang.c"));
+    ARTICLE* cross =
+        load_article(make_news_group_name("comp.lang.c"), first->next->articles->offset);
+    char address[128], message_id[128];
+    get_reply_info(cross, address, message_id);
+    free_article(cross);
+    if (std::string(message_id) != "<cross@x>") {
+        free_threads(first);
+        GTEST_SKIP() << "the Message-ID look-up of the mail module is not there yet";
+    }
+    con_script_keys("\x1b");
+    read_thread(group("comp.lang.c"), first->next, first->next->articles, 1);
+    free_threads(first);
+    EXPECT_TRUE(article_is_read(group("comp.lang.c"), 2));
+    EXPECT_FALSE(article_is_read(group("comp.lang.c"), 1));
+    EXPECT_EQ(group_unread(group("comp.std.c")), 2);
+    EXPECT_TRUE(article_is_read(group("comp.std.c"), 13));
+    EXPECT_EQ(group_unread(group("sci.space")), 0);
+    // a group no longer in the active file does not lend its number to junk
+    EXPECT_EQ(group_unread(group("junk")), 1);
+}
+
+class ReadGroup : public ReaderGroupTest {};
+
+TEST_F(ReadGroup, an_empty_group_returns_at_once) {
+    open_groups({{"comp.lang.c", "complang", 5, {}}});
+    con_puts("untouched");
+    read_group(group("comp.lang.c"));
+    EXPECT_EQ(at(1, 1), "untouched");
+}
+
+TEST_F(ReadGroup, a_group_opens_into_its_thread_list_and_esc_returns) {
+    open_groups({{"comp.lang.c", "complang", 0, {article_text("One"), article_text("Two")}}});
+    con_script_keys("\x1b");
+    read_group(group("comp.lang.c"));
+    EXPECT_EQ(at(7, 5), "   1.    1    1 Two");
+}
+
+} // namespace
