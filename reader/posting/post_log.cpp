@@ -3,20 +3,12 @@
 
 #include <cstdio>
 
-namespace {
-
-// Twenty bytes 0x01 and a line end open each entry.
-const char LOG_SEPARATOR[] =
-    "\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\n";
-
-} // namespace
-
 void append_post_log(PFILE* data) {
     char path[sizeof my_stuff.news_dir + 16];
     std::snprintf(path, sizeof path, "%spost.log", my_stuff.news_dir);
     PFILE* log = pf_open(path, "at");
     if (!log) return;
-    pf_puts(LOG_SEPARATOR, log);
+    pf_puts(ENTRY_SEPARATOR, log);
     if (pf_seek(data, 0, PF_SEEK_SET) == 0) {
         char piece[PIECE_MAX];
         for (size_t n; (n = read_piece(data, piece, sizeof piece)) > 0;) pf_write(piece, n, log);

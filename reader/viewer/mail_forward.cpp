@@ -13,7 +13,7 @@ void write_forward(PFILE* f, const ARTICLE* article) {
     pf_printf(f, "\nThis article was forwarded to you by %s@%s (%s):\n\n", my_stuff.user,
               my_stuff.my_domain, my_stuff.my_name);
     pf_puts(CUT_LINE, f);
-    for (const TEXT_LINE* row = article->lines; row; row = row->next) pf_puts(row->text, f);
+    write_article_rows(f, article);
     pf_puts(CUT_LINE, f);
 }
 
