@@ -101,6 +101,10 @@ class ComposeTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        for (ACTIVE* a = local_head; a; a = a->next) { // the read lists posts made
+            xfree(a->read_list);
+            a->read_list = nullptr;
+        }
         std::filesystem::current_path(saved_dir);
         ::setenv("PATH", saved_path.c_str(), 1);
         ::unsetenv("WRENFELD_FAULTS");
