@@ -21,13 +21,18 @@ constexpr GROUP GROUPS[] = {
 
 } // namespace
 
-void make_batch_news() {
+void make_batch_news(bool with_junk) {
     std::string active;
     for (const GROUP& g : GROUPS) {
+        if (!with_junk && std::string(g.name) == "junk") continue;
         active += std::string(g.name) + " " + g.file + " " + g.numbers + "\n";
         fuzz_write(std::string("newsbase/") + g.file, "");
         fuzz_write(std::string("newsbase/") + g.file + ".IDX", "");
     }
     fuzz_write("active", active);
     fuzz_write("history", "");
+}
+
+bool junk_for(size_t input_size) {
+    return input_size % 4 != 3;
 }

@@ -3,6 +3,12 @@
 // start at 0), every file empty.
 #pragma once
 
+#include <cstddef>
+
 // Writes the active file, the groups' empty text and index files and an
-// empty history.
-void make_batch_news();
+// empty history; without "junk" when with_junk is false.
+void make_batch_news(bool with_junk);
+
+// Whether an input's news directory has "junk": not for one input in four
+// (by its size), so that the stops for a missing "junk" are met as well.
+bool junk_for(size_t input_size);

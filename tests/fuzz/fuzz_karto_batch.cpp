@@ -1,7 +1,7 @@
 // karto's splitter and header reader on any decompressed batch: the input
 // is the decompressed batch, its articles are stored into a news directory
-// of empty groups, and afterwards, whether the run ended or stopped, every
-// group keeps the store rules.
+// of empty groups (one input in four finds no "junk"), and afterwards,
+// whether the run ended or stopped, every group keeps the store rules.
 #include "batch_news.h"
 #include "fuzz_support.h"
 #include "store_rules.h"
@@ -10,6 +10,8 @@
 #include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -49,7 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    make_batch_news();
+    make_batch_news(junk_for(size));
+    std::remove((fuzz_root() + "/karto.log").c_str()); // a stop's record would pile up
     fuzz_write_path(host_path(my_stuff.temp_name), data, size);
     fuzz_guarded(store_the_batch);
     if (!fuzz_guarded(close_everything)) fuzz_fail("closing the files stopped");

@@ -1,7 +1,7 @@
 // zadaror's splitter on any decompressed batch: the input is the
 // decompressed batch, its articles are stored into a news directory of
-// empty groups, and afterwards, whether the run ended or stopped, every
-// group keeps the store rules.
+// empty groups (one input in four finds no "junk"), and afterwards,
+// whether the run ended or stopped, every group keeps the store rules.
 #include "batch_news.h"
 #include "fuzz_support.h"
 #include "store_rules.h"
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     use_store_profile(zadaror_profile);
-    make_batch_news();
+    make_batch_news(junk_for(size));
     fuzz_write_path(host_path(my_stuff.temp_name), data, size);
     fuzz_guarded(file_the_batch);
     if (!fuzz_guarded(close_everything)) fuzz_fail("closing the files stopped");
