@@ -1,7 +1,8 @@
 // karto's splitter and header reader on any decompressed batch: the input
 // is the decompressed batch, its articles are stored into a news directory
-// of empty groups (one input in four finds no "junk"), and afterwards,
-// whether the run ended or stopped, every group keeps the store rules.
+// of empty groups, and afterwards, whether the run ended or stopped, every
+// group keeps the store rules. One input in four finds no "junk", one in
+// four a disk that fills up (every write fails from some byte on).
 #include "batch_news.h"
 #include "fuzz_support.h"
 #include "store_rules.h"
@@ -9,7 +10,9 @@
 #include "karto/karto.h"
 #include "platform/dos_path.h"
 #include "platform/fatal.h"
+
 #include "platform/memory.h"
+#include <cstdlib>
 
 #include <cstdio>
 
@@ -54,8 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     make_batch_news(junk_for(size));
     std::remove((fuzz_root() + "/karto.log").c_str()); // a stop's record would pile up
     fuzz_write_path(host_path(my_stuff.temp_name), data, size);
+    set_faults_for(size, true);
     fuzz_guarded(store_the_batch);
-    if (!fuzz_guarded(close_everything)) fuzz_fail("closing the files stopped");
+    ::unsetenv("WRENFELD_FAULTS");
+    // closing a history whose write failed reports the failure once more
+    if (!fuzz_guarded(close_everything) && !fuzz_guarded(close_everything))
+        fuzz_fail("closing the files stopped");
     fuzz_reset();
     head = nullptr;
     check_store_rules();

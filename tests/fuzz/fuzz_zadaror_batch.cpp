@@ -1,7 +1,10 @@
 // zadaror's splitter on any decompressed batch: the input is the
 // decompressed batch, its articles are stored into a news directory of
-// empty groups (one input in four finds no "junk"), and afterwards,
-// whether the run ended or stopped, every group keeps the store rules.
+// empty groups, and afterwards, whether the run ended or stopped, every
+// group keeps the store rules. One input in four finds no "junk", one in
+// four a disk that fills up (the writes to the group files, to "$$item" or
+// to the history fail from some byte on; the active file's lines are
+// rewritten in place, which a full disk allows).
 #include "batch_news.h"
 #include "fuzz_support.h"
 #include "store_rules.h"
@@ -9,7 +12,9 @@
 #include "newsstore/newsstore.h"
 #include "platform/dos_path.h"
 #include "platform/fatal.h"
+
 #include "zadaror/zadaror.h"
+#include <cstdlib>
 
 namespace {
 
@@ -50,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     use_store_profile(zadaror_profile);
     make_batch_news(junk_for(size));
     fuzz_write_path(host_path(my_stuff.temp_name), data, size);
+    set_faults_for(size, false);
     fuzz_guarded(file_the_batch);
-    if (!fuzz_guarded(close_everything)) fuzz_fail("closing the files stopped");
+    ::unsetenv("WRENFELD_FAULTS");
+    // closing a history whose write failed reports the failure once more
+    if (!fuzz_guarded(close_everything) && !fuzz_guarded(close_everything))
+        fuzz_fail("closing the files stopped");
     fuzz_reset();
     check_store_rules();
     return 0;
