@@ -40,14 +40,13 @@ bool junk_for(size_t input_size) {
     return input_size % 4 != 3;
 }
 
-void set_faults_for(size_t input_size, bool every_file) {
+void set_faults_for(size_t input_size) {
     static unsigned long inputs = 0;
     static const char* const FILES[] = {"newsbase", "$$item", "history"};
     std::string faults;
-    std::string at = std::to_string(input_size * 7919 % 32768);
     if (input_size % 4 == 1)
-        faults = every_file ? "full@" + at + ","
-                            : "short=" + std::string(FILES[input_size / 4 % 3]) + "@" + at + ",";
+        faults = "short=" + std::string(FILES[input_size / 4 % 3]) + "@" +
+                 std::to_string(input_size * 7919 % 32768) + ",";
     // freedisk is not looked at by the targets; it makes every setting new
     faults += "freedisk@" + std::to_string(++inputs);
     ::setenv("WRENFELD_FAULTS", faults.c_str(), 1);

@@ -14,10 +14,9 @@ void make_batch_news(bool with_junk);
 bool junk_for(size_t input_size);
 
 // Sets $WRENFELD_FAULTS for an input: for one input in four (by its size)
-// the writes fail once some thousand bytes were written (how many also by
-// its size), so that the stops of a full disk are met at any write; for the
-// others no fault. With every_file, every file's writes fail (also the
-// rewrite of an active-file line, which a real full disk lets through);
-// else, in turn, those of the group files, of "$$item" or of the history.
-// Each setting is new, so its counts start at 0.
-void set_faults_for(size_t input_size, bool every_file);
+// the writes to the group files, to "$$item" or to the history (in turn)
+// fail once some thousand bytes went to them (how many also by its size),
+// so that the stops of a full disk are met at any append; for the others no
+// fault. The active file's lines are rewritten in place, which a full disk
+// lets through. Each setting is new, so its counts start at 0.
+void set_faults_for(size_t input_size);

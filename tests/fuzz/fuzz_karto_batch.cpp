@@ -2,7 +2,7 @@
 // is the decompressed batch, its articles are stored into a news directory
 // of empty groups, and afterwards, whether the run ended or stopped, every
 // group keeps the store rules. One input in four finds no "junk", one in
-// four a disk that fills up (every write fails from some byte on).
+// four a disk that fills up (see set_faults_for).
 #include "batch_news.h"
 #include "fuzz_support.h"
 #include "store_rules.h"
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     make_batch_news(junk_for(size));
     std::remove((fuzz_root() + "/karto.log").c_str()); // a stop's record would pile up
     fuzz_write_path(host_path(my_stuff.temp_name), data, size);
-    set_faults_for(size, true);
+    set_faults_for(size);
     fuzz_guarded(store_the_batch);
     ::unsetenv("WRENFELD_FAULTS");
     // closing a history whose write failed reports the failure once more

@@ -1,10 +1,8 @@
-// zadaror's splitter on any decompressed batch: the input is the
-// decompressed batch, its articles are stored into a news directory of
-// empty groups, and afterwards, whether the run ended or stopped, every
+// zadaror's splitter on any decompressed batch: the input
+// is the decompressed batch, its articles are stored into a news directory
+// of empty groups, and afterwards, whether the run ended or stopped, every
 // group keeps the store rules. One input in four finds no "junk", one in
-// four a disk that fills up (the writes to the group files, to "$$item" or
-// to the history fail from some byte on; the active file's lines are
-// rewritten in place, which a full disk allows).
+// four a disk that fills up (see set_faults_for).
 #include "batch_news.h"
 #include "fuzz_support.h"
 #include "store_rules.h"
@@ -55,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     use_store_profile(zadaror_profile);
     make_batch_news(junk_for(size));
     fuzz_write_path(host_path(my_stuff.temp_name), data, size);
-    set_faults_for(size, false);
+    set_faults_for(size);
     fuzz_guarded(file_the_batch);
     ::unsetenv("WRENFELD_FAULTS");
     // closing a history whose write failed reports the failure once more
