@@ -1,6 +1,10 @@
 #include "batch_news.h"
 
 #include "fuzz_support.h"
+#include "store_rules.h"
+
+#include "newsstore/newsstore.h"
+#include "platform/dos_path.h"
 
 #include <cstdlib>
 #include <string>
@@ -22,8 +26,8 @@ constexpr GROUP GROUPS[] = {
     {"talk.politics.guns", "guns", "00000000 00000000"},
 };
 
-} // namespace
-
+// Writes the active file, the groups' empty text and index files and an
+// empty history.
 void make_batch_news(bool with_junk) {
     std::string active;
     for (const GROUP& g : GROUPS) {
@@ -35,6 +39,8 @@ void make_batch_news(bool with_junk) {
     fuzz_write("active", active);
     fuzz_write("history", "");
 }
+
+} // namespace
 
 bool junk_for(size_t input_size) {
     return input_size % 4 != 3;
@@ -50,4 +56,15 @@ void set_faults_for(size_t input_size) {
     // freedisk is not looked at by the targets; it makes every setting new
     faults += "freedisk@" + std::to_string(++inputs);
     ::setenv("WRENFELD_FAULTS", faults.c_str(), 1);
+}
+
+void run_batch_input(const uint8_t* data, size_t size, void (*store)(), void (*close_up)()) {
+    make_batch_news(size % 4 != 3);
+    fuzz_write_path(host_path(my_stuff.temp_name), data, size);
+    set_faults_for(size);
+    fuzz_guarded(store);
+    ::unsetenv("WRENFELD_FAULTS");
+    if (!fuzz_guarded(close_up) && !fuzz_guarded(close_up)) fuzz_fail("closing the files stopped");
+    fuzz_reset();
+    check_store_rules();
 }

@@ -1,17 +1,19 @@
-// The small news directory that the batch targets store into: "junk" and
-// five of the demo articles' groups (two of them with numbers that do not
-// start at 0), every file empty.
+// What the batch targets share: a small news directory of "junk" and five
+// of the demo articles' groups (two of them with numbers that do not start
+// at 0), every file empty, made afresh for each input; the faults an input
+// meets; and the store rules checked afterwards.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-// Writes the active file, the groups' empty text and index files and an
-// empty history; without "junk" when with_junk is false.
-void make_batch_news(bool with_junk);
-
-// Whether an input's news directory has "junk": not for one input in four
-// (by its size), so that the stops for a missing "junk" are met as well.
-bool junk_for(size_t input_size);
+// One input: the news directory made afresh (without "junk" for one input
+// in four, by its size), the input written as the decompressed batch
+// (temp_name), store run under the input's faults (set_faults_for), then
+// close_up (once more when it stops: closing a history whose write failed
+// reports the failure again), the library's state reset and the store rules
+// checked, whether store ended or stopped.
+void run_batch_input(const uint8_t* data, size_t size, void (*store)(), void (*close_up)());
 
 // Sets $WRENFELD_FAULTS for an input: for one input in four (by its size)
 // the writes to the group files, to "$$item" or to the history (in turn)

@@ -5,14 +5,10 @@
 // four a disk that fills up (see set_faults_for).
 #include "batch_news.h"
 #include "fuzz_support.h"
-#include "store_rules.h"
 
 #include "karto/karto.h"
-#include "platform/dos_path.h"
 #include "platform/fatal.h"
-
 #include "platform/memory.h"
-#include <cstdlib>
 
 #include <cstdio>
 
@@ -41,6 +37,7 @@ void close_everything() {
     if (temp_file) pf_close(temp_file);
     temp_file = nullptr;
     close_hist_file();
+    head = nullptr; // the active list goes with the harness's reset
 }
 
 } // namespace
@@ -54,17 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    make_batch_news(junk_for(size));
     std::remove((fuzz_root() + "/karto.log").c_str()); // a stop's record would pile up
-    fuzz_write_path(host_path(my_stuff.temp_name), data, size);
-    set_faults_for(size);
-    fuzz_guarded(store_the_batch);
-    ::unsetenv("WRENFELD_FAULTS");
-    // closing a history whose write failed reports the failure once more
-    if (!fuzz_guarded(close_everything) && !fuzz_guarded(close_everything))
-        fuzz_fail("closing the files stopped");
-    fuzz_reset();
-    head = nullptr;
-    check_store_rules();
+    run_batch_input(data, size, store_the_batch, close_everything);
     return 0;
 }

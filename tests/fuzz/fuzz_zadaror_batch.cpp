@@ -5,14 +5,10 @@
 // four a disk that fills up (see set_faults_for).
 #include "batch_news.h"
 #include "fuzz_support.h"
-#include "store_rules.h"
 
 #include "newsstore/newsstore.h"
-#include "platform/dos_path.h"
 #include "platform/fatal.h"
-
 #include "zadaror/zadaror.h"
-#include <cstdlib>
 
 namespace {
 
@@ -51,15 +47,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     use_store_profile(zadaror_profile);
-    make_batch_news(junk_for(size));
-    fuzz_write_path(host_path(my_stuff.temp_name), data, size);
-    set_faults_for(size);
-    fuzz_guarded(file_the_batch);
-    ::unsetenv("WRENFELD_FAULTS");
-    // closing a history whose write failed reports the failure once more
-    if (!fuzz_guarded(close_everything) && !fuzz_guarded(close_everything))
-        fuzz_fail("closing the files stopped");
-    fuzz_reset();
-    check_store_rules();
+    run_batch_input(data, size, file_the_batch, close_everything);
     return 0;
 }
