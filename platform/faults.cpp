@@ -54,16 +54,9 @@ void parse_item(FAULTS& f, const std::string& item) {
     else if (item.rfind("open=", 0) == 0) f.open_match = item.substr(5);
 }
 
-// The faults in force: parsed again whenever $WRENFELD_FAULTS changes,
-// with fresh counts.
-FAULTS& faults() {
-    static FAULTS f;
-    static std::string parsed_from;
-    const char* spec = plat_getenv("WRENFELD_FAULTS");
-    if (std::strcmp(spec ? spec : "", parsed_from.c_str()) == 0) return f; // every allocation asks
+FAULTS parse_faults(const char* spec) {
+    FAULTS f;
     std::string all = spec ? spec : "";
-    parsed_from = all;
-    f = FAULTS{};
     size_t start = 0;
     while (start <= all.size()) {
         size_t comma = all.find(',', start);
@@ -72,6 +65,17 @@ FAULTS& faults() {
         start = comma + 1;
     }
     return f;
+}
+
+FAULTS current;
+bool loaded = false;
+
+// The faults in force: $WRENFELD_FAULTS as it was at the first question
+// (or at the last fault_reload), so that the services that ask on every
+// write and allocation pay one test when no fault is set.
+FAULTS& faults() {
+    if (!loaded) fault_reload();
+    return current;
 }
 
 bool matches(const std::string& match, const char* path) {
@@ -86,6 +90,11 @@ size_t limit_by(long long at, long long done, size_t n) {
 }
 
 } // namespace
+
+void fault_reload() {
+    current = parse_faults(plat_getenv("WRENFELD_FAULTS"));
+    loaded = true;
+}
 
 size_t fault_write_allowance(const char* host_path, size_t n) {
     FAULTS& f = faults();

@@ -12,10 +12,15 @@
 //   freemem@N       the free memory reported is N less the bytes allocated
 //   freedisk@N      the free disk space reported is N bytes
 //
-// Only the platform layer calls these.
+// The variable is read once, at the first question; a test that changes it
+// in its own process calls fault_reload. Apart from that, only the platform
+// layer calls these.
 #pragma once
 
 #include <cstddef>
+
+// Reads $WRENFELD_FAULTS again; the counts start afresh.
+void fault_reload();
 
 // How many of the n bytes about to be written to host_path may be written;
 // n when no fault applies. Sets errno when the answer is smaller than n.

@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "tests/support/faults.h"
 
 #include "platform/clock.h"
 
@@ -11,7 +12,7 @@ class History : public StoreTest {
   protected:
     void TearDown() override {
         ::unsetenv("WRENFELD_CLOCK");
-        ::unsetenv("WRENFELD_FAULTS");
+        set_faults(nullptr);
         StoreTest::TearDown();
     }
     void record(const char* id, const char* groups) {
@@ -97,7 +98,7 @@ TEST_F(History, loading_stops_when_the_memory_reserve_is_reached) {
     std::string lines;
     for (int i = 0; i < 100; i++) lines += "<m" + std::to_string(i) + "@x> 700000000 a 1 b 2\n";
     write_file(news->file("history"), lines);
-    ::setenv("WRENFELD_FAULTS", ("freemem@" + std::to_string(75000 + 10 * sizeof(HIST_LIST) - 1)).c_str(), 1);
+    set_faults(("freemem@" + std::to_string(75000 + 10 * sizeof(HIST_LIST) - 1)).c_str());
     load_history_list();
     int entries = 0;
     for (HIST_LIST* e = hlist; e; e = e->next) entries++;
@@ -115,7 +116,7 @@ TEST_F(History, a_missing_file_stops_the_reader) {
 
 TEST_F(History, a_history_that_cannot_be_written_stops_the_writer) {
     open_store();
-    ::setenv("WRENFELD_FAULTS", "short=history@10", 1);
+    set_faults("short=history@10");
     EXPECT_EXIT(record("<two@x>", "comp.lang.c,comp.std.c"), ::testing::ExitedWithCode(1),
                 "^history: cannot write to file .*history\n$");
 }

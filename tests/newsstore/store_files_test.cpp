@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "tests/support/faults.h"
 
 #include "platform/file.h"
 
@@ -133,11 +134,11 @@ TEST_F(StoreFiles, the_post_sequence_counts_from_zero_and_wraps_after_32767) {
 TEST_F(StoreFiles, an_unwritable_sequence_file_says_so_and_gives_zero) {
     open_store();
     write_file(news->file("nseq"), "41");
-    ::setenv("WRENFELD_FAULTS", "open=nseq", 1);
+    set_faults("open=nseq");
     testing::internal::CaptureStderr();
     EXPECT_EQ(post_sequence(), 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot create sequence file"), std::string::npos);
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
     EXPECT_EQ(read_file(news->file("nseq")), "41");
 }
 

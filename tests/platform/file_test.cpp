@@ -1,5 +1,6 @@
 #include "platform/file.h"
 #include "platform/filesys.h"
+#include "tests/support/faults.h"
 #include "tests/support/files.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace {
 
 class Files : public ::testing::Test {
   protected:
-    void SetUp() override { ::unsetenv("WRENFELD_FAULTS"); }
+    void SetUp() override { set_faults(nullptr); }
     TempDir dir;
 };
 
@@ -47,7 +48,7 @@ TEST_F(Files, a_cut_line_stays_one_line) {
 }
 
 TEST_F(Files, a_full_disk_makes_a_short_write_and_a_failed_close) {
-    ::setenv("WRENFELD_FAULTS", "short=victim@5", 1);
+    set_faults("short=victim@5");
     PFILE* f = pf_open((dir / "victim").c_str(), "wb");
     EXPECT_EQ(pf_write("abc", 3, f), 3u);
     errno = 0;
@@ -59,7 +60,7 @@ TEST_F(Files, a_full_disk_makes_a_short_write_and_a_failed_close) {
     PFILE* other = pf_open((dir / "other").c_str(), "wb");
     EXPECT_EQ(pf_write("untouched", 9, other), 9u);
     EXPECT_EQ(pf_close(other), 0);
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
 }
 
 TEST_F(Files, rename_replaces_the_target_in_one_step) {

@@ -1,5 +1,6 @@
 #include "platform/filesys.h"
 #include "platform/truncate.h"
+#include "tests/support/faults.h"
 #include "tests/support/files.h"
 
 #include <cstdlib>
@@ -8,14 +9,14 @@
 namespace {
 
 TEST(FileSystem, a_free_disk_fault_sets_the_free_space_reported) {
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
     long long real = plat_free_space();
     EXPECT_GT(real, 0);
-    ::setenv("WRENFELD_FAULTS", "full@100,freedisk@5604", 1);
+    set_faults("full@100,freedisk@5604");
     EXPECT_EQ(plat_free_space(), 5604);
-    ::setenv("WRENFELD_FAULTS", "freedisk@0", 1);
+    set_faults("freedisk@0");
     EXPECT_EQ(plat_free_space(), 0);
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
     EXPECT_GT(plat_free_space(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "newsdir.h"
 
 #include "newsstore/newsstore.h"
+#include "platform/faults.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,7 @@ void NewsDir::export_env() const {
         if (value.empty()) ::unsetenv(name.c_str());
         else ::setenv(name.c_str(), value.c_str(), 1);
     }
+    fault_reload();
 }
 
 void reset_store() {
