@@ -12,15 +12,36 @@ constexpr int STAMP_COLUMN = 18;
 constexpr int SUBJECT_COLUMN = 28;
 constexpr long EIGHT_DIGITS_MAX = 99999999L;
 
+constexpr uint64_t ONES = 0x0101010101010101ull;
+
+// The number that eight digits at p make, or -1 when one of them is not a
+// digit: a byte is a digit when it and the byte six above it both lie in
+// 0x30 to 0x3f.
+long eight_digits(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if ((w & (0xf0 * ONES)) != 0x30 * ONES || ((w + 6 * ONES) & (0xf0 * ONES)) != 0x30 * ONES)
+        return -1;
+    uint64_t d = w - '0' * ONES; // one digit a byte, the first in the lowest
+    d = d * 10 + (d >> 8);       // pairs of digits in bytes 0, 2, 4, 6
+    uint64_t pairs_0_4 = (d & 0x000000ff000000ffull) * (100 + (1000000ull << 32));
+    uint64_t pairs_2_6 = ((d >> 16) & 0x000000ff000000ffull) * (1 + (10000ull << 32));
+    return static_cast<long>((pairs_0_4 + pairs_2_6) >> 32);
+}
+
 // A decimal conversion from the column on, as strtol makes it (leading
 // blanks and a sign taken, stopping at the first non-digit). The plain
-// digits of a well-formed field are read directly, as every line is read
-// when a big group is opened; anything else goes to strtol.
+// digits of a well-formed field are read directly, eight at once, as every
+// line is read when a big group is opened; anything else goes to strtol.
 int32_t number_at(const char* line, size_t length, int column) {
     if (length <= static_cast<size_t>(column)) return 0;
     const char* p = line + column;
     long value = 0;
     int digits = 0;
+    if (length >= static_cast<size_t>(column) + 8) {
+        long eight = eight_digits(p);
+        if (eight >= 0) value = eight, digits = 8;
+    }
     for (; digits < 10 && p[digits] >= '0' && p[digits] <= '9'; digits++) value = value * 10 + (p[digits] - '0');
     if (digits == 0 || digits == 10) value = std::strtol(p, nullptr, 10);
     return static_cast<int32_t>(value);

@@ -111,6 +111,25 @@ TEST(IndexLineReader, reads_the_numbers_as_a_decimal_conversion_would) {
     }
 }
 
+TEST(IndexLineReader, reads_numbers_among_any_bytes_as_a_decimal_conversion_would) {
+    // digits mixed with the bytes next to them in the code table, blanks,
+    // signs and bytes from 0xfa up, so that every column sees near misses
+    const char alphabet[] = "0123456789000000000099999 +-/:\x1a\x1f\x2f\x3a\x3f\xfa\xff";
+    unsigned seed = 7;
+    for (int i = 0; i < 20000; i++) {
+        char line[40];
+        for (int k = 0; k < 36; k++) {
+            seed = seed * 1103515245u + 12345u;
+            line[k] = alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        line[36] = 0;
+        INDEX_LINE parsed = parse_index_line(line);
+        ASSERT_EQ(parsed.offset, static_cast<int32_t>(std::strtol(line, nullptr, 10))) << line;
+        ASSERT_EQ(parsed.number, static_cast<int32_t>(std::strtol(line + 9, nullptr, 10))) << line;
+        ASSERT_EQ(parsed.stamp, static_cast<int32_t>(std::strtol(line + 18, nullptr, 10))) << line;
+    }
+}
+
 TEST(Separator, compares_seven_characters_with_or_without_case) {
     EXPECT_TRUE(is_separator_line("@@@@END\n", false));
     EXPECT_TRUE(is_separator_line("@@@@ENDED", false));
