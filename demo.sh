@@ -44,13 +44,18 @@ newsdir=$run/incoming
 domain=wren.example.org
 tempdir=$run/tmp
 EOF
+# the user's editor: $EDITOR, else the system's
+editor=${EDITOR:-}
+for e in editor nano vi; do
+  if [ -z "$editor" ] && command -v "$e" >/dev/null; then editor=$e; fi
+done
 cat >"$run/personal.rc" <<EOF
 mailbox=demo
 name=Demo User
 Organization=Wrenfeld Demo Site
-Editor=${EDITOR:-vi} %s
+Editor=${editor:-vi} %s
 Home=$run/home
-Signature=$run/home/signature
+Signature=signature
 Replyto=demo@wren.example.org
 Aliases=$run/home/aliases
 EOF
@@ -67,6 +72,28 @@ mk --format gzip --prefix c "$a/sci.space" "$a/talk.politics.guns"
 mk --format gzip --header --prefix d "$a/talk.politics.mideast" "$a/talk.politics.misc"
 echo "demo: $(ls "$run/incoming" | wc -l) compressed batches of $(find "$a" -type f | wc -l) articles in $run/incoming"
 
+# Mail and news leave through the system's mail and uucp; where the system
+# has none, stand-ins keep what would have gone in demo/run/outbox.
+mkdir -p "$run/bin" "$run/outbox"
+if ! command -v mail >/dev/null; then
+  cat >"$run/bin/mail" <<'EOF'
+#!/bin/sh
+# demo stand-in for mail: keeps the message and its arguments in the outbox
+out=$(dirname "$0")/../outbox/mail-$(date +%s%N).txt
+{ printf 'mail'; printf ' [%s]' "$@"; printf '\n\n'; cat; } >"$out"
+EOF
+fi
+if ! command -v uucp >/dev/null; then
+  cat >"$run/bin/uucp" <<'EOF'
+#!/bin/sh
+# demo stand-in for "uucp -C FILE SITE!NAME": keeps the job in the outbox
+[ "$1" = -C ] && shift
+cp "$1" "$(dirname "$0")/../outbox/uucp-$(echo "$2" | tr '!' '_')"
+EOF
+fi
+chmod +x "$run"/bin/* 2>/dev/null || true
+export PATH="$run/bin:$PATH"
+
 export UUPCNEWS=$news WRENRDRC=$run/personal.rc UUPCSYSRC=$run/uupc.rc UUPCUSRRC=$run/personal.rc
 export WRENFELD_ROOT=$run
 (cd "$run" && PATH="$top/build/bin:$PATH" "$top/build/bin/karto")
@@ -77,7 +104,7 @@ if [ -x build/bin/wrenrd ] && [ -t 0 ] && [ -t 1 ]; then
   cd "$run" && exec "$top/build/bin/wrenrd"
 fi
 
-echo "demo: what arrived (the reader opens on it in a terminal once it is built):"
+echo "demo: what arrived (in a terminal the demo opens the reader on it):"
 while read -r name file lo hi; do
   count=$((10#$hi - 10#$lo))
   [ "$count" -gt 0 ] || continue

@@ -103,7 +103,9 @@ TEST_F(History, loading_stops_when_the_memory_reserve_is_reached) {
     int entries = 0;
     for (HIST_LIST* e = hlist; e; e = e->next) entries++;
     EXPECT_EQ(entries, 10);
-    EXPECT_NE(look_up_history("<m9@x>", "a"), nullptr);
+    CROSS_POSTS* found = look_up_history("<m9@x>", "a");
+    EXPECT_NE(found, nullptr);
+    free_cross_post_list(found);
     EXPECT_EQ(look_up_history("<m10@x>", "a"), nullptr);
     free_hist_list();
 }

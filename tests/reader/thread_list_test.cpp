@@ -180,10 +180,7 @@ TEST_F(CrossPosts, reading_an_article_marks_its_copies_in_the_other_groups) {
     char address[128], message_id[128];
     get_reply_info(cross, address, message_id);
     free_article(cross);
-    if (std::string(message_id) != "<cross@x>") {
-        free_threads(first);
-        GTEST_SKIP() << "the Message-ID look-up of the mail module is not there yet";
-    }
+    ASSERT_STREQ(message_id, "<cross@x>");
     con_script_keys("\x1b");
     read_thread(group("comp.lang.c"), first->next, first->next->articles, 1);
     free_threads(first);

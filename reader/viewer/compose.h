@@ -1,0 +1,48 @@
+// Composing a message: what mail replies, forwarding and posting share (the
+// keys of their questions, the editor and its send-or-edit question,
+// quoting, the mail command, messages that must fit the message line).
+#pragma once
+
+#include "reader/reader.h"
+
+#include <cstddef>
+
+// Reads keys until one of choices (letter case counting) arrives and
+// returns it; every other key, and every extended key whole, is passed over.
+int read_choice(const char* choices);
+
+// Shows question on the message line and takes "y" or "n" (lower case
+// only); true for "y".
+bool ask_yes(const char* question);
+
+// Waits for any one key (an extended key is taken whole).
+void wait_key();
+
+// Runs the editor setting with file in place of each "%s", without a shell;
+// its result is not looked at.
+void run_editor(const char* file);
+
+// The send-or-edit loop: runs the editor on file, asks question on the
+// message line and takes "s", "a" or "e" until the answer is not "e".
+// When address is given, the screen is cleared after each editor run and
+// the address shown above the message line. Returns 's' or 'a'.
+int send_or_edit(const char* file, const char* question, const char* address);
+
+// Writes " > " and the text of every row from the article's body to its last
+// row (a row keeps its own line end). Nothing when the article has no body.
+void quote_body(PFILE* f, const ARTICLE* article);
+
+// Runs `mail` with message_file as its standard input: {"mail", "-s",
+// subject, address}, or {"mail", address} without a subject. An address
+// that begins with "-" would be taken for an option and is not mailed to.
+// Returns the text for the closing message: "-- Press any key to continue --",
+// or what went wrong.
+const char* send_mail(const char* subject, const char* address, const char* message_file);
+
+// The width a text may have on the message line.
+inline constexpr size_t MESSAGE_WIDTH = 79;
+
+// Builds before + text + after into out (at least MESSAGE_WIDTH + 1 bytes),
+// cutting text and marking the cut with "..." so that the whole stays within
+// MESSAGE_WIDTH characters (before and after are short fixed texts).
+void fit_message(char* out, const char* before, const char* text, const char* after);

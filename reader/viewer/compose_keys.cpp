@@ -1,0 +1,20 @@
+// The keys of the questions that mail and posting ask.
+#include "compose.h"
+
+#include <cstring>
+
+int read_choice(const char* choices) {
+    for (;;) {
+        int key = read_key();
+        if (key > 0 && key < KEY_EXTENDED && std::strchr(choices, key)) return key;
+    }
+}
+
+void wait_key() {
+    read_key();
+}
+
+bool ask_yes(const char* question) {
+    show_message(question);
+    return read_choice("yn") == 'y';
+}

@@ -1,0 +1,23 @@
+// Texts that mail and posting write: the quoted body, fitted messages.
+#include "compose.h"
+
+#include <cstring>
+
+void quote_body(PFILE* f, const ARTICLE* article) {
+    for (const TEXT_LINE* row = article->body; row; row = row->next)
+        pf_printf(f, " > %s", row->text);
+}
+
+void fit_message(char* out, const char* before, const char* text, const char* after) {
+    static const char cut_mark[] = "...";
+    const size_t mark = sizeof cut_mark - 1;
+    size_t fixed = std::strlen(before) + std::strlen(after);
+    size_t room = fixed < MESSAGE_WIDTH ? MESSAGE_WIDTH - fixed : 0;
+    size_t keep = std::strlen(text);
+    bool cut = keep > room;
+    if (cut) keep = room > mark ? room - mark : 0;
+    std::strcpy(out, before);
+    std::strncat(out, text, keep);
+    if (cut && room > mark) std::strcat(out, cut_mark);
+    std::strcat(out, after);
+}

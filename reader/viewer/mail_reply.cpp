@@ -1,0 +1,50 @@
+// Mail replies: "r" to the article's author, "R" to an address the user types.
+#include "compose.h"
+#include "mail.h"
+
+#include "platform/console/console.h"
+
+#include <string>
+
+namespace {
+
+// The first steps of both replies: the message file, the reply address and,
+// when the user wants it, the article quoted with an attribution line.
+// False when the message file could not be made (already reported).
+bool start_reply(ARTICLE* article, char* address) {
+    PFILE* f = create_reply_file();
+    if (!f) return false;
+    char message_id[ADDRESS_SIZE];
+    get_reply_info(article, address, message_id);
+    if (ask_yes("Quote article (y/n)? ")) {
+        pf_printf(f, "\nIn article %s you write:\n\n", message_id);
+        quote_body(f, article);
+    }
+    pf_close(f);
+    return true;
+}
+
+} // namespace
+
+void mail_reply(ARTICLE* article, const char* subject) {
+    char address[ADDRESS_SIZE];
+    if (!start_reply(article, address)) return;
+    const char* closing = nullptr;
+    if (send_or_edit(REPLY_FILE,
+                     "Mail reply:   (S)end, (A)bort, or (E)dit again? (S/A/E):", address) == 's')
+        closing = send_mail((std::string("Re: ") + subject).c_str(), address, REPLY_FILE);
+    finish_mail(closing);
+}
+
+void mail_reply_to(ARTICLE* article, const char* subject) {
+    char address[ADDRESS_SIZE];
+    if (!start_reply(article, address)) return;
+    show_message("Send reply to who (aliases allowed): ");
+    con_gets(address, ADDRESS_SIZE);
+    look_up_alias(address);
+    const char* closing = nullptr;
+    if (send_or_edit(REPLY_FILE,
+                     "Mail article:   (S)end, (A)bort, or (E)dit again? (S/A/E):", nullptr) == 's')
+        closing = send_mail(subject, address, REPLY_FILE);
+    finish_mail(closing);
+}

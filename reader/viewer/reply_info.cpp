@@ -1,0 +1,81 @@
+// The reply address and the Message-ID of an article, from its header rows.
+#include "reader/reader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t INFO_SIZE = 80; // the caller's address and message_id buffers
+const char NO_NAME[] = " < no name > ";
+const char NO_ID[] = " <none> ";
+const char WORD_BREAKS[] = " :\n\r";
+
+bool starts_with_nocase(const char* row, const char* name) {
+    return text_compare_nocase_n(row, name, std::strlen(name)) == 0;
+}
+
+// The first word of text, words being split at WORD_BREAKS, into word
+// (INFO_SIZE bytes); false when text has none.
+bool first_word(const char* text, char* word) {
+    text += std::strspn(text, WORD_BREAKS);
+    size_t length = std::strcspn(text, WORD_BREAKS);
+    if (length == 0) return false;
+    if (length >= INFO_SIZE) length = INFO_SIZE - 1;
+    std::memcpy(word, text, length);
+    word[length] = 0;
+    return true;
+}
+
+// The second word of a row: for a header row, the first word of its value.
+bool second_word(const char* row, char* word) {
+    row += std::strspn(row, WORD_BREAKS);
+    row += std::strcspn(row, WORD_BREAKS);
+    return first_word(row, word);
+}
+
+// The address of a "From:" or "Reply-To:" row: the one around its "@", else
+// its second word; a row with neither leaves the address as it was.
+void take_address(const char* row, char* address) {
+    char found[INFO_SIZE];
+    if (extract_address(row, found) || second_word(row, found)) std::strcpy(address, found);
+}
+
+void take_message_id(const char* row, char* message_id) {
+    const char* rest = row + std::strlen("Message-ID:");
+    while (*rest == ' ' || *rest == '\t' || *rest == '\n' || *rest == '\r' || *rest == '\v' ||
+           *rest == '\f')
+        rest++;
+    if (!first_word(rest, message_id)) copy_text(message_id, rest, INFO_SIZE);
+}
+
+} // namespace
+
+// Fills address (the Reply-To address, else the first From address) and
+// message_id from the header rows; placeholders for what is missing.
+void get_reply_info(ARTICLE* article, char* address, char* message_id) {
+    std::strcpy(address, NO_NAME);
+    std::strcpy(message_id, NO_ID);
+    for (const TEXT_LINE* row = article->lines; row; row = row->next) {
+        const char* text = row->text;
+        if (starts_with_nocase(text, "Message-ID:")) take_message_id(text, message_id);
+        if (starts_with_nocase(text, "From:") && std::strcmp(address, NO_NAME) == 0)
+            take_address(text, address);
+        if (starts_with_nocase(text, "Reply-To:")) take_address(text, address);
+        if (std::strlen(text) < 2) break;
+    }
+}
+
+// The address around the first "@" of row, into address (80 bytes), or
+// none when the row has no "@".
+char* extract_address(const char* row, char* address) {
+    const char* at = std::strchr(row, '@');
+    if (!at) return nullptr;
+    const char* start = at;
+    while (start > row && !std::strchr(" \t:<\"(", start[-1])) start--;
+    const char* end = at + std::strcspn(at, " \t:>\"\n\r)");
+    size_t length = static_cast<size_t>(end - start);
+    if (length >= INFO_SIZE) length = INFO_SIZE - 1;
+    std::memcpy(address, start, length);
+    address[length] = 0;
+    return address;
+}

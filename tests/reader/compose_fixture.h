@@ -1,0 +1,171 @@
+// A news directory loaded in this process, the in-memory console, and
+// recording stand-ins for the editor, `mail` and `uucp`, which are the only
+// commands on PATH. The stand-ins keep what they were given in the folder
+// bin(): "<command>.<n>.args" (the arguments, each ended by a zero byte),
+// "mail.<n>.in" (its standard input), "uucp.<n>.file" (the file it queued),
+// "edit.<n>.seen" (the file as the editor found it). The editor replaces the
+// file with "edit.body" when that exists, and deletes it when "edit.delete"
+// exists.
+#pragma once
+
+#include "newsstore/newsstore.h"
+#include "platform/console/console.h"
+#include "reader/posting/posting.h"
+#include "reader/reader.h"
+#include "tests/support/files.h"
+#include "tests/support/newsdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// An article built from its text, one row per line (lines of at most 79
+// characters), as the viewer would hold it.
+class TestArticle {
+  public:
+    explicit TestArticle(const std::string& text) {
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            end = end == std::string::npos ? text.size() : end + 1;
+            add_row(text.substr(start, end - start));
+            start = end;
+        }
+        article_.num_lines = static_cast<int16_t>(rows_.size());
+    }
+    ARTICLE* get() { return &article_; }
+
+  private:
+    void add_row(const std::string& row) {
+        EXPECT_LT(row.size(), sizeof(TEXT_LINE::text));
+        TEXT_LINE& line = rows_.emplace_back();
+        copy_text(line.text, row.c_str(), sizeof line.text);
+        line.last = rows_.size() > 1 ? &rows_[rows_.size() - 2] : nullptr;
+        if (line.last)
+            line.last->next = &line;
+        else
+            article_.lines = &line;
+        if (!article_.body && row.size() == 1) article_.body = &line;
+    }
+    std::deque<TEXT_LINE> rows_;
+    ARTICLE article_{};
+};
+
+// The article that replies and follow-ups answer.
+inline const std::string ANSWERED = "Path: a!b\n"
+                                    "From: Ann Author <ann@far.example.com>\n"
+                                    "Message-ID: <42@far.example.com>\n"
+                                    "Subject: wheels\n"
+                                    "\n"
+                                    "Round ones\n"
+                                    "are best.\n";
+
+inline std::vector<std::string> split_args(const std::string& recorded) {
+    std::vector<std::string> args;
+    size_t start = 0;
+    for (size_t end; (end = recorded.find('\0', start)) != std::string::npos; start = end + 1)
+        args.push_back(recorded.substr(start, end - start));
+    return args;
+}
+
+class ComposeTest : public ::testing::Test {
+  protected:
+    static constexpr const char* CLOCK = "735000000"; // Fri, 16 Apr 1993 22:40:00 GMT
+
+    void SetUp() override {
+        reset_store();
+        news = std::make_unique<NewsDir>();
+        make_dir(bin());
+        make_dir(work());
+        make_dir(news->root() + "/home");
+        write_file(news->file("ng"), "comp.lang.c\ncomp.std.c\nsci.space\nalt.only.in.ng\n");
+        write_stand_ins();
+        news->export_env();
+        ::setenv("WRENFELD_CLOCK", CLOCK, 1);
+        saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ::setenv("PATH", bin().c_str(), 1);
+        saved_dir = std::filesystem::current_path();
+        std::filesystem::current_path(work());
+        load_stuff();
+        load_active_file();
+        copy_text(my_stuff.editor, (bin() + "/edit %s").c_str(), sizeof my_stuff.editor);
+        con_open_memory();
+        last_post_stamp = 0;
+    }
+
+    void TearDown() override {
+        for (ACTIVE* a = local_head; a; a = a->next) { // the read lists posts made
+            xfree(a->read_list);
+            a->read_list = nullptr;
+        }
+        std::filesystem::current_path(saved_dir);
+        ::setenv("PATH", saved_path.c_str(), 1);
+        ::unsetenv("WRENFELD_FAULTS");
+        reset_store();
+    }
+
+    std::string bin() const { return news->root() + "/bin"; }
+    // The current directory while a test runs: the temporary files go here.
+    std::string work() const { return news->root() + "/work"; }
+
+    void set_body(const std::string& body) { write_file(bin() + "/edit.body", body); }
+    std::string seen(int run) const {
+        return read_file(bin() + "/edit." + std::to_string(run) + ".seen");
+    }
+    bool ran(const std::string& command, int n) const {
+        return file_exists(bin() + "/" + command + "." + std::to_string(n) + ".args");
+    }
+    std::vector<std::string> args(const std::string& command, int n) const {
+        return split_args(read_file(bin() + "/" + command + "." + std::to_string(n) + ".args"));
+    }
+    std::string recorded(const std::string& name) const { return read_file(bin() + "/" + name); }
+
+    // The names of the files in the current directory.
+    std::set<std::string> left_behind() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(work()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::string message_line() const { return trimmed(con_row_text(24)); }
+    std::string status_line() const { return trimmed(con_row_text(25)); }
+    static std::string trimmed(const std::string& row) {
+        size_t first = row.find_first_not_of(' ');
+        if (first == std::string::npos) return "";
+        return row.substr(first, row.find_last_not_of(' ') - first + 1);
+    }
+
+    std::unique_ptr<NewsDir> news;
+
+  private:
+    void write_script(const std::string& name, const std::string& body) {
+        std::string path = bin() + "/" + name;
+        write_file(path, "#!/bin/sh\nPATH=/usr/bin:/bin\nd=$(dirname \"$0\")\n"
+                         "n=$(($(cat \"$d/" +
+                             name +
+                             ".count\" 2>/dev/null || echo 0) + 1))\n"
+                             "echo $n > \"$d/" +
+                             name +
+                             ".count\"\n"
+                             "printf '%s\\0' \"$@\" > \"$d/" +
+                             name + ".$n.args\"\n" + body);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    void write_stand_ins() {
+        write_script("edit", "cp \"$1\" \"$d/edit.$n.seen\"\n"
+                             "if [ -f \"$d/edit.body\" ]; then cp \"$d/edit.body\" \"$1\"; fi\n"
+                             "if [ -f \"$d/edit.delete\" ]; then rm -f \"$1\"; fi\n");
+        write_script("mail", "cat > \"$d/mail.$n.in\"\n");
+        write_script("uucp", "cp \"$2\" \"$d/uucp.$n.file\"\n");
+    }
+    std::string saved_path;
+    std::filesystem::path saved_dir;
+};

@@ -1,0 +1,67 @@
+#include "compose_fixture.h"
+
+namespace {
+
+struct REPLY_CASE {
+    const char* name;
+    std::string article;
+    std::string address;
+    std::string message_id;
+};
+
+const REPLY_CASE reply_cases[] = {
+    {"address in angle brackets", "From: Fred Smith <fred@x.org>\nMessage-ID: <1@x.org>\n\nbody\n",
+     "fred@x.org", "<1@x.org>"},
+    {"address before a name in parentheses", "From: fred@x.org (Fred Smith)\n\n", "fred@x.org",
+     " <none> "},
+    {"address after a quoted name", "From: \"Smith, Fred\"<fred@x.org>\n\n", "fred@x.org",
+     " <none> "},
+    {"no at sign gives the first word", "From: fred   Smith\n\n", "fred", " <none> "},
+    {"the first of two From rows", "From: a@one.org\nFrom: b@two.org\n\n", "a@one.org", " <none> "},
+    {"Reply-To after From wins", "From: a@one.org\nReply-To: r@reply.org\n\n", "r@reply.org",
+     " <none> "},
+    {"Reply-To before From wins", "Reply-To: r@reply.org\nFrom: a@one.org\n\n", "r@reply.org",
+     " <none> "},
+    {"header names in any letter case", "REPLY-TO: r@reply.org\nMessage-id: <2@x>\n\n",
+     "r@reply.org", "<2@x>"},
+    {"a longer header name is not Reply-To", "From: a@one.org\nReply-Tone: r@reply.org\n\n",
+     "a@one.org", " <none> "},
+    {"rows after the header are not looked at",
+     "Subject: s\n\nFrom: a@one.org\nMessage-ID: <3@x>\n", " < no name > ", " <none> "},
+    {"a From row without any address keeps the placeholder", "From:\n\n", " < no name > ",
+     " <none> "},
+    {"a Message-ID without a word is kept as it is", "Message-ID:\n\n", " < no name > ", ""},
+};
+
+void PrintTo(const REPLY_CASE& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplyInfo : public ::testing::TestWithParam<REPLY_CASE> {};
+
+TEST_P(ReplyInfo, finds_the_reply_address_and_the_message_id) {
+    TestArticle article(GetParam().article);
+    char address[80], message_id[80];
+    get_reply_info(article.get(), address, message_id);
+    EXPECT_EQ(address, GetParam().address);
+    EXPECT_EQ(message_id, GetParam().message_id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, ReplyInfo, ::testing::ValuesIn(reply_cases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST(ExtractAddress, cuts_the_address_around_the_at_sign_or_gives_none) {
+    char address[80];
+    EXPECT_STREQ(extract_address("To: <a.b@c.org>, x", address), "a.b@c.org");
+    EXPECT_STREQ(extract_address("name (x@y) more", address), "x@y");
+    EXPECT_STREQ(extract_address("\"Name\"x@y\"z", address), "x@y");
+    EXPECT_STREQ(extract_address("@", address), "@");
+    EXPECT_EQ(extract_address("From: nobody\n", address), nullptr);
+}
+
+} // namespace
