@@ -37,6 +37,17 @@ struct REWRITE {
 TEXT_SOURCE old_text, old_index;
 TEXT_SINK new_text, new_index, kept_index;
 
+// The trimmed index that step 2 puts in place is still being written out
+// by the file system when step 5 replaces it, and freeing it then would
+// wait for that write. A read handle on it lets it go later instead: after
+// the next group has been copied (or when the program ends).
+PFILE* replaced_index = nullptr;
+
+void let_go_of_replaced_index() {
+    if (replaced_index) pf_close(replaced_index);
+    replaced_index = nullptr;
+}
+
 // The temporary files of the group in hand, removed when the run stops on
 // the way.
 std::vector<std::string> leftovers;
@@ -71,6 +82,7 @@ void open_group_files(REWRITE& r) {
     source_open(old_index, open_or_stop(r.paths.index, "rb", "can't open old index"));
     leftovers = {r.paths.new_text, r.paths.new_index, r.paths.kept_index};
     sink_open(new_text, open_or_stop(r.paths.new_text, "wb", "can't create new text"));
+    old_text.holder = &new_text; // kept articles go from the read buffer to the file
     sink_open(new_index, open_or_stop(r.paths.new_index, "wb", "can't create new index"));
     sink_open(kept_index, open_or_stop(r.paths.kept_index, "wb", "can't create new index"));
 }
@@ -151,6 +163,7 @@ bool rename_over(const std::string& from, const std::string& to) {
 
 // Steps 2 to 5 of rewrite_group; false when the group stayed as it was.
 bool replace_group_files(REWRITE& r, GROUP_RESULT& result) {
+    replaced_index = pf_open(r.paths.kept_index.c_str(), "rb");
     if (!rename_over(r.paths.kept_index, r.paths.index)) return false;
     if (r.lo_num != r.group->lo_num) {
         r.group->lo_num = r.lo_num;
@@ -193,6 +206,7 @@ GROUP_RESULT rewrite_group(ACTIVE* group) {
     open_group_files(r);
     copy_group(r);
     if (!close_group_files()) r.no_room = true;
+    let_go_of_replaced_index();
     if (r.no_room) err_printf("expire: no room to expire %s\n", group->group);
     result.size_after = result.size_before;
     result.done = !r.no_room && replace_group_files(r, result);

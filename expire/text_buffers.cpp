@@ -10,10 +10,12 @@ void source_open(TEXT_SOURCE& from, PFILE* file) {
     from.start = from.end = 0;
     from.buffer_offset = 0;
     from.at_end = false;
+    from.holder = nullptr;
 }
 
 bool source_refill(TEXT_SOURCE& from) {
     if (from.at_end) return false;
+    if (from.holder) sink_release(*from.holder);
     size_t left = from.end - from.start;
     std::memmove(from.buffer, from.buffer + from.start, left);
     from.buffer_offset += static_cast<long>(from.start);
@@ -63,22 +65,50 @@ void source_seek(TEXT_SOURCE& from, int32_t offset) {
 void sink_open(TEXT_SINK& to, PFILE* file) {
     to.file = file;
     to.used = 0;
+    to.held = nullptr;
+    to.held_size = 0;
     to.flushed = 0;
     to.failed = false;
 }
 
 int32_t sink_size(const TEXT_SINK& to) {
-    return to.flushed + static_cast<int32_t>(to.used);
+    return to.flushed + static_cast<int32_t>(to.used + to.held_size);
+}
+
+namespace {
+
+void write_out(TEXT_SINK& to, const char* bytes, size_t n) {
+    if (n && pf_write(bytes, n, to.file) != n) to.failed = true;
+    to.flushed += static_cast<int32_t>(n);
+}
+
+} // namespace
+
+void sink_release(TEXT_SINK& to) {
+    write_out(to, to.buffer, to.used);
+    to.used = 0;
+    write_out(to, to.held, to.held_size);
+    to.held = nullptr;
+    to.held_size = 0;
 }
 
 bool sink_flush(TEXT_SINK& to) {
-    if (to.used && pf_write(to.buffer, to.used, to.file) != to.used) to.failed = true;
-    to.flushed += static_cast<int32_t>(to.used);
-    to.used = 0;
+    sink_release(to);
     return !to.failed;
 }
 
+void sink_hold(TEXT_SINK& to, const char* bytes, size_t n) {
+    if (to.held && to.held + to.held_size == bytes) {
+        to.held_size += n;
+        return;
+    }
+    sink_release(to);
+    to.held = bytes;
+    to.held_size = n;
+}
+
 void sink_put(TEXT_SINK& to, const char* bytes, size_t n) {
+    if (to.held_size) sink_release(to);
     for (;;) {
         size_t room = sizeof to.buffer - to.used;
         if (n < room) break;

@@ -11,6 +11,7 @@ constexpr int NUMBER_COLUMN = 9;
 constexpr int STAMP_COLUMN = 18;
 constexpr int SUBJECT_COLUMN = 28;
 constexpr long EIGHT_DIGITS_MAX = 99999999L;
+constexpr long NINE_DIGITS_MAX = 999999999L;
 
 constexpr uint64_t ONES = 0x0101010101010101ull;
 
@@ -66,6 +67,31 @@ INDEX_LINE parse_index_line(const char* line) {
     return parsed;
 }
 
+namespace {
+
+// Writes value in width digits, zero-padded; returns the end.
+char* put_digits(char* p, uint32_t value, int width) {
+    for (int i = width - 1; i >= 0; i--, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+    return p + width;
+}
+
+// The three numbers and their blanks as "%08ld %08ld %09ld " makes them
+// (offset and number already known to fit eight digits); its length.
+int format_numbers(char* out, int32_t offset, int32_t number, int32_t stamp) {
+    if (stamp < 0)
+        return std::snprintf(out, INDEX_LINE_MAX + 1, "%08ld %08ld %09ld ", static_cast<long>(offset),
+                             static_cast<long>(number), static_cast<long>(stamp));
+    char* p = put_digits(out, static_cast<uint32_t>(offset), 8);
+    *p++ = ' ';
+    p = put_digits(p, static_cast<uint32_t>(number), 8);
+    *p++ = ' ';
+    p = put_digits(p, static_cast<uint32_t>(stamp), stamp > NINE_DIGITS_MAX ? 10 : 9);
+    *p++ = ' ';
+    return static_cast<int>(p - out);
+}
+
+} // namespace
+
 // Formats one index line into out (INDEX_LINE_MAX + 1 bytes). The subject
 // runs to its first line end, is cut so that the line with its line feed
 // stays within INDEX_LINE_MAX bytes, and the line ends in one line feed.
@@ -73,8 +99,7 @@ INDEX_LINE parse_index_line(const char* line) {
 // eight digits (such a line would shift every column).
 int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp, const char* subject) {
     if (offset < 0 || offset > EIGHT_DIGITS_MAX || number < 0 || number > EIGHT_DIGITS_MAX) return -1;
-    int n = std::snprintf(out, INDEX_LINE_MAX + 1, "%08ld %08ld %09ld ", static_cast<long>(offset),
-                          static_cast<long>(number), static_cast<long>(stamp));
+    int n = format_numbers(out, offset, number, stamp);
     size_t room = static_cast<size_t>(INDEX_LINE_MAX - 1 - n);
     size_t length = std::strcspn(subject, "\n");
     if (length > room) length = room;

@@ -91,6 +91,26 @@ INSTANTIATE_TEST_SUITE_P(
         INDEX_CASE{"offset_too_big_for_eight_digits", 100000000, 1, 1, "x", ""}),
     [](const ::testing::TestParamInfo<INDEX_CASE>& info) { return std::string(info.param.name); });
 
+TEST(IndexLineWriter, writes_the_numbers_as_the_layout_prints_them) {
+    const int32_t stamps[] = {0, 5, 999999999, 1000000000, 2147483647, -1, -99999999, -2147483647 - 1};
+    std::vector<int32_t> values = {0, 1, 9, 10, 99999999};
+    unsigned seed = 11;
+    for (int i = 0; i < 2000; i++) {
+        seed = seed * 1103515245u + 12345u;
+        values.push_back(static_cast<int32_t>((seed >> 4) % 100000000));
+    }
+    for (size_t i = 0; i < values.size(); i++) {
+        int32_t offset = values[i], number = values[values.size() - 1 - i];
+        int32_t stamp = i < std::size(stamps) ? stamps[i] : static_cast<int32_t>(values[i] * 21 - 7);
+        char line[INDEX_LINE_MAX + 1], expected[INDEX_LINE_MAX + 1];
+        int n = format_index_line(line, offset, number, stamp, " subject\n");
+        std::snprintf(expected, sizeof expected, "%08ld %08ld %09ld  subject\n", static_cast<long>(offset),
+                      static_cast<long>(number), static_cast<long>(stamp));
+        ASSERT_STREQ(line, expected);
+        ASSERT_EQ(n, static_cast<int>(std::strlen(expected)));
+    }
+}
+
 TEST(IndexLineReader, takes_the_subject_after_its_blanks_and_short_lines_as_zero) {
     EXPECT_STREQ(parse_index_line("00000015 00000002 700000000  Re: dogs\n").subject, "Re: dogs\n");
     EXPECT_STREQ(parse_index_line("00000000 00000001 1234567890  x\n").subject, "x\n");
