@@ -24,14 +24,14 @@ void take_subject(const char* piece, size_t n, char* subject) {
     subject[length] = 0;
 }
 
-// The first byte is looked at before the whole key is compared: most
+// The first bytes are looked at before the whole key is compared: most
 // lines begin with neither.
 bool begins_with_separator(const char* p, size_t n) {
     return n >= SEPARATOR_LEN && p[0] == ARTICLE_SEPARATOR[0] && is_separator_line(p, true);
 }
 
 bool begins_with_subject(const char* p, size_t n) {
-    return n >= SUBJECT_KEY_LEN && (p[0] | 0x20) == 's' &&
+    return n >= SUBJECT_KEY_LEN && (p[0] | 0x20) == 's' && (p[1] | 0x20) == 'u' &&
            text_compare_nocase_n(p, SUBJECT_KEY, SUBJECT_KEY_LEN) == 0;
 }
 

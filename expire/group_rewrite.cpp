@@ -85,10 +85,12 @@ void open_group_files(REWRITE& r) {
     old_text.holder = &new_text; // kept articles go from the read buffer to the file
     sink_open(new_index, open_or_stop(r.paths.new_index, "wb", "can't create new index"));
     sink_open(kept_index, open_or_stop(r.paths.kept_index, "wb", "can't create new index"));
+    old_index.holder = &kept_index; // and so do the old index lines of the kept ones
 }
 
 // One line of the old index, as read and as parsed.
 struct OLD_LINE {
+    const char* piece; // in the read buffer of the old index
     char text[INDEX_LINE_MAX + 1];
     size_t length;
     INDEX_LINE entry;
@@ -98,9 +100,8 @@ struct OLD_LINE {
 // the rest of a longer line counts as the next line); a line with another
 // number, or none, ends the run.
 void read_index_line(OLD_LINE& line, int32_t expected) {
-    const char* piece;
-    line.length = source_piece(old_index, &piece);
-    std::memcpy(line.text, piece, line.length);
+    line.length = source_piece(old_index, &line.piece);
+    std::memcpy(line.text, line.piece, line.length);
     line.text[line.length] = 0;
     line.entry = parse_index_line(line.text);
     if (line.entry.number != expected) sequence_error(line.entry.number, expected);
@@ -115,7 +116,7 @@ bool keep_article(const OLD_LINE& line) {
     int32_t offset = sink_size(new_text);
     if (!copy_article(old_text, entry.offset, new_text, subject)) return false;
     const char* kept_subject = subject[0] ? subject : entry.subject;
-    sink_put(kept_index, line.text, line.length);
+    sink_hold(kept_index, line.piece, line.length);
     return sink_index_line(new_index, offset, entry.number, entry.stamp, kept_subject) &&
            !kept_index.failed;
 }

@@ -50,9 +50,15 @@ int32_t number_at(const char* line, size_t length, int column) {
 
 } // namespace
 
+// Compared byte by byte up to the first difference (a zero byte is one),
+// so that a shorter line is never read beyond its end.
 bool is_separator_line(const char* line, bool ignore_case) {
-    return ignore_case ? text_compare_nocase_n(line, ARTICLE_SEPARATOR, 7) == 0
-                       : std::strncmp(line, ARTICLE_SEPARATOR, 7) == 0;
+    for (int i = 0; i < 7; i++) {
+        char c = line[i], want = ARTICLE_SEPARATOR[i];
+        if (ignore_case && c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+        if (c != want) return false;
+    }
+    return true;
 }
 
 INDEX_LINE parse_index_line(const char* line) {
@@ -69,9 +75,16 @@ INDEX_LINE parse_index_line(const char* line) {
 
 namespace {
 
-// Writes value in width digits, zero-padded; returns the end.
+// "00" to "99".
+constexpr char DIGIT_PAIRS[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Writes value in width digits, zero-padded, two at a time; returns the end.
 char* put_digits(char* p, uint32_t value, int width) {
-    for (int i = width - 1; i >= 0; i--, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+    int i = width;
+    for (; i >= 2; i -= 2, value /= 100) std::memcpy(p + i - 2, DIGIT_PAIRS + 2 * (value % 100), 2);
+    if (i) p[0] = static_cast<char>('0' + value % 10);
     return p + width;
 }
 
