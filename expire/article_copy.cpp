@@ -50,7 +50,7 @@ void finish_line(TEXT_SOURCE& from, TEXT_SINK& to) {
 // ends first.
 bool skip_to_marked_line(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
     for (;;) {
-        const char* p = from.buffer + from.start;
+        const char* p = from.bytes + from.start;
         size_t n = from.end - from.start;
         size_t k = find_marked_line(p, n, line_start);
         if (k != NOT_FOUND) {
@@ -65,7 +65,7 @@ bool skip_to_marked_line(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
         from.start += take;
         if (take) line_start = false;
         if (!source_refill(from)) {
-            sink_hold(to, from.buffer + from.start, from.end - from.start);
+            sink_hold(to, from.bytes + from.start, from.end - from.start);
             from.start = from.end;
             return false;
         }
@@ -76,7 +76,7 @@ bool skip_to_marked_line(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
 // the file.
 void copy_to_separator(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
     for (;;) {
-        const char* p = from.buffer + from.start;
+        const char* p = from.bytes + from.start;
         size_t n = from.end - from.start;
         size_t k = find_separator(p, n, line_start);
         if (k != NOT_FOUND) {
@@ -92,7 +92,7 @@ void copy_to_separator(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
         from.start += take;
         if (take) line_start = p[take - 1] == '\n';
         if (!source_refill(from)) {
-            sink_hold(to, from.buffer + from.start, from.end - from.start);
+            sink_hold(to, from.bytes + from.start, from.end - from.start);
             from.start = from.end;
             return;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "newsstore/newsstore.h"
+#include "platform/file_map.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,13 +72,17 @@ inline constexpr int SUBJECT_SIZE = 256;
 struct TEXT_SINK;
 
 // The old text file, read through a buffer of its own, in whole buffers
-// behind the unread rest of a line. A sink may hold bytes of the buffer
-// (see sink_hold): they are written before the buffer is used again.
+// behind the unread rest of a line, or mapped whole. A sink may hold bytes
+// of the buffer (see sink_hold): they are written before the buffer is
+// used again.
 struct TEXT_SOURCE {
     PFILE* file;
+    FILE_MAP map; // the whole file, when it is mapped
+    bool mapped;
+    const char* bytes; // buffer, or the mapped file
     char buffer[TEXT_LINE_MAX + TEXT_BUFFER_SIZE];
-    size_t start, end;  // the unread bytes are buffer[start, end)
-    long buffer_offset; // file offset of buffer[0]
+    size_t start, end;  // the unread bytes are bytes[start, end)
+    long buffer_offset; // file offset of bytes[0]
     bool at_end;
     TEXT_SINK* holder; // none, or the sink that may hold bytes of the buffer
 };
@@ -96,6 +101,11 @@ struct TEXT_SINK {
 };
 
 void source_open(TEXT_SOURCE& from, PFILE* file);
+// Maps the whole file instead of reading it in buffers, where it can be.
+void source_map(TEXT_SOURCE& from);
+void source_close(TEXT_SOURCE& from); // unmaps and closes the file
+// Goes to a file offset; a negative one, which no file has, leaves the
+// source where it is (as a failed seek leaves a stream).
 void source_seek(TEXT_SOURCE& from, int32_t offset);
 // Reads behind the unread rest (less than TEXT_LINE_MAX bytes); false at
 // the end of the file.

@@ -79,6 +79,7 @@ PFILE* open_or_stop(const std::string& path, const char* mode, const char* messa
 
 void open_group_files(REWRITE& r) {
     source_open(old_text, open_or_stop(r.paths.text, "rb", "can't open old text"));
+    source_map(old_text);
     source_open(old_index, open_or_stop(r.paths.index, "rb", "can't open old index"));
     leftovers = {r.paths.new_text, r.paths.new_index, r.paths.kept_index};
     sink_open(new_text, open_or_stop(r.paths.new_text, "wb", "can't create new text"));
@@ -148,8 +149,8 @@ bool close_group_files() {
     bool written = close_sink(new_text);
     written = close_sink(new_index) && written;
     written = close_sink(kept_index) && written;
-    pf_close(old_text.file);
-    pf_close(old_index.file);
+    source_close(old_text);
+    source_close(old_index);
     return written;
 }
 

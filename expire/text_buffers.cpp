@@ -1,23 +1,44 @@
 // The buffers the group files go through: the old text is read in whole
-// buffers behind the unread rest of a line, and the new files are written
-// in whole buffers.
+// buffers behind the unread rest of a line (or mapped whole), and the new
+// files are written in whole buffers, or straight from where the bytes
+// were read.
 #include "expire.h"
 
 #include <cstring>
 
 void source_open(TEXT_SOURCE& from, PFILE* file) {
     from.file = file;
+    from.map = FILE_MAP{};
+    from.mapped = false;
+    from.bytes = from.buffer;
     from.start = from.end = 0;
     from.buffer_offset = 0;
     from.at_end = false;
     from.holder = nullptr;
 }
 
+void source_map(TEXT_SOURCE& from) {
+    if (!pf_map(from.file, &from.map)) return;
+    from.mapped = true;
+    if (from.map.bytes) from.bytes = from.map.bytes;
+    from.start = 0;
+    from.end = from.map.size;
+    from.buffer_offset = 0;
+    from.at_end = true;
+}
+
+void source_close(TEXT_SOURCE& from) {
+    if (from.mapped) pf_unmap(&from.map);
+    from.mapped = false;
+    from.bytes = from.buffer;
+    pf_close(from.file);
+}
+
 bool source_refill(TEXT_SOURCE& from) {
     if (from.at_end) return false;
     if (from.holder) sink_release(*from.holder);
     size_t left = from.end - from.start;
-    std::memmove(from.buffer, from.buffer + from.start, left);
+    std::memmove(from.buffer, from.bytes + from.start, left);
     from.buffer_offset += static_cast<long>(from.start);
     from.start = 0;
     from.end = left;
@@ -29,7 +50,7 @@ bool source_refill(TEXT_SOURCE& from) {
 
 size_t source_piece(TEXT_SOURCE& from, const char** piece) {
     for (;;) {
-        const char* p = from.buffer + from.start;
+        const char* p = from.bytes + from.start;
         size_t left = from.end - from.start;
         size_t room = left < TEXT_LINE_MAX ? left : TEXT_LINE_MAX;
         const void* lf = std::memchr(p, '\n', room);
@@ -41,7 +62,7 @@ size_t source_piece(TEXT_SOURCE& from, const char** piece) {
         else if (source_refill(from))
             continue;
         else {
-            p = from.buffer + from.start; // the last bytes of the file, without a line end
+            p = from.bytes + from.start; // the last bytes of the file, without a line end
             n = from.end - from.start;
         }
         *piece = p;
@@ -51,6 +72,12 @@ size_t source_piece(TEXT_SOURCE& from, const char** piece) {
 }
 
 void source_seek(TEXT_SOURCE& from, int32_t offset) {
+    if (offset < 0) return;
+    if (from.mapped) {
+        from.start =
+            static_cast<size_t>(offset) < from.end ? static_cast<size_t>(offset) : from.end;
+        return;
+    }
     long end_offset = from.buffer_offset + static_cast<long>(from.end);
     if (offset >= from.buffer_offset && offset <= end_offset) {
         from.start = static_cast<size_t>(offset - from.buffer_offset);

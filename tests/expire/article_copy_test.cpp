@@ -3,7 +3,8 @@
 // (seven characters, any letter case), or to the end of the file; its
 // subject is what follows "Subject:" on the first line that begins with it,
 // within the first 254 bytes of that line. Only the beginnings of lines
-// count, however long the lines are.
+// count, however long the lines are. A negative offset goes on where the
+// article before ended.
 #include "expire/expire.h"
 #include "tests/support/files.h"
 
@@ -32,6 +33,7 @@ struct MODEL_COPY {
 
 MODEL_COPY model_copy(const std::string& text, size_t offset) {
     MODEL_COPY copy;
+    if (offset >= text.size()) return copy; // nothing behind the end
     bool subject_found = false;
     size_t line = offset;
     while (line < text.size()) {
@@ -105,51 +107,62 @@ std::string random_text(unsigned seed, size_t size, std::vector<size_t>* starts)
     return text;
 }
 
+// An index offset of -1, which no article has.
+constexpr size_t NEGATIVE = SIZE_MAX;
+
 struct COPIER {
     TEXT_SOURCE from;
     TEXT_SINK to;
 };
 
-// Copies the articles at the offsets in order; the new text and the
-// subjects.
+// Copies the articles at the offsets in order, reading the old text in
+// buffers or mapped; the new text and the subjects.
 MODEL_COPY run_copies(const TempDir& dir, const std::string& text,
-                      const std::vector<size_t>& offsets, std::vector<std::string>* subjects) {
+                      const std::vector<size_t>& offsets, std::vector<std::string>* subjects,
+                      bool mapped = false) {
     write_file(dir / "old", text);
     auto c = std::make_unique<COPIER>();
     PFILE* in = pf_open((dir / "old").c_str(), "rb");
     PFILE* out = pf_open((dir / "new").c_str(), "wb");
     source_open(c->from, in);
+    if (mapped) source_map(c->from);
+    EXPECT_EQ(c->from.mapped, mapped);
     sink_open(c->to, out);
     c->from.holder = &c->to;
     for (size_t offset : offsets) {
         char subject[SUBJECT_SIZE];
-        EXPECT_TRUE(copy_article(c->from, static_cast<int32_t>(offset), c->to, subject));
+        int32_t at = offset == NEGATIVE ? -1 : static_cast<int32_t>(offset);
+        EXPECT_TRUE(copy_article(c->from, at, c->to, subject));
         subjects->push_back(subject);
     }
     EXPECT_TRUE(sink_flush(c->to));
     pf_close(out);
-    pf_close(in);
+    source_close(c->from);
     return {read_file(dir / "new"), ""};
 }
 
 TEST(ArticleCopy, copies_what_the_line_model_says_for_articles_in_order_and_out_of_order) {
     TempDir dir;
-    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
         use_wide_search(seed % 2 == 0); // both searches, where there are two
         std::vector<size_t> starts;
         std::string text = random_text(seed, 3 * TEXT_BUFFER_SIZE + seed * 1000, &starts);
         std::vector<size_t> offsets = starts;
         unsigned r = seed;
-        for (int i = 0; i < 200; i++) { // mid-line offsets, backwards and forwards
+        for (int i = 0; i < 200; i++) { // mid-line offsets, backwards and forwards, past the end
             r = r * 1103515245u + 12345u;
-            offsets.insert(offsets.begin() + (r >> 8) % offsets.size(), (r >> 4) % text.size());
+            size_t offset = i % 10 == 0 ? NEGATIVE : (r >> 4) % (text.size() + 100);
+            offsets.insert(offsets.begin() + (r >> 8) % offsets.size(), offset);
         }
         std::vector<std::string> subjects;
-        std::string copied = run_copies(dir, text, offsets, &subjects).bytes;
+        std::string copied = run_copies(dir, text, offsets, &subjects, seed > 4).bytes;
         std::string expected;
+        size_t position = 0; // a negative offset goes on from where the copy before ended
         for (size_t i = 0; i < offsets.size(); i++) {
-            MODEL_COPY m = model_copy(text, offsets[i]);
+            size_t offset = offsets[i] == NEGATIVE ? position : offsets[i];
+            MODEL_COPY m = model_copy(text, offset);
             expected += m.bytes;
+            position = offset + m.bytes.size();
             ASSERT_EQ(subjects[i], m.subject) << "seed " << seed << ", offset " << offsets[i];
         }
         ASSERT_EQ(copied.size(), expected.size()) << "seed " << seed;

@@ -189,6 +189,19 @@ TEST_F(ExpireRewrite, only_a_separator_at_the_start_of_a_line_ends_an_article) {
     expect_holds("complang", 42, {odd, next});
 }
 
+// No file has a negative offset: the copy goes on where the article before
+// it ended, as a stream goes on after a seek that failed.
+TEST_F(ExpireRewrite, a_negative_offset_in_the_index_continues_behind_the_article_before) {
+    ART gone = old_article("gone"), b = new_article("b"), c = new_article("c");
+    store("complang", {gone, b, c});
+    std::string index = read_file(news.index("complang"));
+    size_t third = index.find('\n', index.find('\n') + 1) + 1;
+    index.replace(third, 8, "-0000001");
+    write_file(news.index("complang"), index);
+    ASSERT_EQ(expire("7", "y").code, 0);
+    expect_holds("complang", 42, {b, c});
+}
+
 TEST_F(ExpireRewrite, a_last_article_cut_off_before_its_separator_is_kept_to_the_end_of_the_file) {
     ART gone = old_article("gone");
     store("complang", {gone});
