@@ -81,9 +81,10 @@ void open_group_files(REWRITE& r) {
     source_open(old_text, open_or_stop(r.paths.text, "rb", "can't open old text"));
     source_map(old_text);
     source_open(old_index, open_or_stop(r.paths.index, "rb", "can't open old index"));
+    source_map(old_index);
     leftovers = {r.paths.new_text, r.paths.new_index, r.paths.kept_index};
     sink_open(new_text, open_or_stop(r.paths.new_text, "wb", "can't create new text"));
-    old_text.holder = &new_text; // kept articles go from the read buffer to the file
+    old_text.holder = &new_text; // kept articles go from where they are read to the file
     sink_open(new_index, open_or_stop(r.paths.new_index, "wb", "can't create new index"));
     sink_open(kept_index, open_or_stop(r.paths.kept_index, "wb", "can't create new index"));
     old_index.holder = &kept_index; // and so do the old index lines of the kept ones

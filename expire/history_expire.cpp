@@ -36,8 +36,8 @@ void read_long_record(std::string& record) {
 }
 
 // Copies the young records; false when they could not all be written. A
-// record of one piece, as nearly all are, goes from the read buffer to the
-// new file as it stands.
+// record of one piece, as nearly all are, goes from where it is read to
+// the new file as it stands.
 bool copy_young_records(int32_t now, int32_t limit) {
     old_history.holder = &new_history;
     const char* piece;
@@ -77,9 +77,10 @@ void expire_history(int32_t now, int32_t limit) {
     PFILE* to = pf_open(fresh.c_str(), "wb");
     if (!to) fatal_exit(1, "expire: cannot open file %s for output\n", fresh.c_str());
     source_open(old_history, from);
+    source_map(old_history);
     sink_open(new_history, to);
     bool written = copy_young_records(now, limit);
-    pf_close(from);
+    source_close(old_history);
     if (!written) {
         plat_remove(fresh.c_str());
         err_printf("expire: no room to expire %s\n", path.c_str());
