@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ struct FAULTS {
     long long nomem_at = NONE;
     long long freemem = NONE;
     long long freedisk = NONE;
+    std::string trace_path;
     // running counts
     long long written = 0;
     long long short_written = 0;
@@ -52,6 +54,7 @@ void parse_item(FAULTS& f, const std::string& item) {
         f.short_at = number_after_at(item);
     } else if (item.rfind("rename=", 0) == 0) f.rename_match = item.substr(7);
     else if (item.rfind("open=", 0) == 0) f.open_match = item.substr(5);
+    else if (item.rfind("trace=", 0) == 0) f.trace_path = item.substr(6);
 }
 
 // The faults in force: parsed again whenever $WRENFELD_FAULTS changes,
@@ -85,6 +88,17 @@ size_t limit_by(long long at, long long done, size_t n) {
     return static_cast<size_t>(room) < n ? static_cast<size_t>(room) : n;
 }
 
+// One line per write, appended with a single system call, so that a
+// process killed right after it leaves the whole line behind.
+void trace_write(const std::string& trace_path, long long before, size_t n, const char* path) {
+    int fd = ::open(trace_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return;
+    std::string line = std::to_string(before) + " " + std::to_string(n) + " " + path + "\n";
+    ssize_t rc = ::write(fd, line.data(), line.size());
+    (void)rc;
+    ::close(fd);
+}
+
 } // namespace
 
 size_t fault_write_allowance(const char* host_path, size_t n) {
@@ -99,8 +113,9 @@ size_t fault_write_allowance(const char* host_path, size_t n) {
     return allowed;
 }
 
-void fault_note_written(size_t n) {
+void fault_note_written(const char* host_path, size_t n) {
     FAULTS& f = faults();
+    if (!f.trace_path.empty() && n) trace_write(f.trace_path, f.written, n, host_path);
     f.written += static_cast<long long>(n);
     if (f.kill_at != NONE && f.written >= f.kill_at) kill(getpid(), SIGKILL);
 }

@@ -11,6 +11,10 @@
 //   nomem@N         allocation fails once N bytes were allocated
 //   freemem@N       the free memory reported is N less the bytes allocated
 //   freedisk@N      the free disk space reported is N bytes
+//   trace=PATH      every write is recorded as a line "<bytes written before
+//                   it> <bytes> <host path>" appended to PATH (not itself a
+//                   write through these services), so that a test can pick
+//                   the kill@N that stops a run right after a given write
 //
 // Only the platform layer calls these.
 #pragma once
@@ -21,9 +25,9 @@
 // n when no fault applies. Sets errno when the answer is smaller than n.
 size_t fault_write_allowance(const char* host_path, size_t n);
 
-// Tells the seam that n bytes were written (and kills the process when a
-// kill fault is due).
-void fault_note_written(size_t n);
+// Tells the seam that n bytes were written to host_path (and kills the
+// process when a kill fault is due).
+void fault_note_written(const char* host_path, size_t n);
 
 bool fault_rename_fails(const char* host_target);
 bool fault_open_fails(const char* host_path);

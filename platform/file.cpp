@@ -110,7 +110,7 @@ long pf_getline_cut(char* buf, int size, PFILE* f) {
 size_t pf_write(const void* buf, size_t n, PFILE* f) {
     size_t allowed = fault_write_allowance(f->path.c_str(), n);
     size_t done = allowed ? std::fwrite(buf, 1, allowed, f->f) : 0;
-    fault_note_written(done);
+    fault_note_written(f->path.c_str(), done);
     if (done < n) f->failed = true;
     return done;
 }

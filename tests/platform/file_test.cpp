@@ -2,9 +2,9 @@
 #include "platform/filesys.h"
 #include "tests/support/files.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -62,6 +62,22 @@ TEST_F(Files, a_full_disk_makes_a_short_write_and_a_failed_close) {
     ::unsetenv("WRENFELD_FAULTS");
 }
 
+TEST_F(Files, a_write_trace_tells_where_each_write_begins_in_the_count_that_kills) {
+    std::string trace = dir / "trace";
+    ::setenv("WRENFELD_FAULTS", ("trace=" + trace).c_str(), 1);
+    PFILE* a = pf_open((dir / "a").c_str(), "wb");
+    PFILE* b = pf_open((dir / "b").c_str(), "wb");
+    EXPECT_EQ(pf_write("12345", 5, a), 5u);
+    EXPECT_EQ(pf_write("", 0, b), 0u); // no write, no line
+    EXPECT_EQ(pf_write("678", 3, b), 3u);
+    EXPECT_EQ(pf_write("9", 1, a), 1u);
+    pf_close(a);
+    pf_close(b);
+    ::unsetenv("WRENFELD_FAULTS");
+    EXPECT_EQ(read_file(trace),
+              "0 5 " + (dir / "a") + "\n5 3 " + (dir / "b") + "\n8 1 " + (dir / "a") + "\n");
+}
+
 TEST_F(Files, rename_replaces_the_target_in_one_step) {
     write_file(dir / "new", "new");
     write_file(dir / "old", "old");
@@ -73,7 +89,8 @@ TEST_F(Files, rename_replaces_the_target_in_one_step) {
 }
 
 TEST_F(Files, find_files_lists_ordinary_files_in_name_order) {
-    for (const char* name : {"b00002", "b00001", "a.Z", ".hidden", "noext"}) write_file(dir / name, "x");
+    for (const char* name : {"b00002", "b00001", "a.Z", ".hidden", "noext"})
+        write_file(dir / name, "x");
     make_dir(dir / "subdir");
     std::string pattern = dir.path() + "\\*.*";
     std::vector<std::string> expected{"a.Z", "b00001", "b00002", "noext"};
