@@ -197,6 +197,7 @@ std::vector<STORED_ARTICLE> indexed_articles(const std::string& news_dir, const 
         a.number = entry.number;
         a.offset = entry.offset;
         a.stamp = entry.stamp;
+        a.subject = entry.subject;
         size_t from = static_cast<size_t>(entry.offset) < text.size() ? entry.offset : text.size();
         size_t end = separator_from(text, from);
         // the separator adds a line feed behind the article's last line end
