@@ -1,8 +1,9 @@
-// expire killed at many moments of "expire 14" on a newsbase that karto
+// expire stopped at many moments of "expire 14" on a newsbase that karto
 // filled from the real feed, its old half three weeks before its new half:
-// behind each new file of a group and each group's new numbers, at shares
-// of all the bytes it writes, and from outside after shares of its run
-// time. Every moment leaves each group as it was or as the whole run
+// killed behind each new file of a group and each group's new numbers, at
+// shares of all the bytes it writes, and from outside after shares of its
+// run time, or met by a disk that fills up at shares of the bytes. Every
+// moment leaves each group as it was or as the whole run
 // leaves it, or (between a group's trimmed index and its new numbers) in a
 // state that grpheal gives back whole; the history is the old one or the
 // new one. A run to the end then leaves every group by the store rules
@@ -25,7 +26,7 @@ using HOLDINGS = std::map<std::string, std::vector<HELD>>;
 
 struct MOMENT {
     std::string name;
-    enum { AT_WRITE, AT_BYTES, AT_TIME } how;
+    enum { AT_WRITE, AT_BYTES, AT_TIME, DISK_FULL } how;
     std::string file; // AT_WRITE: the end of the path written ("compgrap.NEW", "history.new"),
                       // or a group's base name for the rewrite of its active entry
     bool active = false;
@@ -59,10 +60,13 @@ std::vector<MOMENT> moments() {
     for (int share : {1, 3, 5, 7, 9})
         list.push_back({"from_outside_after_" + std::to_string(share) + "_10ths_of_the_run_time",
                         MOMENT::AT_TIME, "", false, share, 10});
+    for (int share : {1, 3, 5, 7, 9})
+        list.push_back({"by_a_disk_full_after_" + std::to_string(share) + "_10ths_of_the_bytes",
+                        MOMENT::DISK_FULL, "", false, share, 10});
     return list;
 }
 
-class ExpireKilled : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
+class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
   protected:
     // The newsbase of the feed: the old half stored at OLD_CLOCK, the new
     // half at NEW_CLOCK.
@@ -105,7 +109,8 @@ class ExpireKilled : public CrashNews, public ::testing::WithParamInterface<MOME
 
     // kill@N for the moment; 0 when the run has no such write.
     long long kill_at(const MOMENT& m) const {
-        if (m.how == MOMENT::AT_BYTES) return writes.back().end() * m.share / m.of;
+        if (m.how == MOMENT::AT_BYTES || m.how == MOMENT::DISK_FULL)
+            return writes.back().end() * m.share / m.of;
         if (!m.active) {
             for (const WRITE& w : writes)
                 if (ends_with(w.path, "/" + m.file)) return w.end();
@@ -150,7 +155,7 @@ bool contains_all(const std::vector<HELD>& all, const std::vector<HELD>& some) {
     });
 }
 
-TEST_P(ExpireKilled, leaves_whole_groups_and_the_next_run_keeps_each_new_article_once) {
+TEST_P(ExpireStopped, leaves_whole_groups_and_the_next_run_keeps_each_new_article_once) {
     const MOMENT& m = GetParam();
     fill();
     whole_run();
@@ -158,6 +163,10 @@ TEST_P(ExpireKilled, leaves_whole_groups_and_the_next_run_keeps_each_new_article
     if (m.how == MOMENT::AT_TIME) {
         killed = expire("", run_time * m.share / m.of);
         EXPECT_TRUE(killed.code == KILLED || killed.code == 0) << killed.code;
+    } else if (m.how == MOMENT::DISK_FULL) {
+        // "no room" goes on; a full disk under the active file stops the run
+        killed = expire("full@" + std::to_string(kill_at(m)));
+        EXPECT_TRUE(killed.code == 0 || killed.code == 1) << killed.out << killed.err;
     } else {
         long long at = kill_at(m);
         ASSERT_GT(at, 0) << "no such write in the run";
@@ -195,7 +204,7 @@ TEST_P(ExpireKilled, leaves_whole_groups_and_the_next_run_keeps_each_new_article
     EXPECT_FALSE(file_exists(news.file("history.new")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, ExpireKilled, ::testing::ValuesIn(moments()),
+INSTANTIATE_TEST_SUITE_P(Crash, ExpireStopped, ::testing::ValuesIn(moments()),
                          [](const ::testing::TestParamInfo<MOMENT>& info) {
                              return info.param.name;
                          });

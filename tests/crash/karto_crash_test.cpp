@@ -1,7 +1,8 @@
-// karto killed at many moments of a run on a real feed: at the first and
-// the last write of each kind of file in a batch, at shares of all the
-// bytes it writes, and from outside after shares of its run time. Every
-// moment leaves groups that the readers take whole; the next run, to the
+// karto stopped at many moments of a run on a real feed: killed at the
+// first and the last write of each kind of file in a batch, at shares of
+// all the bytes it writes, and from outside after shares of its run time,
+// or stopped by a disk that fills up at shares of the bytes. Every moment
+// leaves groups that the readers take whole; the next run, to the
 // end, leaves every group by the store rules with nothing but its indexed
 // articles in its text file, and every article of the feed in each known
 // group it names (or in "junk"), with a whole history record for every
@@ -37,11 +38,11 @@ std::vector<std::vector<WRITE>> by_batch(const std::vector<WRITE>& writes) {
 
 struct MOMENT {
     std::string name;
-    enum { AT_WRITE, AT_BYTES, AT_TIME } how;
+    enum { AT_WRITE, AT_BYTES, AT_TIME, DISK_FULL } how;
     KIND kind = KIND::BATCH; // AT_WRITE: the first or last write of this kind in the batch
     int batch = 0;           // from 1
     bool last = false;
-    int share = 0, of = 1; // AT_BYTES, AT_TIME: share / of of the bytes or of the run time
+    int share = 0, of = 1; // share / of of the bytes (AT_BYTES, DISK_FULL) or of the run time
 };
 
 void PrintTo(const MOMENT& m, std::ostream* os) {
@@ -51,7 +52,8 @@ void PrintTo(const MOMENT& m, std::ostream* os) {
 // kill@N for a moment given by the writes: the run stops right behind
 // that write. 0 when the run has no such write.
 long long kill_at(const MOMENT& m, const std::vector<WRITE>& writes) {
-    if (m.how == MOMENT::AT_BYTES) return writes.back().end() * m.share / m.of;
+    if (m.how == MOMENT::AT_BYTES || m.how == MOMENT::DISK_FULL)
+        return writes.back().end() * m.share / m.of;
     std::vector<std::vector<WRITE>> batches = by_batch(writes);
     if (m.batch > static_cast<int>(batches.size())) return 0;
     const std::vector<WRITE>& batch = batches[static_cast<size_t>(m.batch - 1)];
@@ -93,10 +95,13 @@ std::vector<MOMENT> moments() {
     for (int share : {1, 3, 5, 7, 9})
         list.push_back({"from_outside_after_" + std::to_string(share) + "_10ths_of_the_run_time",
                         MOMENT::AT_TIME, KIND::BATCH, 0, false, share, 10});
+    for (int share : {1, 3, 5, 7, 9})
+        list.push_back({"by_a_disk_full_after_" + std::to_string(share) + "_10ths_of_the_bytes",
+                        MOMENT::DISK_FULL, KIND::BATCH, 0, false, share, 10});
     return list;
 }
 
-class KartoKilled : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
+class KartoStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
   protected:
     // Runs karto on the whole feed once to the end and gives its time in
     // microseconds; the newsbase is empty again afterwards.
@@ -123,15 +128,18 @@ class KartoKilled : public CrashNews, public ::testing::WithParamInterface<MOMEN
         long long at = writes.empty() ? 0 : kill_at(m, writes);
         EXPECT_GT(at, 0) << "no such write in the run";
         feed();
-        return karto("kill@" + std::to_string(at));
+        return karto((m.how == MOMENT::DISK_FULL ? "full@" : "kill@") + std::to_string(at));
     }
 };
 
-TEST_P(KartoKilled, leaves_readable_groups_and_the_next_run_stores_every_article) {
+TEST_P(KartoStopped, leaves_readable_groups_and_the_next_run_stores_every_article) {
     const MOMENT& m = GetParam();
     RUN_RESULT killed = killed_run(m);
     if (m.how == MOMENT::AT_TIME) {
         EXPECT_TRUE(killed.code == KILLED || killed.code == 0) << killed.code << killed.out;
+    } else if (m.how == MOMENT::DISK_FULL) {
+        // its own stops, or the library's (the active file, the history)
+        EXPECT_TRUE(killed.code == 255 || killed.code == 1) << killed.out << killed.err;
     } else {
         EXPECT_EQ(killed.code, KILLED) << killed.out << killed.err;
     }
@@ -146,7 +154,7 @@ TEST_P(KartoKilled, leaves_readable_groups_and_the_next_run_stores_every_article
     EXPECT_FALSE(file_exists(news.root() + "/$$item"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, KartoKilled, ::testing::ValuesIn(moments()),
+INSTANTIATE_TEST_SUITE_P(Crash, KartoStopped, ::testing::ValuesIn(moments()),
                          [](const ::testing::TestParamInfo<MOMENT>& info) {
                              return info.param.name;
                          });
