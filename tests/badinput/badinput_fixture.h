@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -80,11 +81,16 @@ class BadInput : public ::testing::Test {
     // The active file, the history and every group's files.
     std::map<std::string, std::string> stored() const {
         std::map<std::string, std::string> files;
-        for (const char* name : {"active", "history"}) files[name] = read_file(news.file(name));
+        for (const char* name : {"active", "history"})
+            files[news.file(name)] = read_file(news.file(name));
         for (const GROUP_SPEC& g : standard_groups())
             for (const std::string& path : {news.text(g.file), news.index(g.file)})
                 files[path] = read_file(path);
         return files;
+    }
+
+    void restore(const std::map<std::string, std::string>& files) const {
+        for (const auto& [path, bytes] : files) write_file(path, bytes);
     }
 
     std::string violations(unsigned rules = RULES_WHOLE_TEXT) const {
@@ -102,6 +108,16 @@ class BadInput : public ::testing::Test {
                 for (const STORED_ARTICLE& a : indexed_articles(news.news(), g))
                     found.push_back(a.message_id);
         return found;
+    }
+
+    // The longest line of a group's index, its line end included.
+    size_t longest_index_line(const std::string& gp_file) const {
+        std::string lines = index(gp_file);
+        size_t longest = 0;
+        for (size_t start = 0, nl; (nl = lines.find('\n', start)) != std::string::npos;
+             start = nl + 1)
+            longest = std::max(longest, nl + 1 - start);
+        return longest;
     }
 
     NewsDir news;
