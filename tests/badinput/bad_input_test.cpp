@@ -7,6 +7,10 @@
 
 namespace {
 
+std::string program_name(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
 const std::string FOUR = article("comp.lang.c", "<4@x>", "Four");
 
 std::string lines(const std::string& text, size_t from, size_t count) {
@@ -33,7 +37,8 @@ TEST_P(EveryProgram, stops_at_an_active_line_without_its_four_fields_and_changes
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, EveryProgram,
-                         ::testing::Values("karto", "zadaror", "expire", "grpheal", "wrenrd"));
+                         ::testing::Values("karto", "zadaror", "expire", "grpheal", "wrenrd"),
+                         program_name);
 
 class EveryWriter : public BadInput, public ::testing::WithParamInterface<std::string> {};
 
@@ -66,7 +71,7 @@ TEST_P(EveryWriter, stops_at_the_first_update_of_a_line_whose_numbers_are_too_sh
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, EveryWriter,
-                         ::testing::Values("karto", "zadaror", "expire", "grpheal"));
+                         ::testing::Values("karto", "zadaror", "expire", "grpheal"), program_name);
 
 // ------------------------------------------------ no group "junk"
 
@@ -87,7 +92,8 @@ TEST_P(WithoutJunk, programs_that_look_up_no_unknown_group_run_as_usual) {
     EXPECT_EQ(violations(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInput, WithoutJunk, ::testing::Values("expire", "grpheal"));
+INSTANTIATE_TEST_SUITE_P(BadInput, WithoutJunk, ::testing::Values("expire", "grpheal"),
+                         program_name);
 
 TEST_F(NoJunk, the_reader_stops_at_a_read_list_line_of_a_vanished_group_and_keeps_the_list) {
     std::string marks = "comp.lang.c 1 \nalt.gone 1 2 \ncomp.std.c \n";
@@ -131,7 +137,7 @@ TEST_P(Unpackers, append_behind_an_index_line_over_254_bytes) {
     EXPECT_EQ(lines(read_file(news.index("complang")), 3, 1).substr(9, 8), "00000004");
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInput, Unpackers, ::testing::Values("karto", "zadaror"));
+INSTANTIATE_TEST_SUITE_P(BadInput, Unpackers, ::testing::Values("karto", "zadaror"), program_name);
 
 TEST_F(BadInput, expire_stops_at_an_index_line_over_254_bytes_and_grpheal_cuts_it) {
     std::string index = read_file(news.index("complang"));
@@ -188,9 +194,9 @@ std::string lzw_cut_in_half() {
     return packed.substr(0, packed.size() / 2);
 }
 
-class BrokenBatches
-    : public BadInput,
-      public ::testing::WithParamInterface<std::tuple<std::string, BROKEN_BATCH>> {};
+class BrokenBatches : public BadInput,
+                      public ::testing::WithParamInterface<std::tuple<std::string, BROKEN_BATCH>> {
+};
 
 // A batch that does not decompress stops the run: nothing is stored and
 // it stays, with the batches behind it, for a look (every later run stops
@@ -235,9 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(BROKEN_BATCH{"binary_garbage", random_bytes, false},
                                          BROKEN_BATCH{"gzip_cut_in_half", gzip_cut_in_half, false},
                                          BROKEN_BATCH{"lzw_cut_in_half", lzw_cut_in_half, true})),
-    [](const auto& info) {
-        return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
-    });
+    [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param).name; });
 
 // ------------------------------------------------ articles
 
@@ -261,8 +265,7 @@ class Articles : public BadInput, public ::testing::WithParamInterface<std::stri
                     ASSERT_EQ(run("grpheal", {group}).code, 0);
             }
             EXPECT_EQ(violations(), "") << step;
-            EXPECT_EQ(ids("sci.space"), (std::vector<std::string>{"<big@x>", "<after@x>"}))
-                << step;
+            EXPECT_EQ(ids("sci.space"), (std::vector<std::string>{"<big@x>", "<after@x>"})) << step;
             EXPECT_EQ(ids("comp.lang.c").back(), "<big@x>") << step;
             std::string text = read_file(news.text("scispace"));
             EXPECT_TRUE(text.substr(0, text.find("\n@@@@END\n")) == stored_form) << step;
@@ -289,8 +292,7 @@ TEST_P(Articles, an_article_of_200_kb_with_a_small_length_line_is_kept_whole) {
 // its own, as karto reads the batch.
 std::string in_pieces(const std::string& text) {
     std::string out;
-    for (size_t start = 0, nl; (nl = text.find('\n', start)) != std::string::npos;
-         start = nl + 1) {
+    for (size_t start = 0, nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
         std::string line = text.substr(start, nl - start);
         if (line.empty()) out += "\n";
         for (size_t k = 0; k < line.size(); k += 1020) out += line.substr(k, 1020) + "\n";
@@ -301,8 +303,8 @@ std::string in_pieces(const std::string& text) {
 // karto stores the line in pieces of 1020 characters, each with its line
 // end; zadaror keeps it whole. The subject is cut to fit the index line.
 TEST_P(Articles, a_header_line_of_10000_characters_is_kept_and_its_subject_cut) {
-    std::string big = article("comp.lang.c,sci.space", "<big@x>", std::string(10000, 's'),
-                              "body\n", "X-Long: " + std::string(10000, 'h') + "\n");
+    std::string big = article("comp.lang.c,sci.space", "<big@x>", std::string(10000, 's'), "body\n",
+                              "X-Long: " + std::string(10000, 'h') + "\n");
     store_and_keep(big, GetParam() == "karto" ? in_pieces(with_site(big)) : with_site(big));
 }
 
@@ -315,7 +317,7 @@ TEST_P(Articles, a_body_line_like_the_separator_stays_inside_its_article) {
     store_and_keep(big, kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(BadInput, Articles, ::testing::Values("karto", "zadaror"));
+INSTANTIATE_TEST_SUITE_P(BadInput, Articles, ::testing::Values("karto", "zadaror"), program_name);
 
 // ------------------------------------------------ the history
 

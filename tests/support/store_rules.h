@@ -46,7 +46,7 @@ struct STORED_ARTICLE {
     int32_t number = 0;
     int32_t offset = 0;
     int32_t stamp = 0;
-    std::string subject; // of its index line, leading blanks skipped, line end included
+    std::string subject;    // of its index line, leading blanks skipped, line end included
     std::string text;       // from the offset up to its separator, without the line feed
                             // the separator adds
     std::string message_id; // of its first Message-ID header line; empty when none
