@@ -2,6 +2,7 @@
 
 #include "environment.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +17,7 @@ constexpr long long NONE = -1;
 
 struct FAULTS {
     long long full = NONE;
+    long long fill = NONE;
     std::string short_match;
     long long short_at = NONE;
     long long kill_at = NONE;
@@ -45,6 +47,8 @@ std::string text_between(const std::string& item, size_t from, char end) {
 
 void parse_item(FAULTS& f, const std::string& item) {
     if (item.rfind("full@", 0) == 0) f.full = number_after_at(item);
+    else if (item.rfind("fill@", 0) == 0)
+        f.fill = number_after_at(item);
     else if (item.rfind("kill@", 0) == 0) f.kill_at = number_after_at(item);
     else if (item.rfind("nomem@", 0) == 0) f.nomem_at = number_after_at(item);
     else if (item.rfind("freemem@", 0) == 0) f.freemem = number_after_at(item);
@@ -101,9 +105,11 @@ void trace_write(const std::string& trace_path, long long before, size_t n, cons
 
 } // namespace
 
-size_t fault_write_allowance(const char* host_path, size_t n) {
+size_t fault_write_allowance(const char* host_path, size_t n, size_t in_place) {
     FAULTS& f = faults();
     size_t allowed = limit_by(f.full, f.written, n);
+    if (f.fill != NONE)
+        allowed = std::min(allowed, std::max(in_place, limit_by(f.fill, f.written, n)));
     if (matches(f.short_match, host_path)) {
         size_t s = limit_by(f.short_at, f.short_written, allowed);
         f.short_written += static_cast<long long>(s);
@@ -111,6 +117,10 @@ size_t fault_write_allowance(const char* host_path, size_t n) {
     }
     if (allowed < n) errno = ENOSPC;
     return allowed;
+}
+
+bool fault_counts_in_place() {
+    return faults().fill != NONE;
 }
 
 void fault_note_written(const char* host_path, size_t n) {

@@ -3,6 +3,10 @@
 // the error paths without a real full disk:
 //
 //   full@N          every file write fails (ENOSPC) once N bytes were written
+//   fill@N          the disk is full once N bytes were written: what would
+//                   make a file longer fails (ENOSPC), while bytes a file
+//                   already has can still be written over, as on a real
+//                   full disk
 //   short=TEXT@N    writes to files whose host path contains TEXT fail once
 //                   N bytes went to such files (the write that crosses N is short)
 //   kill@N          the process kills itself (SIGKILL) once N bytes were written
@@ -21,9 +25,13 @@
 
 #include <cstddef>
 
-// How many of the n bytes about to be written to host_path may be written;
-// n when no fault applies. Sets errno when the answer is smaller than n.
-size_t fault_write_allowance(const char* host_path, size_t n);
+// How many of the n bytes about to be written to host_path may be written,
+// the first in_place of them over bytes the file already has; n when no
+// fault applies. Sets errno when the answer is smaller than n.
+size_t fault_write_allowance(const char* host_path, size_t n, size_t in_place);
+// Whether a fault depends on where a write lands (fill@N): only then need
+// the file services work that out.
+bool fault_counts_in_place();
 
 // Tells the seam that n bytes were written to host_path (and kills the
 // process when a kill fault is due).

@@ -339,9 +339,10 @@ TEST_P(Unpackers, append_behind_a_history_record_of_2000_bytes) {
 // ------------------------------------------------ a full disk
 
 // zadaror meets a full disk at shares of what a run writes: it stops and
-// says why, no group holds half an article, and the batch stays for the
-// next run. When not even the number it had taken can be written back, it
-// says so, and grpheal mends the group.
+// says why, no group holds half an article or keeps a number without one
+// (it is given back in the active file, whose bytes a full disk still lets
+// it write over), and the batch stays for the next run. When not even that
+// write goes (every write failing), it says so, and grpheal mends the group.
 TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
     std::string plain = feed_text() + rnews(article("comp.lang.c,sci.space", "<x@x>", "X"));
     std::string trace = news.root() + "/trace";
@@ -351,26 +352,30 @@ TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
     std::string last = read_file(trace);
     last = last.substr(last.rfind('\n', last.size() - 2) + 1);
     long long total = std::stoll(last) + std::stoll(last.substr(last.find(' ') + 1));
+    const std::string mends = "zadaror: comp.lang.c keeps the number of an article it does not "
+                              "hold; grpheal comp.lang.c mends it\n";
     bool mended = false;
-    for (int share = 1; share < 10; share++) {
-        restore(empty);
-        put_batch("b1", plain, true);
-        RUN_RESULT r = run("zadaror", {}, NOW, "full@" + std::to_string(total * share / 10));
-        EXPECT_EQ(r.code, 1) << share;
-        EXPECT_NE(r.err.find(" - No space left on device\n"), std::string::npos) << r.err;
-        if (r.err.find("keeps the number of an article it does not hold; grpheal comp.lang.c "
-                       "mends it\n") != std::string::npos) {
-            EXPECT_NE(violations(), "");
-            ASSERT_EQ(run("grpheal", {"comp.lang.c"}).code, 0);
-            mended = true;
+    for (const char* fault : {"fill@", "full@"})
+        for (int share = 1; share < 10; share++) {
+            restore(empty);
+            put_batch("b1", plain, true);
+            std::string faults = fault + std::to_string(total * share / 10);
+            RUN_RESULT r = run("zadaror", {}, NOW, faults);
+            EXPECT_EQ(r.code, 1) << faults;
+            EXPECT_NE(r.err.find(" - No space left on device\n"), std::string::npos) << r.err;
+            if (r.err.find(mends) != std::string::npos) {
+                EXPECT_EQ(fault, std::string("full@"));
+                EXPECT_NE(violations(), "");
+                ASSERT_EQ(run("grpheal", {"comp.lang.c"}).code, 0);
+                mended = true;
+            }
+            EXPECT_EQ(violations(), "") << faults;
+            EXPECT_TRUE(file_exists(batch("b1")));
+            ASSERT_EQ(run("zadaror").code, 0);
+            EXPECT_EQ(violations(), "") << faults;
+            EXPECT_EQ(ids("sci.space").back(), "<x@x>") << faults;
         }
-        EXPECT_EQ(violations(), "") << share;
-        EXPECT_TRUE(file_exists(batch("b1")));
-        ASSERT_EQ(run("zadaror").code, 0);
-        EXPECT_EQ(violations(), "") << share;
-        EXPECT_EQ(ids("sci.space").back(), "<x@x>") << share;
-    }
-    EXPECT_TRUE(mended) << "no share met the text write";
+    EXPECT_TRUE(mended) << "no share met a text write";
 }
 
 } // namespace

@@ -62,6 +62,22 @@ TEST_F(Files, a_full_disk_makes_a_short_write_and_a_failed_close) {
     ::unsetenv("WRENFELD_FAULTS");
 }
 
+TEST_F(Files, a_filled_disk_refuses_what_makes_a_file_longer_and_takes_writes_over_old_bytes) {
+    write_file(dir / "numbers", "00000001 00000002\n");
+    ::setenv("WRENFELD_FAULTS", "fill@5", 1);
+    PFILE* log = pf_open((dir / "log").c_str(), "ab");
+    EXPECT_EQ(pf_write("abcdefg", 7, log), 5u); // up to the fill
+    EXPECT_EQ(pf_write("h", 1, log), 0u);
+    EXPECT_EQ(pf_close(log), -1);
+    PFILE* numbers = pf_open((dir / "numbers").c_str(), "r+b");
+    ASSERT_EQ(pf_seek(numbers, 9, PF_SEEK_SET), 0);
+    EXPECT_EQ(pf_write("00000003\nmore", 13, numbers), 9u); // over its own bytes only
+    EXPECT_EQ(pf_close(numbers), -1);
+    ::unsetenv("WRENFELD_FAULTS");
+    EXPECT_EQ(read_file(dir / "log"), "abcde");
+    EXPECT_EQ(read_file(dir / "numbers"), "00000001 00000003\n");
+}
+
 TEST_F(Files, a_write_trace_tells_where_each_write_begins_in_the_count_that_kills) {
     std::string trace = dir / "trace";
     ::setenv("WRENFELD_FAULTS", ("trace=" + trace).c_str(), 1);
