@@ -55,12 +55,7 @@ class BadInput : public ::testing::Test {
     }
 
     std::map<std::string, std::string> env(int32_t clock, const std::string& faults = "") const {
-        auto e = news.env();
-        e["WRENFELD_CLOCK"] = std::to_string(clock);
-        e["WRENFELD_FAULTS"] = faults;
-        const char* path = std::getenv("PATH");
-        e["PATH"] = std::string(WRENFELD_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin");
-        return e;
+        return run_env(news, clock, faults);
     }
 
     // Runs a program in the news directory's root (where "$$item" goes);
@@ -80,13 +75,7 @@ class BadInput : public ::testing::Test {
 
     // The active file, the history and every group's files.
     std::map<std::string, std::string> stored() const {
-        std::map<std::string, std::string> files;
-        for (const char* name : {"active", "history"})
-            files[news.file(name)] = read_file(news.file(name));
-        for (const GROUP_SPEC& g : standard_groups())
-            for (const std::string& path : {news.text(g.file), news.index(g.file)})
-                files[path] = read_file(path);
-        return files;
+        return newsbase_files(news, standard_groups());
     }
 
     void restore(const std::map<std::string, std::string>& files) const {

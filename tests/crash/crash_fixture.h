@@ -68,21 +68,10 @@ class CrashNews : public ::testing::Test {
                                                              e.path().filename().string());
     }
 
-    std::vector<std::string> incoming() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(news.incoming()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> incoming() const { return file_names(news.incoming()); }
 
     std::map<std::string, std::string> env(int32_t clock, const std::string& faults = "") const {
-        auto e = news.env();
-        e["WRENFELD_CLOCK"] = std::to_string(clock);
-        e["WRENFELD_FAULTS"] = faults;
-        const char* path = std::getenv("PATH");
-        e["PATH"] = std::string(WRENFELD_BIN_DIR) + ":" + (path ? path : "");
-        return e;
+        return run_env(news, clock, faults);
     }
 
     // karto on what is in the incoming directory, in the news directory's
@@ -106,13 +95,7 @@ class CrashNews : public ::testing::Test {
 
     // The active file, the history and every group's files.
     std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const char* name : {"active", "history"})
-            files[news.file(name)] = read_file(news.file(name));
-        for (const GROUP_SPEC& g : crash_groups())
-            for (const std::string& path : {news.text(g.file), news.index(g.file)})
-                files[path] = read_file(path);
-        return files;
+        return newsbase_files(news, crash_groups());
     }
 
     // Puts the newsbase back as it was in the snapshot, and takes away

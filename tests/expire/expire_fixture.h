@@ -166,15 +166,7 @@ class ExpireTest : public ::testing::Test {
 
     // The active file, the history and every group's files, to be put back
     // between runs on the same newsbase.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const std::string& name : {std::string("active"), std::string("history")})
-            files[news.file(name)] = read_file(news.file(name));
-        for (const GROUP_SPEC& g : groups)
-            for (const std::string& path : {news.text(g.file), news.index(g.file)})
-                files[path] = read_file(path);
-        return files;
-    }
+    std::map<std::string, std::string> snapshot() const { return newsbase_files(news, groups); }
 
     void restore(const std::map<std::string, std::string>& files) const {
         for (const auto& [path, bytes] : files) write_file(path, bytes);

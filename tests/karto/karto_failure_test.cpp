@@ -267,16 +267,26 @@ TEST_F(KartoKilled, a_history_record_cut_off_by_the_kill_does_not_swallow_the_ne
     EXPECT_EQ(store_problems(news), "");
 }
 
-TEST_F(Karto, index_lines_and_text_that_a_stopped_run_did_not_count_are_cut_before_new_ones) {
-    std::string one = stored(article("comp.lang.c", "<1@x>", "One"));
-    std::string two = stored(article("comp.lang.c", "<2@x>", "Two"));
-    std::string torn = "Path: feed!origin\nFrom: fr";
-    write_file(news.text("complang"), one + two + torn);
-    std::string counted = index_line(0, 1, " One");
-    write_file(news.index("complang"), counted + index_line(one.size(), 2, " Two") + "00000");
+// comp.lang.c holding the text and index given and counting articles 1
+// to hi, junk empty, and a batch of one more article for comp.lang.c.
+std::string group_by_hand(const NewsDir& news, const std::string& text, const std::string& index,
+                          int hi) {
+    write_file(news.text("complang"), text);
+    write_file(news.index("complang"), index);
     write_file(news.file("active"),
-               active_line({"comp.lang.c", "complang", 0, 1}) + active_line({"junk", "junk"}));
-    std::string a = article("comp.lang.c", "<a@x>", "A");
+               active_line({"comp.lang.c", "complang", 0, hi}) + active_line({"junk", "junk"}));
+    return article("comp.lang.c", "<a@x>", "A");
+}
+
+const std::string ONE = stored(article("comp.lang.c", "<1@x>", "One"));
+const std::string TWO = stored(article("comp.lang.c", "<2@x>", "Two"));
+
+TEST_F(Karto, index_lines_and_text_that_a_stopped_run_did_not_count_are_cut_before_new_ones) {
+    std::string one = ONE, two = TWO;
+    std::string torn = "Path: feed!origin\nFrom: fr";
+    std::string counted = index_line(0, 1, " One");
+    std::string a = group_by_hand(news, one + two + torn,
+                                  counted + index_line(one.size(), 2, " Two") + "00000", 1);
     put_batch("b1", rnews(a));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 0);
@@ -291,13 +301,9 @@ TEST_F(Karto, index_lines_and_text_that_a_stopped_run_did_not_count_are_cut_befo
 }
 
 TEST_F(Karto, the_text_of_a_group_whose_index_is_out_of_step_is_left_whole) {
-    std::string one = stored(article("comp.lang.c", "<1@x>", "One"));
-    std::string two = stored(article("comp.lang.c", "<2@x>", "Two"));
-    write_file(news.text("complang"), one + two);
-    write_file(news.index("complang"), index_line(0, 1, " One")); // two is counted, not indexed
-    write_file(news.file("active"),
-               active_line({"comp.lang.c", "complang", 0, 2}) + active_line({"junk", "junk"}));
-    std::string a = article("comp.lang.c", "<a@x>", "A");
+    std::string one = ONE, two = TWO;
+    // two is counted, not indexed
+    std::string a = group_by_hand(news, one + two, index_line(0, 1, " One"), 2);
     put_batch("b1", rnews(a));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 0);

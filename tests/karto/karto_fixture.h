@@ -75,13 +75,7 @@ class Karto : public ::testing::Test {
     std::string text(const std::string& gp_file) const { return read_file(news.text(gp_file)); }
     std::string index(const std::string& gp_file) const { return read_file(news.index(gp_file)); }
     std::string history() const { return read_file(news.file("history")); }
-    std::vector<std::string> incoming() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(news.incoming()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> incoming() const { return file_names(news.incoming()); }
 
     // Puts a hand-made batch, packed with gzip, into the incoming directory.
     void put_batch(const std::string& file, const std::string& plain,
