@@ -111,8 +111,9 @@ void close_active_file();
 void close_active();
 ACTIVE* find_news_group(const char* group);
 void update_active_entry(ACTIVE* a);
-// update_active_entry for a program that is stopping already: a failure is
-// reported on standard error and false returned, instead of a stop.
+// update_active_entry for a program that is taking back what it began: false
+// when the numbers could not be written, instead of a stop (the caller says
+// what that leaves).
 bool try_update_active_entry(ACTIVE* a);
 char* make_news_group_name(const char* ng);
 POST_GROUPS* post_group_file();

@@ -111,7 +111,8 @@ void undo_unfinished_store() {
     if (undo.index_end >= 0) plat_truncate(undo.index_path.c_str(), undo.index_end);
     undo.group->hi_num--;
     if (!try_update_active_entry(undo.group))
-        err_printf("zadaror: %s keeps the number of an article it does not hold; "
+        err_printf("active file update failed for %s\n"
+                   "zadaror: %s keeps the number of an article it does not hold; "
                    "grpheal %s mends it\n",
-                   undo.group->group, undo.group->group);
+                   undo.group->group, undo.group->group, undo.group->group);
 }

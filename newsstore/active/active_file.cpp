@@ -3,7 +3,6 @@
 #include "newsstore/newsstore.h"
 
 #include "platform/fatal.h"
-#include "platform/output.h"
 #include "platform/file.h"
 
 #include <cstdio>
@@ -155,11 +154,7 @@ void update_active_entry(ACTIVE* a) {
     if (!write_active_entry(a)) fatal_exit(1, "active file update failed for %s\n", a->group);
 }
 
-bool try_update_active_entry(ACTIVE* a) {
-    if (write_active_entry(a)) return true;
-    err_printf("active file update failed for %s\n", a->group);
-    return false;
-}
+bool try_update_active_entry(ACTIVE* a) { return write_active_entry(a); }
 
 // The newsbase path of a group's text file, in one shared buffer that every
 // call overwrites.

@@ -29,7 +29,7 @@ void give_back(ACTIVE* group, const std::string& text_path, long text_end, long 
     plat_truncate(text_path.c_str(), text_end);
     if (index_end >= 0) plat_truncate((text_path + INDEX_SUFFIX).c_str(), index_end);
     group->hi_num--;
-    try_update_active_entry(group);
+    try_update_active_entry(group); // when even that fails, grpheal mends the group
 }
 
 // Stores the article in one group:
