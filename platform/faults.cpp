@@ -47,8 +47,7 @@ std::string text_between(const std::string& item, size_t from, char end) {
 
 void parse_item(FAULTS& f, const std::string& item) {
     if (item.rfind("full@", 0) == 0) f.full = number_after_at(item);
-    else if (item.rfind("fill@", 0) == 0)
-        f.fill = number_after_at(item);
+    else if (item.rfind("fill@", 0) == 0) f.fill = number_after_at(item);
     else if (item.rfind("kill@", 0) == 0) f.kill_at = number_after_at(item);
     else if (item.rfind("nomem@", 0) == 0) f.nomem_at = number_after_at(item);
     else if (item.rfind("freemem@", 0) == 0) f.freemem = number_after_at(item);
@@ -119,9 +118,7 @@ size_t fault_write_allowance(const char* host_path, size_t n, size_t in_place) {
     return allowed;
 }
 
-bool fault_counts_in_place() {
-    return faults().fill != NONE;
-}
+bool fault_counts_in_place() { return faults().fill != NONE; }
 
 void fault_note_written(const char* host_path, size_t n) {
     FAULTS& f = faults();

@@ -132,12 +132,12 @@ ACTIVE* find_news_group(const char* group) {
     return find_news_group("junk");
 }
 
+namespace {
+
 // Writes the group's numbers into its line of the active file and flushes
 // it. Only the 17 bytes of the two numbers change; a line whose numbers are
 // not two 8-digit fields, or numbers that no longer fit 8 digits, are
 // refused rather than written over the rest of the line.
-namespace {
-
 bool write_active_entry(ACTIVE* a) {
     char numbers[32];
     int n = std::snprintf(numbers, sizeof numbers, "%08ld %08ld", static_cast<long>(a->lo_num),

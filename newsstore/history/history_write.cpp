@@ -15,9 +15,7 @@
 
 PFILE* hist = nullptr;
 
-std::string history_path() {
-    return std::string(my_stuff.news_dir) + "history";
-}
+std::string history_path() { return std::string(my_stuff.news_dir) + "history"; }
 
 namespace {
 
