@@ -15,12 +15,6 @@
 
 namespace {
 
-// The new text, its index, and the old index lines of the kept articles
-// (the index the old text has while the numbers move).
-constexpr const char NEW_TEXT_SUFFIX[] = ".NEW";
-constexpr const char NEW_INDEX_SUFFIX[] = ".NDX";
-constexpr const char KEPT_INDEX_SUFFIX[] = ".ODX";
-
 struct GROUP_PATHS {
     std::string text, index, new_text, new_index, kept_index;
 };
@@ -82,7 +76,9 @@ void open_group_files(REWRITE& r) {
     source_map(old_text);
     source_open(old_index, open_or_stop(r.paths.index, "rb", "can't open old index"));
     source_map(old_index);
-    leftovers = {r.paths.new_text, r.paths.new_index, r.paths.kept_index};
+    // removed in this order: a G.NDX left alone always means that G.NEW
+    // was renamed over G (finish_stopped_rewrite)
+    leftovers = {r.paths.new_index, r.paths.new_text, r.paths.kept_index};
     sink_open(new_text, open_or_stop(r.paths.new_text, "wb", "can't create new text"));
     old_text.holder = &new_text; // kept articles go from where they are read to the file
     sink_open(new_index, open_or_stop(r.paths.new_index, "wb", "can't create new index"));
@@ -196,8 +192,9 @@ bool replace_group_files(REWRITE& r, GROUP_RESULT& result) {
 // A stop between 2 and 3 leaves an index whose first line is above
 // lo_num + 1: the reader names it, and grpheal gives the group back with
 // every article and number. Between 4 and 5 (two renames, nothing written
-// between them) the index has the offsets of the old text, and grpheal
-// rebuilds exactly the expired group.
+// between them) the index has the offsets of the old text: the next run
+// finishes step 5 before it looks at the group (finish_stopped_rewrite),
+// and grpheal too rebuilds exactly the expired group.
 GROUP_RESULT rewrite_group(ACTIVE* group) {
     REWRITE r{};
     r.group = group;

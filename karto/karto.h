@@ -93,6 +93,7 @@ void undo_commit();
 void close_group_files();
 void drop_group_files();
 void cut_uncounted_lines(const ACTIVE* gp, const char* index_path);
+void cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path);
 
 // store.cpp: one collected article into its groups and the history.
 void store_article(int32_t stamp);

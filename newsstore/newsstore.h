@@ -111,6 +111,10 @@ void close_active_file();
 void close_active();
 ACTIVE* find_news_group(const char* group);
 void update_active_entry(ACTIVE* a);
+// update_active_entry for a program that is taking back what it began: false
+// when the numbers could not be written, instead of a stop (the caller says
+// what that leaves).
+bool try_update_active_entry(ACTIVE* a);
 char* make_news_group_name(const char* ng);
 POST_GROUPS* post_group_file();
 int16_t check_valid_post_group(const char* ng);

@@ -110,6 +110,27 @@ TEST_F(History, loading_stops_when_the_memory_reserve_is_reached) {
     free_hist_list();
 }
 
+TEST_F(History, a_record_cut_off_by_a_stop_is_taken_off_before_the_next_one_is_appended) {
+    open_store();
+    find_news_group("comp.lang.c")->hi_num = 12;
+    find_news_group("comp.std.c")->hi_num = 3;
+    std::string whole = "<one@x> 700000000 comp.lang.c 00000011  comp.std.c 00000002  \n";
+    std::string long_torn = "<cut@x> 700000000" + std::string(600, ' ') + "comp.lang.c 0000";
+    for (const std::string& before : {std::string(), whole}) {
+        for (const std::string& torn : {std::string("<cut@x> 7000"), long_torn}) {
+            write_file(news->file("history"), before + torn);
+            ::testing::internal::CaptureStderr();
+            record("<two@x>", "comp.lang.c,comp.std.c");
+            std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(read_file(news->file("history")),
+                      before + "<two@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n");
+            EXPECT_EQ(said, "history: cut " + std::to_string(torn.size()) +
+                                " bytes of a record cut off at the end of " + news->news() +
+                                "\\history\n");
+        }
+    }
+}
+
 TEST_F(History, a_missing_file_stops_the_reader) {
     open_store();
     std::remove(news->file("history").c_str());

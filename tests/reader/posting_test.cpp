@@ -1,6 +1,8 @@
 #include "compose_fixture.h"
 #include "tests/support/faults.h"
 
+#include "tests/support/store_rules.h"
+
 namespace {
 
 using V = std::vector<std::string>;
@@ -356,6 +358,22 @@ TEST_F(Posting, a_failed_write_to_a_group_is_reported_and_the_post_still_queued)
     EXPECT_EQ(message_line(), "*** Couldn't store the post in comp.lang.c - press any key ***");
     EXPECT_TRUE(ran("uucp", 2));
     EXPECT_TRUE(left_behind().empty());
+}
+
+// Wherever the disk fills up, the group keeps its index in step with its
+// numbers and no torn entry: a copy not written whole is taken back out
+// (its number given back by rewriting the active entry in place, which a
+// full disk still takes).
+TEST_F(Posting, a_post_that_meets_a_full_disk_leaves_its_group_whole) {
+    for (int full = 0; full <= 1500; full += 60) {
+        set_faults(("fill@" + std::to_string(full)).c_str());
+        post_new("comp.lang.c", "disk full", "s     ");
+        set_faults(nullptr);
+        EXPECT_EQ(describe(store_rule_violations(news->news(), RULES_WHOLE_TEXT)), "") << full;
+    }
+    post_new("comp.lang.c", "room again", "s");
+    EXPECT_EQ(describe(store_rule_violations(news->news(), RULES_WHOLE_TEXT)), "");
+    EXPECT_NE(index("complang").find(" room again\n"), std::string::npos);
 }
 
 TEST_F(Posting, a_post_log_that_cannot_be_opened_is_skipped) {
