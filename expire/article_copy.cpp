@@ -44,26 +44,27 @@ void finish_line(TEXT_SOURCE& from, TEXT_SINK& to) {
     }
 }
 
-// Holds the bytes up to the next line that begins with a byte that a
-// separator or a "Subject:" line begins with; from.start is then at it.
-// line_start tells whether from.start begins a line. False when the file
-// ends first.
-bool skip_to_marked_line(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
+// A search of the unread bytes p[0, n) for where the copy goes on; whether
+// p[0] begins a line is told. SIZE_MAX when the bytes hold no such place.
+using SEARCH = size_t (*)(const char* p, size_t n, bool line_start);
+
+// Holds the bytes up to the first place search finds, where from.start is
+// then; false when the file ends first (all of it held). The last keep
+// bytes of a buffer wait for the next one, where they may begin the place.
+bool hold_up_to(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start, SEARCH search, size_t keep) {
     for (;;) {
         const char* p = from.bytes + from.start;
         size_t n = from.end - from.start;
-        size_t k = find_marked_line(p, n, line_start);
+        size_t k = search(p, n, line_start);
         if (k != NOT_FOUND) {
             sink_hold(to, p, k);
             from.start += k;
             return true;
         }
-        // The last byte tells whether the one after it begins a line: it
-        // waits for the next buffer.
-        size_t take = n ? n - 1 : 0;
+        size_t take = n < keep ? 0 : n - keep;
         sink_hold(to, p, take);
         from.start += take;
-        if (take) line_start = false;
+        if (take) line_start = p[take - 1] == '\n';
         if (!source_refill(from)) {
             sink_hold(to, from.bytes + from.start, from.end - from.start);
             from.start = from.end;
@@ -72,31 +73,17 @@ bool skip_to_marked_line(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
     }
 }
 
+// Holds the bytes up to the next line that begins with a byte that a
+// separator or a "Subject:" line begins with (the byte before it waits
+// for the next buffer with it); false when the file ends first.
+bool skip_to_marked_line(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
+    return hold_up_to(from, to, line_start, find_marked_line, 1);
+}
+
 // Copies up to and including the first separator line, or to the end of
 // the file.
 void copy_to_separator(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
-    for (;;) {
-        const char* p = from.bytes + from.start;
-        size_t n = from.end - from.start;
-        size_t k = find_separator(p, n, line_start);
-        if (k != NOT_FOUND) {
-            sink_hold(to, p, k);
-            from.start += k;
-            finish_line(from, to);
-            return;
-        }
-        // The last bytes may hold the start of a separator: they wait for
-        // the next buffer.
-        size_t take = n < SEPARATOR_LEN ? 0 : n - (SEPARATOR_LEN - 1);
-        sink_hold(to, p, take);
-        from.start += take;
-        if (take) line_start = p[take - 1] == '\n';
-        if (!source_refill(from)) {
-            sink_hold(to, from.bytes + from.start, from.end - from.start);
-            from.start = from.end;
-            return;
-        }
-    }
+    if (hold_up_to(from, to, line_start, find_separator, SEPARATOR_LEN - 1)) finish_line(from, to);
 }
 
 } // namespace
