@@ -50,7 +50,8 @@ using SEARCH = size_t (*)(const char* p, size_t n, bool line_start);
 
 // Holds the bytes up to the first place search finds, where from.start is
 // then; false when the file ends first (all of it held). The last keep
-// bytes of a buffer wait for the next one, where they may begin the place.
+// bytes of a buffer wait for the next one, where they may begin the place;
+// whether the next buffer begins a line goes over with the last byte held.
 bool hold_up_to(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start, SEARCH search, size_t keep) {
     for (;;) {
         const char* p = from.bytes + from.start;
@@ -74,10 +75,10 @@ bool hold_up_to(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start, SEARCH search
 }
 
 // Holds the bytes up to the next line that begins with a byte that a
-// separator or a "Subject:" line begins with (the byte before it waits
-// for the next buffer with it); false when the file ends first.
+// separator or a "Subject:" line begins with; false when the file ends
+// first.
 bool skip_to_marked_line(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
-    return hold_up_to(from, to, line_start, find_marked_line, 1);
+    return hold_up_to(from, to, line_start, find_marked_line, 0);
 }
 
 // Copies up to and including the first separator line, or to the end of
