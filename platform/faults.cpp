@@ -60,9 +60,9 @@ void parse_item(FAULTS& f, const std::string& item) {
     else if (item.rfind("trace=", 0) == 0) f.trace_path = item.substr(6);
 }
 
-FAULTS parse_faults(const char* spec) {
+FAULTS parse_faults(const char* text) {
     FAULTS f;
-    std::string all = spec ? spec : "";
+    std::string all = text ? text : "";
     size_t start = 0;
     while (start <= all.size()) {
         size_t comma = all.find(',', start);
