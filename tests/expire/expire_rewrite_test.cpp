@@ -168,6 +168,20 @@ TEST_F(ExpireRewrite, files_that_cannot_be_opened_or_made_stop_the_run) {
     }
 }
 
+TEST_F(ExpireRewrite, an_old_text_that_cannot_be_read_stops_the_run_and_keeps_the_group) {
+    store("complang", {old_article("a"), new_article("b")});
+    // a directory opens but gives a read error, and cannot be mapped
+    std::remove(news.text("complang").c_str());
+    make_dir(news.text("complang"));
+    auto before = snapshot();
+    RUN_RESULT r = expire("7", "y");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\nexpire: can't read old text, " + news.text("complang") + "\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(leftovers("complang"));
+}
+
 TEST_F(ExpireRewrite, real_articles_are_kept_byte_for_byte) {
     std::vector<ART> arts;
     int i = 0;
