@@ -162,14 +162,14 @@ TEST_F(ExpireFaults, a_rewrite_stopped_between_its_renames_is_finished_by_the_ne
     size_t sixth_line = 0;
     for (int line = 0; line < 5; line++) sixth_line = old_index.find('\n', sixth_line) + 1;
     ART later = new_article("stored in between");
-    spec("complang").lo = 5; // the numbers the run left
-    spec("compstd").lo = 1;
+    group_of("complang").lo = 5; // the numbers the run left
+    group_of("compstd").lo = 1;
 
     // nothing stored since; an article stored since; the same, and an
     // earlier try of the next run stopped half-way through its line
     for (int since : {0, 1, 2}) {
         restore(after);
-        spec("complang").hi = 10;
+        group_of("complang").hi = 10;
         write_file(news.index("complang"), old_index.substr(sixth_line)); // the trimmed index
         std::string new_index = after.at(news.index("complang"));
         std::vector<ART> expected = kept;

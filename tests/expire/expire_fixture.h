@@ -71,7 +71,7 @@ class ExpireTest : public ::testing::Test {
     explicit ExpireTest(std::vector<GROUP_SPEC> specs = standard_groups())
         : groups(std::move(specs)), news(groups) {}
 
-    GROUP_SPEC& spec(const std::string& gp_file) {
+    GROUP_SPEC& group_of(const std::string& gp_file) {
         for (GROUP_SPEC& g : groups)
             if (g.file == gp_file) return g;
         throw std::runtime_error("no group " + gp_file);
@@ -85,7 +85,7 @@ class ExpireTest : public ::testing::Test {
 
     // Stores the articles after the group's last one, as the unpacker does.
     void store(const std::string& gp_file, const std::vector<ART>& arts) {
-        GROUP_SPEC& g = spec(gp_file);
+        GROUP_SPEC& g = group_of(gp_file);
         std::string text = read_file(news.text(gp_file));
         std::string index = read_file(news.index(gp_file));
         for (const ART& a : arts) {

@@ -54,7 +54,7 @@ TEST_F(ExpireRewrite, an_article_exactly_as_old_as_the_limit_stays) {
     auto empty = snapshot();
     for (const CASE& c : cases) {
         restore(empty);
-        spec("complang").hi = 40;
+        group_of("complang").hi = 40;
         ART probe = sized_article(c.stamp, "probe", 300), young = sized_article(NOW, "young", 300);
         store("complang", {probe, young});
         RUN_RESULT r = expire(c.days, "y");
@@ -224,7 +224,7 @@ TEST_F(ExpireRewrite, a_last_article_cut_off_before_its_separator_is_kept_to_the
     char line[INDEX_LINE_MAX + 1];
     format_index_line(line, static_cast<int32_t>(gone.text.size() + 9), 42, NOW, " cut\n");
     append_file(news.index("complang"), line);
-    spec("complang").hi = 42;
+    group_of("complang").hi = 42;
     write_active();
     ASSERT_EQ(expire("7", "y").code, 0);
     EXPECT_EQ(read_file(news.text("complang")), cut);
@@ -239,7 +239,7 @@ TEST_F(ExpireRewrite, articles_across_the_end_of_a_read_buffer_are_kept_whole) {
     auto empty = snapshot();
     for (long shift = -9; shift <= 2; shift++) {
         restore(empty);
-        spec("complang").hi = 40;
+        group_of("complang").hi = 40;
         // the big article's separator line begins TEXT_BUFFER_SIZE + shift
         // bytes after the article's start, behind its last line feed and
         // the blank line
