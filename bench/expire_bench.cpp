@@ -5,9 +5,18 @@
 // it, as any safe rewrite must: the file system then allocates the new
 // file's blocks and frees the old one's.
 //
+// Every file is in the page cache for all three, and each figure is the
+// best of ROUNDS rounds on a newsbase built afresh. They run twice: on a
+// newsbase just written (its files not yet on the disk, as the figures
+// were first taken), and on one that is on the disk, as the newsbase of a
+// system in use is: there the file system has more to do when it frees
+// the old files. In the second run the disks are synced before each timed
+// step, so that no step waits for what the one before it wrote either.
+//
 //   expire_bench [directory]     (default: a directory under /tmp)
 #include "expire/expire.h"
 
+#include "platform/disk_sync.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
@@ -26,7 +35,7 @@ constexpr int HISTORY_RECORDS = 20000;
 constexpr int32_t NOW = 800000000;
 constexpr int32_t DAY = 86400;
 constexpr int32_t LIMIT = 14 * DAY;
-constexpr int ROUNDS = 3;
+constexpr int ROUNDS = 5;
 constexpr size_t BLOCK = 1 << 20;
 
 char block[BLOCK];
@@ -166,35 +175,59 @@ bool expired_as_expected(const std::vector<GROUP_FILES>& groups) {
     return true;
 }
 
+struct FIGURES {
+    double floor = 1e9, replace = 1e9, expire = 1e9;
+    long kept = 0;
+};
+
+// The best of ROUNDS rounds, each on a newsbase built afresh; on_disk
+// syncs the disks before each timed step, the newsbase's building included.
+bool measure(const std::string& dir, const std::vector<std::string>& demo, bool on_disk,
+             FIGURES& best) {
+    auto settle = [on_disk] {
+        if (on_disk) plat_sync_disks();
+    };
+    for (int round = 0; round < ROUNDS; round++) {
+        std::vector<GROUP_FILES> groups = build_newsbase(dir, demo);
+        best.kept = 0;
+        for (const GROUP_FILES& g : groups) {
+            read_whole(g.text);
+            best.kept += g.size - g.kept_from;
+        }
+        settle();
+        best.floor = std::min(best.floor, copy_kept_bytes(groups));
+        settle();
+        best.replace = std::min(best.replace, copy_and_replace(groups));
+        settle();
+        best.expire = std::min(best.expire, run_expire(dir));
+        if (!expired_as_expected(groups)) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : "/tmp/wrenfeld-expire-bench";
     std::vector<std::string> demo = demo_articles();
-    double floor = 1e9, replace = 1e9, expire = 1e9;
-    long kept = 0;
-    for (int round = 0; round < ROUNDS; round++) {
-        std::vector<GROUP_FILES> groups = build_newsbase(dir, demo);
-        kept = 0;
-        for (const GROUP_FILES& g : groups) {
-            read_whole(g.text);
-            kept += g.size - g.kept_from;
-        }
-        floor = std::min(floor, copy_kept_bytes(groups));
-        replace = std::min(replace, copy_and_replace(groups));
-        expire = std::min(expire, run_expire(dir));
-        if (!expired_as_expected(groups)) {
-            err_printf("expire_bench: the groups were not expired as expected\n");
-            return 1;
-        }
+    FIGURES cached, on_disk;
+    if (!measure(dir, demo, false, cached) || !measure(dir, demo, true, on_disk)) {
+        err_printf("expire_bench: the groups were not expired as expected\n");
+        return 1;
     }
     std::filesystem::remove_all(dir);
     out_printf("expire of %d articles in %d groups, the older half removed, %ld MB kept\n",
-               GROUPS * ARTICLES_PER_GROUP, GROUPS, kept / 1000000);
-    out_printf("floor: copying the kept bytes once        %.3f s\n", floor);
-    out_printf("       the same, renamed over old files   %.3f s\n", replace);
-    out_printf("expire                                    %.3f s\n", expire);
-    out_printf("ratio: %.2f against the floor (target: at most 2), %.2f with the replacement\n",
-               expire / floor, expire / replace);
+               GROUPS * ARTICLES_PER_GROUP, GROUPS, cached.kept / 1000000);
+    out_printf("                                          just written   on the disk\n");
+    out_printf("floor: copying the kept bytes once        %7.3f s      %7.3f s\n", cached.floor,
+               on_disk.floor);
+    out_printf("       the same, renamed over old files   %7.3f s      %7.3f s\n", cached.replace,
+               on_disk.replace);
+    out_printf("expire                                    %7.3f s      %7.3f s\n", cached.expire,
+               on_disk.expire);
+    out_printf("ratio against the floor (target: at most 2)  %5.2f          %5.2f\n",
+               cached.expire / cached.floor, on_disk.expire / on_disk.floor);
+    out_printf("ratio against the floor with the replacement %5.2f          %5.2f\n",
+               cached.expire / cached.replace, on_disk.expire / on_disk.replace);
     return 0;
 }

@@ -1,7 +1,9 @@
 // Opening a big group: the time of load_threads on an index of 32,000
 // articles in 10,000 threads, against the floor of reading the same index
 // line by line without threading, and against threading by walking the
-// thread list for every line (the way the loading was first written).
+// thread list for every line (the way the loading was first written). For
+// comparison it also times reading the index line by line through one
+// large buffer, as load_threads reads it.
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 #include "platform/file.h"
@@ -58,8 +60,8 @@ std::string make_index() {
     return index;
 }
 
-// Reading the index as load_threads does, without threading: the floor;
-// with parse, each line is also taken apart as every index reader does.
+// Reading the index line by line, without threading: the floor; with
+// parse, each line is also taken apart as every index reader does.
 int read_lines(ACTIVE* group, bool parse) {
     std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
     PFILE* f = pf_open(name.c_str(), "rb");
@@ -72,6 +74,21 @@ int read_lines(ACTIVE* group, bool parse) {
     }
     pf_close(f);
     return sum < 0 ? 0 : lines;
+}
+
+// Reading the index line by line through the buffer load_threads uses.
+int read_buffered_lines(ACTIVE* group) {
+    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    PFILE* f = pf_open(name.c_str(), "rb");
+    INDEX_READER in;
+    index_reader_open(&in, f);
+    char line[INDEX_LINE_MAX + 1];
+    int lines = 0;
+    for (int32_t n = group->lo_num + 1; n <= group->hi_num && index_reader_line(&in, line); n++)
+        lines++;
+    index_reader_close(&in);
+    pf_close(f);
+    return lines;
 }
 
 // Threading by walking: each line's subject compared with every thread's
@@ -179,6 +196,8 @@ int main(int argc, char** argv) {
         30, [] {}, [&] { lines = read_lines(&group, false); });
     double parsed = best_ms(
         30, [] {}, [&] { read_lines(&group, true); });
+    double buffered = best_ms(
+        30, [] {}, [&] { read_buffered_lines(&group); });
     THREAD* table = nullptr;
     double loaded = threading_ms(profile ? 500 : 30, &table, [&] { return load_threads(&group); });
     THREAD* walked = nullptr;
@@ -190,6 +209,8 @@ int main(int argc, char** argv) {
     out_printf("  floor: reading the index line by line   %8.2f ms\n", floor);
     out_printf("  reading and parsing each line           %8.2f ms   %6.2fx the floor\n", parsed,
                parsed / floor);
+    out_printf("  reading through one 64 KB buffer        %8.2f ms   %6.2fx the floor\n", buffered,
+               buffered / floor);
     out_printf(
         "  load_threads (subject table)            %8.2f ms   %6.2fx the floor (target 3x)\n",
         loaded, loaded / floor);

@@ -1,8 +1,10 @@
 // Copying one kept article from the old text file to the new one. Lines
 // are looked at where they begin: the first that begins with "Subject:"
 // gives the subject, the first that begins with the separator ends the
-// article. Once the subject is known, the rest is searched for the
-// separator alone, without stopping at every line.
+// article. Only the lines that begin with a byte that either begins with
+// are looked at, and once the subject is known, the rest is searched for
+// the separator alone. The bytes are not copied here: the new text holds
+// them where they are read, and they go to the file in large runs.
 #include "expire.h"
 
 #include <cstdint>
@@ -22,60 +24,67 @@ void take_subject(const char* piece, size_t n, char* subject) {
     subject[length] = 0;
 }
 
+// The first bytes are looked at before the whole key is compared: most
+// lines begin with neither.
 bool begins_with_separator(const char* p, size_t n) {
-    return n >= SEPARATOR_LEN && is_separator_line(p, true);
+    return n >= SEPARATOR_LEN && p[0] == ARTICLE_SEPARATOR[0] && is_separator_line(p, true);
+}
+
+bool begins_with_subject(const char* p, size_t n) {
+    return n >= SUBJECT_KEY_LEN && (p[0] | 0x20) == 's' && (p[1] | 0x20) == 'u' &&
+           text_compare_nocase_n(p, SUBJECT_KEY, SUBJECT_KEY_LEN) == 0;
 }
 
 // Copies the rest of the line in hand, through its line feed.
 void finish_line(TEXT_SOURCE& from, TEXT_SINK& to) {
     const char* piece;
     while (size_t n = source_piece(from, &piece)) {
-        sink_put(to, piece, n);
+        sink_hold(to, piece, n);
         if (piece[n - 1] == '\n') return;
     }
 }
 
-// Where the first separator line begins in p[0, n), looking at the
-// positions that leave room for a whole separator; line_start tells
-// whether p[0] begins a line.
-size_t find_separator(const char* p, size_t n, bool line_start) {
-    if (n < SEPARATOR_LEN) return NOT_FOUND;
-    if (line_start && is_separator_line(p, true)) return 0;
-    size_t last = n - SEPARATOR_LEN;
-    for (size_t k = 1; k <= last; k++) {
-        const void* at = std::memchr(p + k, ARTICLE_SEPARATOR[0], last + 1 - k);
-        if (!at) return NOT_FOUND;
-        k = static_cast<size_t>(static_cast<const char*>(at) - p);
-        if (p[k - 1] == '\n' && is_separator_line(p + k, true)) return k;
+// A search of the unread bytes p[0, n) for where the copy goes on; whether
+// p[0] begins a line is told. SIZE_MAX when the bytes hold no such place.
+using SEARCH = size_t (*)(const char* p, size_t n, bool line_start);
+
+// Holds the bytes up to the first place search finds, where from.start is
+// then; false when the file ends first (all of it held). The last keep
+// bytes of a buffer wait for the next one, where they may begin the place;
+// whether the next buffer begins a line goes over with the last byte held.
+bool hold_up_to(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start, SEARCH search, size_t keep) {
+    for (;;) {
+        const char* p = from.bytes + from.start;
+        size_t n = from.end - from.start;
+        size_t k = search(p, n, line_start);
+        if (k != NOT_FOUND) {
+            sink_hold(to, p, k);
+            from.start += k;
+            return true;
+        }
+        size_t take = n < keep ? 0 : n - keep;
+        sink_hold(to, p, take);
+        from.start += take;
+        if (take) line_start = p[take - 1] == '\n';
+        if (!source_refill(from)) {
+            sink_hold(to, from.bytes + from.start, from.end - from.start);
+            from.start = from.end;
+            return false;
+        }
     }
-    return NOT_FOUND;
+}
+
+// Holds the bytes up to the next line that begins with a byte that a
+// separator or a "Subject:" line begins with; false when the file ends
+// first.
+bool skip_to_marked_line(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
+    return hold_up_to(from, to, line_start, find_marked_line, 0);
 }
 
 // Copies up to and including the first separator line, or to the end of
 // the file.
 void copy_to_separator(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
-    for (;;) {
-        const char* p = from.buffer + from.start;
-        size_t n = from.end - from.start;
-        size_t k = find_separator(p, n, line_start);
-        if (k != NOT_FOUND) {
-            sink_put(to, p, k);
-            from.start += k;
-            finish_line(from, to);
-            return;
-        }
-        // The last bytes may hold the start of a separator: they wait for
-        // the next buffer.
-        size_t take = n < SEPARATOR_LEN ? 0 : n - (SEPARATOR_LEN - 1);
-        sink_put(to, p, take);
-        from.start += take;
-        if (take) line_start = p[take - 1] == '\n';
-        if (!source_refill(from)) {
-            sink_put(to, from.buffer + from.start, from.end - from.start);
-            from.start = from.end;
-            return;
-        }
-    }
+    if (hold_up_to(from, to, line_start, find_separator, SEPARATOR_LEN - 1)) finish_line(from, to);
 }
 
 } // namespace
@@ -83,22 +92,20 @@ void copy_to_separator(TEXT_SOURCE& from, TEXT_SINK& to, bool line_start) {
 bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subject) {
     source_seek(from, offset);
     subject[0] = 0;
-    bool line_start = true;
     const char* piece;
-    while (size_t n = source_piece(from, &piece)) {
-        sink_put(to, piece, n);
+    while (size_t n = source_piece(from, &piece)) { // a line begins with the piece
+        sink_hold(to, piece, n);
         bool line_end = piece[n - 1] == '\n';
-        if (line_start && begins_with_separator(piece, n)) {
+        if (begins_with_separator(piece, n)) {
             if (!line_end) finish_line(from, to);
             break;
         }
-        if (line_start && n >= SUBJECT_KEY_LEN &&
-            text_compare_nocase_n(piece, SUBJECT_KEY, SUBJECT_KEY_LEN) == 0) {
+        if (begins_with_subject(piece, n)) {
             take_subject(piece, n, subject);
             copy_to_separator(from, to, line_end);
             break;
         }
-        line_start = line_end;
+        if (!skip_to_marked_line(from, to, line_end)) break;
     }
     return !to.failed;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "newsstore/newsstore.h"
+#include "platform/file_map.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,12 @@ void walk_groups(ACTIVE* first);
 
 // ---------------------------------------------------------- one group
 
+// The temporary files of a group's rewrite, beside its text file: the new
+// text, its index, and the old index lines of the kept articles.
+inline constexpr const char NEW_TEXT_SUFFIX[] = ".NEW";
+inline constexpr const char NEW_INDEX_SUFFIX[] = ".NDX";
+inline constexpr const char KEPT_INDEX_SUFFIX[] = ".ODX";
+
 struct GROUP_RESULT {
     bool done;           // false: the group is as it was and counts for nothing
     int32_t deleted;     // articles removed
@@ -58,6 +65,10 @@ struct GROUP_RESULT {
 // low number; "no room" and failed replacements leave it as it was.
 GROUP_RESULT rewrite_group(ACTIVE* group);
 
+// Puts the new index of a rewrite that was stopped between its two
+// renames in place, so that the group's text and index agree again.
+void finish_stopped_rewrite(const ACTIVE* group);
+
 // Adds a rewritten group to the totals and shows its line.
 void record_group(const ACTIVE* group, const GROUP_RESULT& result);
 void print_summary();
@@ -68,26 +79,43 @@ inline constexpr size_t TEXT_BUFFER_SIZE = 1048576;
 inline constexpr int TEXT_LINE_MAX = 254; // text lines are taken in pieces of this many bytes
 inline constexpr int SUBJECT_SIZE = 256;
 
+struct TEXT_SINK;
+
 // The old text file, read through a buffer of its own, in whole buffers
-// behind the unread rest of a line.
+// behind the unread rest of a line, or mapped whole. A sink may hold bytes
+// of the buffer (see sink_hold): they are written before the buffer is
+// used again.
 struct TEXT_SOURCE {
     PFILE* file;
+    FILE_MAP map; // the whole file, when it is mapped
+    bool mapped;
+    const char* bytes; // buffer, or the mapped file
     char buffer[TEXT_LINE_MAX + TEXT_BUFFER_SIZE];
-    size_t start, end;  // the unread bytes are buffer[start, end)
-    long buffer_offset; // file offset of buffer[0]
+    size_t start, end;  // the unread bytes are bytes[start, end)
+    long buffer_offset; // file offset of bytes[0]
     bool at_end;
+    TEXT_SINK* holder; // none, or the sink that may hold bytes of the buffer
 };
 
-// A new text or index file, written through a buffer of its own.
+// A new text or index file, written through a buffer of its own. Bytes
+// that stay where they are until written (held) go to the file straight
+// from there, behind the buffered ones.
 struct TEXT_SINK {
     PFILE* file;
     char buffer[TEXT_BUFFER_SIZE];
     size_t used;
+    const char* held; // the held bytes: held[0, held_size)
+    size_t held_size;
     int32_t flushed; // bytes handed to the file
     bool failed;     // a write failed
 };
 
 void source_open(TEXT_SOURCE& from, PFILE* file);
+// Maps the whole file instead of reading it in buffers, where it can be.
+void source_map(TEXT_SOURCE& from);
+void source_close(TEXT_SOURCE& from); // unmaps and closes the file
+// Goes to a file offset; a negative one, which no file has, leaves the
+// source where it is (as a failed seek leaves a stream).
 void source_seek(TEXT_SOURCE& from, int32_t offset);
 // Reads behind the unread rest (less than TEXT_LINE_MAX bytes); false at
 // the end of the file.
@@ -98,11 +126,29 @@ size_t source_piece(TEXT_SOURCE& from, const char** piece);
 
 void sink_open(TEXT_SINK& to, PFILE* file);
 void sink_put(TEXT_SINK& to, const char* bytes, size_t n);
-bool sink_flush(TEXT_SINK& to); // false once a write failed
+// Takes n bytes that stay unchanged where they are until the next
+// sink_release or sink_flush (or a sink_hold of bytes elsewhere); bytes
+// right behind the ones held join them, so that a run of them goes to the
+// file in one write.
+void sink_hold(TEXT_SINK& to, const char* bytes, size_t n);
+void sink_release(TEXT_SINK& to); // writes what is buffered and held
+bool sink_flush(TEXT_SINK& to);   // false once a write failed
 int32_t sink_size(const TEXT_SINK& to);
 // An index line through the shared format; false once a write failed.
 bool sink_index_line(TEXT_SINK& to, int32_t offset, int32_t number, int32_t stamp,
                      const char* subject);
+
+// Where the first separator line begins in p[0, n), looking at the
+// positions that leave room for a whole separator; line_start tells
+// whether p[0] begins a line. SIZE_MAX when there is none.
+size_t find_separator(const char* p, size_t n, bool line_start);
+// The first k in p[0, n) where a line begins (p[k - 1] a line feed, or
+// k = 0 and line_start) with a byte that a separator or a "Subject:" line
+// begins with ("@", "s", "S"); SIZE_MAX when there is none.
+size_t find_marked_line(const char* p, size_t n, bool line_start);
+// The searches use the processor's widest compares where it has them;
+// tests turn them off to check the plain search too. Whether they are on.
+bool use_wide_search(bool on);
 
 // Copies the article that starts at offset in the old text to the new one:
 // its lines up to and including the first separator line, or to the end of

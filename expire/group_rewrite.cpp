@@ -15,12 +15,6 @@
 
 namespace {
 
-// The new text, its index, and the old index lines of the kept articles
-// (the index the old text has while the numbers move).
-constexpr const char NEW_TEXT_SUFFIX[] = ".NEW";
-constexpr const char NEW_INDEX_SUFFIX[] = ".NDX";
-constexpr const char KEPT_INDEX_SUFFIX[] = ".ODX";
-
 struct GROUP_PATHS {
     std::string text, index, new_text, new_index, kept_index;
 };
@@ -36,6 +30,17 @@ struct REWRITE {
 
 TEXT_SOURCE old_text, old_index;
 TEXT_SINK new_text, new_index, kept_index;
+
+// The trimmed index that step 2 puts in place is still being written out
+// by the file system when step 5 replaces it, and freeing it then would
+// wait for that write. A read handle on it lets it go later instead: after
+// the next group has been copied (or when the program ends).
+PFILE* replaced_index = nullptr;
+
+void let_go_of_replaced_index() {
+    if (replaced_index) pf_close(replaced_index);
+    replaced_index = nullptr;
+}
 
 // The temporary files of the group in hand, removed when the run stops on
 // the way.
@@ -68,15 +73,22 @@ PFILE* open_or_stop(const std::string& path, const char* mode, const char* messa
 
 void open_group_files(REWRITE& r) {
     source_open(old_text, open_or_stop(r.paths.text, "rb", "can't open old text"));
+    source_map(old_text);
     source_open(old_index, open_or_stop(r.paths.index, "rb", "can't open old index"));
-    leftovers = {r.paths.new_text, r.paths.new_index, r.paths.kept_index};
+    source_map(old_index);
+    // removed in this order: a G.NDX left alone always means that G.NEW
+    // was renamed over G (finish_stopped_rewrite)
+    leftovers = {r.paths.new_index, r.paths.new_text, r.paths.kept_index};
     sink_open(new_text, open_or_stop(r.paths.new_text, "wb", "can't create new text"));
+    old_text.holder = &new_text; // kept articles go from where they are read to the file
     sink_open(new_index, open_or_stop(r.paths.new_index, "wb", "can't create new index"));
     sink_open(kept_index, open_or_stop(r.paths.kept_index, "wb", "can't create new index"));
+    old_index.holder = &kept_index; // and so do the old index lines of the kept ones
 }
 
 // One line of the old index, as read and as parsed.
 struct OLD_LINE {
+    const char* piece; // in the read buffer of the old index
     char text[INDEX_LINE_MAX + 1];
     size_t length;
     INDEX_LINE entry;
@@ -86,9 +98,8 @@ struct OLD_LINE {
 // the rest of a longer line counts as the next line); a line with another
 // number, or none, ends the run.
 void read_index_line(OLD_LINE& line, int32_t expected) {
-    const char* piece;
-    line.length = source_piece(old_index, &piece);
-    std::memcpy(line.text, piece, line.length);
+    line.length = source_piece(old_index, &line.piece);
+    std::memcpy(line.text, line.piece, line.length);
     line.text[line.length] = 0;
     line.entry = parse_index_line(line.text);
     if (line.entry.number != expected) sequence_error(line.entry.number, expected);
@@ -103,7 +114,7 @@ bool keep_article(const OLD_LINE& line) {
     int32_t offset = sink_size(new_text);
     if (!copy_article(old_text, entry.offset, new_text, subject)) return false;
     const char* kept_subject = subject[0] ? subject : entry.subject;
-    sink_put(kept_index, line.text, line.length);
+    sink_hold(kept_index, line.piece, line.length);
     return sink_index_line(new_index, offset, entry.number, entry.stamp, kept_subject) &&
            !kept_index.failed;
 }
@@ -135,8 +146,8 @@ bool close_group_files() {
     bool written = close_sink(new_text);
     written = close_sink(new_index) && written;
     written = close_sink(kept_index) && written;
-    pf_close(old_text.file);
-    pf_close(old_index.file);
+    source_close(old_text);
+    source_close(old_index);
     return written;
 }
 
@@ -151,6 +162,7 @@ bool rename_over(const std::string& from, const std::string& to) {
 
 // Steps 2 to 5 of rewrite_group; false when the group stayed as it was.
 bool replace_group_files(REWRITE& r, GROUP_RESULT& result) {
+    replaced_index = pf_open(r.paths.kept_index.c_str(), "rb");
     if (!rename_over(r.paths.kept_index, r.paths.index)) return false;
     if (r.lo_num != r.group->lo_num) {
         r.group->lo_num = r.lo_num;
@@ -180,8 +192,9 @@ bool replace_group_files(REWRITE& r, GROUP_RESULT& result) {
 // A stop between 2 and 3 leaves an index whose first line is above
 // lo_num + 1: the reader names it, and grpheal gives the group back with
 // every article and number. Between 4 and 5 (two renames, nothing written
-// between them) the index has the offsets of the old text, and grpheal
-// rebuilds exactly the expired group.
+// between them) the index has the offsets of the old text: the next run
+// finishes step 5 before it looks at the group (finish_stopped_rewrite),
+// and grpheal too rebuilds exactly the expired group.
 GROUP_RESULT rewrite_group(ACTIVE* group) {
     REWRITE r{};
     r.group = group;
@@ -193,6 +206,7 @@ GROUP_RESULT rewrite_group(ACTIVE* group) {
     open_group_files(r);
     copy_group(r);
     if (!close_group_files()) r.no_room = true;
+    let_go_of_replaced_index();
     if (r.no_room) err_printf("expire: no room to expire %s\n", group->group);
     result.size_after = result.size_before;
     result.done = !r.no_room && replace_group_files(r, result);

@@ -60,6 +60,7 @@ void print_table_head() {
 
 void walk_groups(ACTIVE* first) {
     for (ACTIVE* group = first; group; group = group->next) {
+        finish_stopped_rewrite(group);
         WALK walk = offer_group(group);
         out_printf("\n");
         if (walk == WALK::QUIT) break;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -17,32 +18,43 @@ namespace {
 TEXT_SOURCE old_history;
 TEXT_SINK new_history;
 
-// Reads one record whole, however long; false at the end of the file.
-bool read_record(std::string& record) {
-    record.clear();
-    const char* piece;
-    while (size_t n = source_piece(old_history, &piece)) {
-        record.append(piece, n);
-        if (piece[n - 1] == '\n') break;
-    }
-    return !record.empty();
-}
-
 // The record's time stamp, the number its second word begins with; 0 for
 // a record without one.
-int32_t record_stamp(const std::string& record) {
-    const char* p = record.c_str();
+int32_t record_stamp(const char* p) {
     while (std::isspace(static_cast<unsigned char>(*p))) p++;
     while (*p && !std::isspace(static_cast<unsigned char>(*p))) p++;
     return static_cast<int32_t>(std::strtol(p, nullptr, 10));
 }
 
-// Copies the young records; false when they could not all be written.
+// The rest of a record longer than a piece, gathered behind its start.
+void read_long_record(std::string& record) {
+    const char* piece;
+    while (size_t n = source_piece(old_history, &piece)) {
+        record.append(piece, n);
+        if (piece[n - 1] == '\n') break;
+    }
+}
+
+// Copies the young records; false when they could not all be written. A
+// record of one piece, as nearly all are, goes from where it is read to
+// the new file as it stands.
 bool copy_young_records(int32_t now, int32_t limit) {
+    old_history.holder = &new_history;
+    const char* piece;
     std::string record;
-    while (read_record(record))
-        if (!record_is_old(now, limit, record_stamp(record)))
+    while (size_t n = source_piece(old_history, &piece)) {
+        if (piece[n - 1] == '\n') {
+            char line[TEXT_LINE_MAX + 1];
+            std::memcpy(line, piece, n);
+            line[n] = 0;
+            if (!record_is_old(now, limit, record_stamp(line))) sink_hold(new_history, piece, n);
+            continue;
+        }
+        record.assign(piece, n);
+        read_long_record(record);
+        if (!record_is_old(now, limit, record_stamp(record.c_str())))
             sink_put(new_history, record.data(), record.size());
+    }
     bool written = sink_flush(new_history);
     return pf_close(new_history.file) == 0 && written;
 }
@@ -65,9 +77,10 @@ void expire_history(int32_t now, int32_t limit) {
     PFILE* to = pf_open(fresh.c_str(), "wb");
     if (!to) fatal_exit(1, "expire: cannot open file %s for output\n", fresh.c_str());
     source_open(old_history, from);
+    source_map(old_history);
     sink_open(new_history, to);
     bool written = copy_young_records(now, limit);
-    pf_close(from);
+    source_close(old_history);
     if (!written) {
         plat_remove(fresh.c_str());
         err_printf("expire: no room to expire %s\n", path.c_str());

@@ -57,13 +57,16 @@ PFILE* open_existing(const std::string& path, long size) {
 
 std::vector<bool> looked; // by the groups' index in the active list
 
-// Looks at the group's index once per run, at its first opening.
-void check_index_once(const ACTIVE* gp, const std::string& index_path) {
+// Looks at the group's files once per run, at their first opening, and
+// takes off what a stopped run left behind the counted articles.
+void check_files_once(const ACTIVE* gp, const std::string& text_path,
+                      const std::string& index_path) {
     size_t at = static_cast<size_t>(gp->index);
     if (at >= looked.size()) looked.resize(at + 1, false);
     if (looked[at]) return;
     looked[at] = true;
     cut_uncounted_lines(gp, index_path.c_str());
+    cut_uncounted_text(gp, text_path.c_str(), index_path.c_str());
 }
 
 // Closes a slot's files and frees it; with checked, a write that did not
@@ -84,7 +87,7 @@ void close_slot(OPEN_GROUP& g, bool checked) {
 bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     std::string path = text_path(gp);
     g.index_path = path + INDEX_SUFFIX;
-    check_index_once(gp, g.index_path);
+    check_files_once(gp, path, g.index_path);
     long text_size = plat_file_size(path.c_str());
     g.text = open_existing(path, text_size);
     int err = errno;
@@ -174,8 +177,10 @@ void store_copy(int32_t stamp) {
 //      count from here.
 // A stop before step 3 leaves the group's numbers as they were and text
 // beyond its last indexed article, which no reader takes; index lines of
-// step 2 come off again (undo_commit, or the next run when killed). The
-// batch is still in place and its next run stores those articles again.
+// step 2 come off again (undo_commit, or the next run when killed), and
+// the next run cuts the text back to the counted articles before it
+// appends. The batch is still in place and its next run stores those
+// articles again.
 void commit_group() {
     if (!cur || !pending) return;
     if (pf_flush(cur->text) != 0) text_failed(news);

@@ -1,5 +1,6 @@
 // What a stopped run can leave behind a group's counted articles: index
-// lines that never reached the active file, the last one perhaps torn.
+// lines that never reached the active file, the last one perhaps torn, and
+// the text of articles that were never counted, the last one perhaps torn.
 #include "karto/karto.h"
 
 #include "platform/filesys.h"
@@ -34,6 +35,56 @@ long counted_part(const char* tail, long n, bool whole, int32_t hi_num) {
     return 0;
 }
 
+// The last line of the index, parsed into *last; false when the index is
+// empty or its last line is not whole.
+bool last_index_line(const char* index_path, INDEX_LINE* last, char* line) {
+    long size = plat_file_size(index_path);
+    if (size <= 0) return false;
+    PFILE* f = pf_open(index_path, "rb");
+    if (!f) return false;
+    long from = size > 2L * INDEX_LINE_MAX ? size - 2L * INDEX_LINE_MAX : 0;
+    char tail[2 * INDEX_LINE_MAX];
+    size_t n = pf_seek(f, from, PF_SEEK_SET) == 0 ? pf_read(tail, sizeof tail, f) : 0;
+    pf_close(f);
+    if (n == 0 || tail[n - 1] != '\n') return false;
+    size_t start = n - 1;
+    while (start > 0 && tail[start - 1] != '\n') start--;
+    if (start == 0 && from > 0) return false; // a line longer than any index line
+    copy_text(line, std::string(tail + start, n - start).c_str(), INDEX_LINE_MAX + 1);
+    *last = parse_index_line(line);
+    return true;
+}
+
+// Where the counted text of the group ends: behind the separator line of
+// its last indexed article, which must begin right behind a separator
+// line itself; 0 for a group without articles. -1 when the index is out
+// of step with the numbers or the text gives no such end: then nothing is
+// known to be uncounted.
+long counted_text_end(const ACTIVE* gp, const char* text_path, const char* index_path) {
+    INDEX_LINE last;
+    char line[INDEX_LINE_MAX + 1];
+    if (!last_index_line(index_path, &last, line))
+        return gp->hi_num == gp->lo_num && plat_file_size(index_path) == 0 ? 0 : -1;
+    if (last.number != gp->hi_num || last.offset < 0) return -1;
+    PFILE* f = pf_open(text_path, "rb");
+    if (!f) return -1;
+    char piece[16];
+    long end = -1;
+    bool at_start = last.offset == 0;
+    if (!at_start && pf_seek(f, last.offset - 8, PF_SEEK_SET) == 0)
+        at_start =
+            pf_getline_cut(piece, sizeof piece, f) == 8 && std::strcmp(piece, "@@@@END\n") == 0;
+    for (long at = last.offset, n; at_start && (n = pf_getline_cut(piece, sizeof piece, f)) > 0;) {
+        at += n;
+        if (is_separator_line(piece, true)) {
+            end = at;
+            break;
+        }
+    }
+    pf_close(f);
+    return end;
+}
+
 } // namespace
 
 // Cuts the index file back to its lines numbered up to the group's
@@ -55,4 +106,20 @@ void cut_uncounted_lines(const ACTIVE* gp, const char* index_path) {
     if (plat_truncate(index_path, from + keep) != 0)
         errormsgf("cannot cut uncounted lines off index %s - errno %d", index_path, errno);
     messagef("cut %ld bytes of uncounted lines off index %s", size - from - keep, index_path);
+}
+
+// Cuts the text file back to the end of the group's last counted article:
+// text behind it was appended by a run that stopped before it counted the
+// articles (they are in that run's batch, still in place), and the last of
+// them may be torn, which would make the next article's entry begin in
+// the middle of it. Done after cut_uncounted_lines and before anything is
+// appended; nothing is cut from a group whose index is out of step.
+void cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path) {
+    long size = plat_file_size(text_path);
+    if (size <= 0) return;
+    long keep = counted_text_end(gp, text_path, index_path);
+    if (keep < 0 || keep >= size) return;
+    if (plat_truncate(text_path, keep) != 0)
+        errormsgf("cannot cut uncounted text off %s - errno %d", text_path, errno);
+    messagef("cut %ld bytes of uncounted text off %s", size - keep, text_path);
 }

@@ -93,9 +93,10 @@ void undo_commit();
 void close_group_files();
 void drop_group_files();
 void cut_uncounted_lines(const ACTIVE* gp, const char* index_path);
+void cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path);
 // For a harness that runs process_cap on one fresh active list after
 // another in one process: closes the group files without a commit and
-// forgets the groups, the table that finds them and the indexes looked at.
+// forgets the groups, the table that finds them and the files looked at.
 void forget_group_table();
 void forget_groups();
 

@@ -111,6 +111,10 @@ void close_active_file();
 void close_active();
 ACTIVE* find_news_group(const char* group);
 void update_active_entry(ACTIVE* a);
+// update_active_entry for a program that is taking back what it began: false
+// when the numbers could not be written, instead of a stop (the caller says
+// what that leaves).
+bool try_update_active_entry(ACTIVE* a);
 char* make_news_group_name(const char* ng);
 POST_GROUPS* post_group_file();
 int16_t check_valid_post_group(const char* ng);
@@ -153,6 +157,23 @@ int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp, 
 
 // Writes an index line; true when the whole line was written.
 bool write_index_line(PFILE* f, int32_t offset, int32_t number, int32_t stamp, const char* subject);
+
+// An index file read line by line through a large buffer of its own: each
+// line comes as pf_gets with a buffer of INDEX_LINE_MAX + 1 bytes gives it
+// (up to and including its line feed, at most INDEX_LINE_MAX bytes, the
+// rest of a longer line as the next line), zero-terminated. The caller
+// opens and closes the file.
+struct INDEX_READER {
+    PFILE* file;
+    char* buffer;
+    size_t start, end; // the unread bytes are buffer[start, end)
+    bool at_end;
+};
+void index_reader_open(INDEX_READER* r, PFILE* file);
+void index_reader_close(INDEX_READER* r);
+// The next line into line (INDEX_LINE_MAX + 1 bytes); its length, 0 at the
+// end of the file.
+size_t index_reader_line(INDEX_READER* r, char* line);
 
 PFILE* open_out_file(const char* ng);
 PFILE* open_index_file(const char* ng);

@@ -2,10 +2,12 @@
 
 #include "environment.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@ constexpr long long NONE = -1;
 
 struct FAULTS {
     long long full = NONE;
+    long long fill = NONE;
     std::string short_match;
     long long short_at = NONE;
     long long kill_at = NONE;
@@ -23,6 +26,7 @@ struct FAULTS {
     long long nomem_at = NONE;
     long long freemem = NONE;
     long long freedisk = NONE;
+    std::string trace_path;
     // running counts
     long long written = 0;
     long long short_written = 0;
@@ -43,6 +47,7 @@ std::string text_between(const std::string& item, size_t from, char end) {
 
 void parse_item(FAULTS& f, const std::string& item) {
     if (item.rfind("full@", 0) == 0) f.full = number_after_at(item);
+    else if (item.rfind("fill@", 0) == 0) f.fill = number_after_at(item);
     else if (item.rfind("kill@", 0) == 0) f.kill_at = number_after_at(item);
     else if (item.rfind("nomem@", 0) == 0) f.nomem_at = number_after_at(item);
     else if (item.rfind("freemem@", 0) == 0) f.freemem = number_after_at(item);
@@ -52,18 +57,12 @@ void parse_item(FAULTS& f, const std::string& item) {
         f.short_at = number_after_at(item);
     } else if (item.rfind("rename=", 0) == 0) f.rename_match = item.substr(7);
     else if (item.rfind("open=", 0) == 0) f.open_match = item.substr(5);
+    else if (item.rfind("trace=", 0) == 0) f.trace_path = item.substr(6);
 }
 
-// The faults in force: parsed again whenever $WRENFELD_FAULTS changes,
-// with fresh counts.
-FAULTS& faults() {
-    static FAULTS f;
-    static std::string parsed_from;
-    const char* spec = plat_getenv("WRENFELD_FAULTS");
-    if (std::strcmp(spec ? spec : "", parsed_from.c_str()) == 0) return f; // every allocation asks
-    std::string all = spec ? spec : "";
-    parsed_from = all;
-    f = FAULTS{};
+FAULTS parse_faults(const char* text) {
+    FAULTS f;
+    std::string all = text ? text : "";
     size_t start = 0;
     while (start <= all.size()) {
         size_t comma = all.find(',', start);
@@ -72,6 +71,17 @@ FAULTS& faults() {
         start = comma + 1;
     }
     return f;
+}
+
+FAULTS current;
+bool loaded = false;
+
+// The faults in force: $WRENFELD_FAULTS as it was at the first question
+// (or at the last fault_reload), so that the services that ask on every
+// write and allocation pay one test when no fault is set.
+FAULTS& faults() {
+    if (!loaded) fault_reload();
+    return current;
 }
 
 bool matches(const std::string& match, const char* path) {
@@ -85,11 +95,29 @@ size_t limit_by(long long at, long long done, size_t n) {
     return static_cast<size_t>(room) < n ? static_cast<size_t>(room) : n;
 }
 
+// One line per write, appended with a single system call, so that a
+// process killed right after it leaves the whole line behind.
+void trace_write(const std::string& trace_path, long long before, size_t n, const char* path) {
+    int fd = ::open(trace_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return;
+    std::string line = std::to_string(before) + " " + std::to_string(n) + " " + path + "\n";
+    ssize_t rc = ::write(fd, line.data(), line.size());
+    (void)rc;
+    ::close(fd);
+}
+
 } // namespace
 
-size_t fault_write_allowance(const char* host_path, size_t n) {
+void fault_reload() {
+    current = parse_faults(plat_getenv("WRENFELD_FAULTS"));
+    loaded = true;
+}
+
+size_t fault_write_allowance(const char* host_path, size_t n, size_t in_place) {
     FAULTS& f = faults();
     size_t allowed = limit_by(f.full, f.written, n);
+    if (f.fill != NONE)
+        allowed = std::min(allowed, std::max(in_place, limit_by(f.fill, f.written, n)));
     if (matches(f.short_match, host_path)) {
         size_t s = limit_by(f.short_at, f.short_written, allowed);
         f.short_written += static_cast<long long>(s);
@@ -99,8 +127,11 @@ size_t fault_write_allowance(const char* host_path, size_t n) {
     return allowed;
 }
 
-void fault_note_written(size_t n) {
+bool fault_counts_in_place() { return faults().fill != NONE; }
+
+void fault_note_written(const char* host_path, size_t n) {
     FAULTS& f = faults();
+    if (!f.trace_path.empty() && n) trace_write(f.trace_path, f.written, n, host_path);
     f.written += static_cast<long long>(n);
     if (f.kill_at != NONE && f.written >= f.kill_at) kill(getpid(), SIGKILL);
 }

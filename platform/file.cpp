@@ -3,16 +3,21 @@
 #include "dos_path.h"
 #include "faults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 struct PFILE {
     FILE* f = nullptr;
     bool text = false;
     bool failed = false;
+    bool append = false; // every write goes to the end
+    long size = 0;       // the file's length, buffered writes included (kept up to
+                         // date while a fault counts where writes land)
     std::string path;
 };
 
@@ -44,6 +49,9 @@ PFILE* pf_open(const char* dos_path, const char* mode) {
     PFILE* pf = new PFILE;
     pf->f = f;
     pf->text = is_text_mode(mode);
+    pf->append = mode[0] == 'a';
+    struct stat st;
+    pf->size = ::fstat(::fileno(f), &st) == 0 ? static_cast<long>(st.st_size) : 0;
     pf->path = std::move(path);
     return pf;
 }
@@ -108,9 +116,14 @@ long pf_getline_cut(char* buf, int size, PFILE* f) {
 }
 
 size_t pf_write(const void* buf, size_t n, PFILE* f) {
-    size_t allowed = fault_write_allowance(f->path.c_str(), n);
+    // Where the write lands, when a fault asks: the part of it over bytes
+    // the file already has.
+    long at = !fault_counts_in_place() ? -1 : f->append ? f->size : std::ftell(f->f);
+    size_t in_place = at >= 0 && at < f->size ? std::min(n, static_cast<size_t>(f->size - at)) : 0;
+    size_t allowed = fault_write_allowance(f->path.c_str(), n, in_place);
     size_t done = allowed ? std::fwrite(buf, 1, allowed, f->f) : 0;
-    fault_note_written(done);
+    fault_note_written(f->path.c_str(), done);
+    if (at >= 0) f->size = std::max(f->size, at + static_cast<long>(done));
     if (done < n) f->failed = true;
     return done;
 }

@@ -4,6 +4,7 @@
 
 #include "newsstore/newsstore.h"
 #include "platform/fatal.h"
+#include "platform/output.h"
 #include "platform/truncate.h"
 
 #include <cerrno>
@@ -109,5 +110,9 @@ void undo_unfinished_store() {
     plat_truncate(undo.text_path.c_str(), undo.text_end);
     if (undo.index_end >= 0) plat_truncate(undo.index_path.c_str(), undo.index_end);
     undo.group->hi_num--;
-    update_active_entry(undo.group);
+    if (!try_update_active_entry(undo.group))
+        err_printf("active file update failed for %s\n"
+                   "zadaror: %s keeps the number of an article it does not hold; "
+                   "grpheal %s mends it\n",
+                   undo.group->group, undo.group->group, undo.group->group);
 }

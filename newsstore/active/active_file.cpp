@@ -132,19 +132,29 @@ ACTIVE* find_news_group(const char* group) {
     return find_news_group("junk");
 }
 
+namespace {
+
 // Writes the group's numbers into its line of the active file and flushes
 // it. Only the 17 bytes of the two numbers change; a line whose numbers are
 // not two 8-digit fields, or numbers that no longer fit 8 digits, are
 // refused rather than written over the rest of the line.
-void update_active_entry(ACTIVE* a) {
+bool write_active_entry(ACTIVE* a) {
     char numbers[32];
     int n = std::snprintf(numbers, sizeof numbers, "%08ld %08ld", static_cast<long>(a->lo_num),
                           static_cast<long>(a->hi_num));
     bool fits = n == NUMBERS_WIDTH && a->num_width == NUMBERS_WIDTH;
-    if (!fits || !active_file || pf_seek(active_file, a->num_pos + a->num_col, PF_SEEK_SET) != 0 ||
-        pf_write(numbers, NUMBERS_WIDTH, active_file) != NUMBERS_WIDTH || pf_flush(active_file) != 0)
-        fatal_exit(1, "active file update failed for %s\n", a->group);
+    return fits && active_file && pf_seek(active_file, a->num_pos + a->num_col, PF_SEEK_SET) == 0 &&
+           pf_write(numbers, NUMBERS_WIDTH, active_file) == NUMBERS_WIDTH &&
+           pf_flush(active_file) == 0;
 }
+
+} // namespace
+
+void update_active_entry(ACTIVE* a) {
+    if (!write_active_entry(a)) fatal_exit(1, "active file update failed for %s\n", a->group);
+}
+
+bool try_update_active_entry(ACTIVE* a) { return write_active_entry(a); }
 
 // The newsbase path of a group's text file, in one shared buffer that every
 // call overwrites.

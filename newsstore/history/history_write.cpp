@@ -5,6 +5,9 @@
 
 #include "platform/clock.h"
 #include "platform/fatal.h"
+#include "platform/filesys.h"
+#include "platform/output.h"
+#include "platform/truncate.h"
 
 #include <cstring>
 #include <string>
@@ -32,11 +35,54 @@ std::vector<std::string> split_group_names(const char* ng) {
     fatal_exit(1, "history: cannot write to file %s\n", history_path().c_str());
 }
 
+// Where the history file's whole records end: behind its last line feed
+// (0 when it has none); -1 when it cannot be read.
+long whole_records_end(const std::string& path, long size) {
+    PFILE* f = pf_open(path.c_str(), "rb");
+    if (!f) return -1;
+    char block[512];
+    long end = size, keep = 0;
+    while (end > 0) {
+        long from =
+            end > static_cast<long>(sizeof block) ? end - static_cast<long>(sizeof block) : 0;
+        size_t n = static_cast<size_t>(end - from);
+        if (pf_seek(f, from, PF_SEEK_SET) != 0 || pf_read(block, n, f) != n) {
+            keep = -1;
+            break;
+        }
+        const void* nl = memrchr(block, '\n', n);
+        if (nl) {
+            keep = from + (static_cast<const char*>(nl) - block) + 1;
+            break;
+        }
+        end = from;
+    }
+    pf_close(f);
+    return keep;
+}
+
+// A program stopped while it wrote a record leaves the record cut off at
+// the end of the file; it is taken off (the batch it came from is stored
+// again, record and all), so that the next record begins a line of its
+// own instead of running into it.
+void cut_torn_record(const std::string& path) {
+    long size = plat_file_size(path.c_str());
+    if (size <= 0) return;
+    long keep = whole_records_end(path, size);
+    if (keep < 0 || keep == size) return;
+    if (plat_truncate(path.c_str(), keep) != 0)
+        fatal_exit(1, "history: cannot cut the record cut off at the end of %s\n", path.c_str());
+    err_printf("history: cut %ld bytes of a record cut off at the end of %s\n", size - keep,
+               path.c_str());
+}
+
 } // namespace
 
-// Opens the history file for appending, creating it when it is missing.
+// Opens the history file for appending, creating it when it is missing,
+// after taking off a record that a stopped run left cut off.
 PFILE* open_hist_file() {
     std::string path = history_path();
+    cut_torn_record(path);
     hist = pf_open(path.c_str(), "ab");
     if (!hist) fatal_exit(1, "history: cannot open file %s for append\n", path.c_str());
     return hist;

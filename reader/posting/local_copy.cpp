@@ -3,6 +3,9 @@
 #include "posting.h"
 
 #include "platform/fatal.h"
+#include "platform/truncate.h"
+
+#include <string>
 
 namespace {
 
@@ -18,26 +21,40 @@ void copy_article(PFILE* data, PFILE* text) {
     }
 }
 
+// Takes a copy that could not be written whole back out of its group: both
+// files are cut back to where they ended and the number is given back, so
+// the group keeps its index in step and no torn entry stays in front of
+// the next one.
+void give_back(ACTIVE* group, const std::string& text_path, long text_end, long index_end) {
+    plat_truncate(text_path.c_str(), text_end);
+    if (index_end >= 0) plat_truncate((text_path + INDEX_SUFFIX).c_str(), index_end);
+    group->hi_num--;
+    try_update_active_entry(group); // when even that fails, grpheal mends the group
+}
+
 // Stores the article in one group:
 //   1. open_out_file reserves the next number in the active file;
 //   2. the entry and its separator go to the end of the text file;
 //   3. the index line goes to the end of the index file — the post is
 //      stored in the group from here on.
-// False when a write failed.
+// False when a write failed; the copy is then taken back out (give_back).
 bool store_in_group(PFILE* data, const char* name, const char* subject, int32_t stamp) {
     if (pf_seek(data, 0, PF_SEEK_SET) != 0) fatal_exit(1, "cannot rewind temp file\n");
     PFILE* text = open_out_file(name);
     if (!text) return true;
+    ACTIVE* group = find_news_group(name);
+    std::string text_path = make_news_group_name(group->group);
     long offset = pf_tell(text);
     copy_article(data, text);
     pf_puts(ARTICLE_END, text);
     bool written = pf_close(text) == 0;
     PFILE* index = open_index_file(name);
-    ACTIVE* group = find_news_group(name);
+    long index_end = pf_tell(index);
     written =
         write_index_line(index, static_cast<int32_t>(offset), group->hi_num, stamp, subject) &&
         written;
     written = pf_close(index) == 0 && written;
+    if (!written) give_back(group, text_path, offset, index_end);
     make_read_room(group);
     return written;
 }

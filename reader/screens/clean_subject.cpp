@@ -1,20 +1,16 @@
 // The subject under which an article is threaded.
-#include "reader/reader.h"
+#include "subject_table.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr int SUBJECT_MAX = 58;
+constexpr const char NO_SUBJECT[] = "<no subject>";
 
 // Space, tab, line feed, vertical tab, form feed, carriage return.
 bool is_blank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-char* skip_blanks(char* p) {
-    while (is_blank(*p)) p++;
-    return p;
 }
 
 // "re:" in any mix of letter case.
@@ -28,19 +24,31 @@ bool is_line_end(char c) {
 
 } // namespace
 
-// Normalises a subject in place (a buffer of at least 60 bytes): cut to 58
-// characters, leading blanks and any run of "re:" prefixes (each with the
-// blanks after it) removed, "<no subject>" for nothing left, and line
-// ends, tabs and carriage returns taken off the end. Trailing spaces stay.
+// The subject of a text field normalised into out (60 bytes), as
+// clean_subject makes it of a copy of the field: cut to 58 characters,
+// leading blanks and any run of "re:" prefixes (each with the blanks after
+// it) removed, "<no subject>" for nothing left, and line ends, tabs and
+// carriage returns taken off the end. Trailing spaces stay. out may be the
+// field itself. Returns the length.
+size_t normalise_subject(char* out, const char* field) {
+    const char* p = field;
+    const char* end = field + strnlen(field, SUBJECT_MAX);
+    while (p < end && is_blank(*p)) p++;
+    while (end - p >= 3 && is_reply_prefix(p))
+        for (p += 3; p < end && is_blank(*p);) p++;
+    size_t n = static_cast<size_t>(end - p);
+    if (n == 0) {
+        std::strcpy(out, NO_SUBJECT);
+        return sizeof NO_SUBJECT - 1;
+    }
+    std::memmove(out, p, n);
+    while (is_line_end(out[n - 1])) n--;
+    out[n] = 0;
+    return n;
+}
+
+// Normalises a subject in place (a buffer of at least 60 bytes).
 void clean_subject(char* subject) {
     subject[SUBJECT_MAX] = 0;
-    char* p = skip_blanks(subject);
-    while (is_reply_prefix(p)) p = skip_blanks(p + 3);
-    size_t n = std::strlen(p);
-    if (n == 0) {
-        std::strcpy(subject, "<no subject>");
-        return;
-    }
-    if (p != subject) std::memmove(subject, p, n + 1);
-    while (is_line_end(subject[n - 1])) subject[--n] = 0;
+    normalise_subject(subject, subject);
 }

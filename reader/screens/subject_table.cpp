@@ -4,7 +4,11 @@
 
 namespace {
 
+// The table starts with a slot for every article (up to a limit): half
+// full at one thread to every two articles, so that a group of the usual
+// sort is threaded without the table growing.
 constexpr uint32_t FIRST_SIZE = 1024;
+constexpr uint32_t BIGGEST_FIRST_SIZE = 65536;
 
 constexpr uint64_t ONES = 0x0101010101010101ull;
 
@@ -18,23 +22,41 @@ uint64_t fold_word(uint64_t w) {
     return w | (upper >> 2);
 }
 
-uint64_t mix(uint64_t h, uint64_t w) {
-    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
-    return h ^ (h >> 29);
+uint64_t load(const char* p, size_t n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    return fold_word(w);
 }
 
-// The hash of the folded subject, a word at a time.
+// Both halves of the 128-bit product.
+uint64_t mix(uint64_t a, uint64_t b) {
+    unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
+}
+
+constexpr uint64_t K0 = 0xa0761d6478bd642full, K1 = 0xe7037ed1a0b428dbull;
+
+// The hash of the folded subject, sixteen bytes to a step. The last step
+// takes the last sixteen bytes (over the ones before when they overlap),
+// so that every load is a whole word.
 uint32_t subject_hash(const char* subject, size_t n) {
-    uint64_t h = n;
-    for (; n >= 8; n -= 8, subject += 8) {
-        uint64_t w;
-        std::memcpy(&w, subject, 8);
-        h = mix(h, fold_word(w));
+    uint64_t h = n * K0;
+    uint64_t a, b;
+    if (n >= 16) {
+        const char* p = subject;
+        for (size_t left = n; left > 16; left -= 16, p += 16)
+            h = mix(load(p, 8) ^ h, load(p + 8, 8) ^ K1);
+        a = load(subject + n - 16, 8);
+        b = load(subject + n - 8, 8);
+    } else if (n >= 8) {
+        a = load(subject, 8);
+        b = load(subject + n - 8, 8);
+    } else {
+        a = load(subject, n);
+        b = 0;
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, subject, n);
-    h = mix(h, fold_word(tail));
-    return static_cast<uint32_t>(h >> 32);
+    h = mix(a ^ h, b ^ K1);
+    return static_cast<uint32_t>(mix(h, K0 ^ n));
 }
 
 // Replies mostly repeat a subject exactly; other letter cases are rarer.
@@ -43,17 +65,17 @@ bool same_subject(const char* a, const char* b, size_t length) {
     return std::memcmp(a, b, length + 1) == 0 || text_compare_nocase(a, b) == 0;
 }
 
-SUBJECT_SLOT* new_slots(uint32_t size) {
-    size_t bytes = sizeof(SUBJECT_SLOT) * size;
-    SUBJECT_SLOT* slots = static_cast<SUBJECT_SLOT*>(xmalloc(bytes));
-    std::memset(slots, 0, bytes);
-    return slots;
+template <typename T> T* new_array(uint32_t count) {
+    size_t bytes = sizeof(T) * count;
+    T* items = static_cast<T*>(xmalloc(bytes));
+    std::memset(items, 0, bytes);
+    return items;
 }
 
 SUBJECT_SLOT* free_slot(SUBJECT_TABLE* table, uint32_t hash) {
     uint32_t mask = table->size - 1;
     uint32_t i = hash & mask;
-    while (table->slots[i].thread) i = (i + 1) & mask;
+    while (table->slots[i].entry) i = (i + 1) & mask;
     return &table->slots[i];
 }
 
@@ -62,36 +84,54 @@ void grow(SUBJECT_TABLE* table) {
     SUBJECT_SLOT* old = table->slots;
     uint32_t old_size = table->size;
     table->size *= 2;
-    table->slots = new_slots(table->size);
+    table->slots = new_array<SUBJECT_SLOT>(table->size);
     for (uint32_t i = 0; i < old_size; i++)
-        if (old[i].thread) *free_slot(table, old[i].hash) = old[i];
+        if (old[i].entry) *free_slot(table, old[i].hash) = old[i];
     xfree(old);
+}
+
+SUBJECT_ENTRY* new_entry(SUBJECT_TABLE* table) {
+    if (table->used == table->room) {
+        SUBJECT_ENTRY* old = table->entries;
+        table->room *= 2;
+        table->entries = new_array<SUBJECT_ENTRY>(table->room);
+        std::memcpy(table->entries, old, sizeof(SUBJECT_ENTRY) * table->used);
+        xfree(old);
+    }
+    return &table->entries[table->used++];
 }
 
 } // namespace
 
-void subject_table_open(SUBJECT_TABLE* table) {
+void subject_table_open(SUBJECT_TABLE* table, int32_t articles) {
     table->size = FIRST_SIZE;
+    while (table->size < static_cast<uint32_t>(articles) && table->size < BIGGEST_FIRST_SIZE)
+        table->size *= 2;
     table->used = 0;
-    table->slots = new_slots(table->size);
+    table->slots = new_array<SUBJECT_SLOT>(table->size);
+    table->room = table->size / 2;
+    table->entries = new_array<SUBJECT_ENTRY>(table->room);
 }
 
 void subject_table_close(SUBJECT_TABLE* table) {
     xfree(table->slots);
-    table->slots = nullptr;
-    table->size = table->used = 0;
+    xfree(table->entries);
+    *table = SUBJECT_TABLE{};
 }
 
-SUBJECT_SLOT* subject_slot(SUBJECT_TABLE* table, const char* subject, size_t length) {
+SUBJECT_ENTRY* subject_entry(SUBJECT_TABLE* table, const char* subject, size_t length) {
     uint32_t hash = subject_hash(subject, length);
     uint32_t mask = table->size - 1;
-    for (uint32_t i = hash & mask; table->slots[i].thread; i = (i + 1) & mask) {
-        SUBJECT_SLOT* slot = &table->slots[i];
-        if (slot->hash == hash && same_subject(slot->thread->subject, subject, length)) return slot;
+    for (uint32_t i = hash & mask; table->slots[i].entry; i = (i + 1) & mask) {
+        const SUBJECT_SLOT& slot = table->slots[i];
+        SUBJECT_ENTRY* entry = &table->entries[slot.entry - 1];
+        if (slot.hash == hash && same_subject(entry->thread->subject, subject, length))
+            return entry;
     }
     if (2 * (table->used + 1) > table->size) grow(table);
-    table->used++;
     SUBJECT_SLOT* slot = free_slot(table, hash);
+    SUBJECT_ENTRY* entry = new_entry(table);
     slot->hash = hash;
-    return slot;
+    slot->entry = table->used;
+    return entry;
 }

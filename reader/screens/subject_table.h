@@ -9,22 +9,36 @@
 #include <cstddef>
 #include <cstdint>
 
-struct SUBJECT_SLOT {
-    THREAD* thread;  // none: the slot is free
+// A thread the table knows.
+struct SUBJECT_ENTRY {
+    THREAD* thread;  // none: just made, for the caller to fill
     ART_ENTRY* tail; // the thread's last article
+};
+
+// A slot of the table: small, so that the slots of the threads in use
+// stay in the cache.
+struct SUBJECT_SLOT {
     uint32_t hash;
+    uint32_t entry; // 1 + the entry's position; 0: the slot is free
 };
 
 struct SUBJECT_TABLE {
     SUBJECT_SLOT* slots;
     uint32_t size; // a power of two
     uint32_t used;
+    SUBJECT_ENTRY* entries; // in the order the threads were made
+    uint32_t room;
 };
 
-void subject_table_open(SUBJECT_TABLE* table);
+// A table for the threads of a group of that many articles.
+void subject_table_open(SUBJECT_TABLE* table, int32_t articles);
 void subject_table_close(SUBJECT_TABLE* table);
 
-// The slot of the thread whose subject equals subject (of length
-// characters) without regard to the case of A to Z; a free slot (thread
+// The entry of the thread whose subject equals subject (of length
+// characters) without regard to the case of A to Z; a new entry (thread
 // none) when there is none yet, which the caller fills at once.
-SUBJECT_SLOT* subject_slot(SUBJECT_TABLE* table, const char* subject, size_t length);
+SUBJECT_ENTRY* subject_entry(SUBJECT_TABLE* table, const char* subject, size_t length);
+
+// The normalised subject of an index line's subject field into out (60
+// bytes), as clean_subject makes it of a copy of the field; its length.
+size_t normalise_subject(char* out, const char* field);

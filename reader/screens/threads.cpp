@@ -1,5 +1,6 @@
 // The threads of the open group: built from its index file, counted and freed.
 #include "subject_table.h"
+#include "thread_blocks.h"
 
 #include "platform/console/console.h"
 #include "platform/fatal.h"
@@ -14,10 +15,11 @@ struct THREAD_LIST_BUILD {
     THREAD* first;
     THREAD* last;
     SUBJECT_TABLE table;
+    RECORD_BLOCKS records;
 };
 
-ART_ENTRY* new_entry(int32_t art_num, int32_t offset, ART_ENTRY* last) {
-    ART_ENTRY* e = static_cast<ART_ENTRY*>(xmalloc(sizeof(ART_ENTRY)));
+ART_ENTRY* new_entry(RECORD_BLOCKS* records, int32_t art_num, int32_t offset, ART_ENTRY* last) {
+    ART_ENTRY* e = static_cast<ART_ENTRY*>(take_record(records, sizeof(ART_ENTRY)));
     e->art_num = art_num;
     e->offset = offset;
     e->next = nullptr;
@@ -28,8 +30,9 @@ ART_ENTRY* new_entry(int32_t art_num, int32_t offset, ART_ENTRY* last) {
 
 // The subject is kept zero-filled to the end of its buffer (the table
 // compares whole subjects with their terminator).
-THREAD* new_thread(const char* subject, size_t length, ART_ENTRY* first_article, THREAD* last) {
-    THREAD* t = static_cast<THREAD*>(xmalloc(sizeof(THREAD)));
+THREAD* new_thread(RECORD_BLOCKS* records, const char* subject, size_t length,
+                   ART_ENTRY* first_article, THREAD* last) {
+    THREAD* t = static_cast<THREAD*>(take_record(records, sizeof(THREAD)));
     std::memset(t->subject, 0, sizeof t->subject);
     std::memcpy(t->subject, subject, length);
     t->count = 1;
@@ -43,18 +46,18 @@ THREAD* new_thread(const char* subject, size_t length, ART_ENTRY* first_article,
 
 // Files one article under its normalised subject: appended to the thread of
 // that subject, or the first article of a new thread at the end of the list.
-void add_article(THREAD_LIST_BUILD* b, const char* subject, int32_t art_num, int32_t offset) {
-    size_t length = std::strlen(subject);
-    SUBJECT_SLOT* slot = subject_slot(&b->table, subject, length);
-    if (slot->thread) {
-        slot->tail = new_entry(art_num, offset, slot->tail);
-        slot->thread->count++;
+void add_article(THREAD_LIST_BUILD* b, const char* subject, size_t length, int32_t art_num,
+                 int32_t offset) {
+    SUBJECT_ENTRY* known = subject_entry(&b->table, subject, length);
+    if (known->thread) {
+        known->tail = new_entry(&b->records, art_num, offset, known->tail);
+        known->thread->count++;
         return;
     }
-    slot->tail = new_entry(art_num, offset, nullptr);
-    slot->thread = new_thread(subject, length, slot->tail, b->last);
-    b->last = slot->thread;
-    if (!b->first) b->first = slot->thread;
+    known->tail = new_entry(&b->records, art_num, offset, nullptr);
+    known->thread = new_thread(&b->records, subject, length, known->tail, b->last);
+    b->last = known->thread;
+    if (!b->first) b->first = known->thread;
 }
 
 // The counter on the status row, written every tenth line; the terminal is
@@ -71,14 +74,6 @@ void show_progress(int processed) {
     if (processed % 1000 == 0) con_flush();
 }
 
-// The subject field of an index line, normalised.
-void thread_subject(char* subject, const char* field) {
-    size_t n = strnlen(field, sizeof(THREAD::subject) - 1);
-    std::memcpy(subject, field, n);
-    subject[n] = 0;
-    clean_subject(subject);
-}
-
 } // namespace
 
 // Reads the group's index file from its first line to the line of hi_num
@@ -92,26 +87,33 @@ THREAD* load_threads(ACTIVE* group) {
     PFILE* f = pf_open(name.c_str(), "rb");
     if (!f) fatal_exit(1, "\nwrenrd: can't open index file %s\n", name.c_str());
     THREAD_LIST_BUILD b{};
-    subject_table_open(&b.table);
+    subject_table_open(&b.table, group->hi_num - group->lo_num);
+    INDEX_READER in;
+    index_reader_open(&in, f);
     int processed = 0;
     for (int32_t expected = group->lo_num + 1; expected <= group->hi_num; expected++) {
         if (processed++ % 10 == 0) show_progress(processed - 1);
         char line[INDEX_LINE_MAX + 1];
-        if (!pf_gets(line, sizeof line, f)) fatal_exit(1, "\nwrenrd: index file is corrupt\n");
+        if (!index_reader_line(&in, line)) fatal_exit(1, "\nwrenrd: index file is corrupt\n");
         INDEX_LINE parsed = parse_index_line(line);
         if (parsed.number != expected)
             fatal_exit(1, "\nwrenrd: article %ld found when %ld expected\n",
                        static_cast<long>(parsed.number), static_cast<long>(expected));
         char subject[sizeof(THREAD::subject)];
-        thread_subject(subject, parsed.subject);
-        add_article(&b, subject, expected, parsed.offset);
+        size_t length = normalise_subject(subject, parsed.subject);
+        add_article(&b, subject, length, expected, parsed.offset);
     }
+    index_reader_close(&in);
     pf_close(f);
     subject_table_close(&b.table);
+    keep_record_blocks(&b.records, b.first);
     return b.first;
 }
 
+// A list that load_threads built goes back in whole blocks; one whose
+// records were allocated one by one, record by record.
 void free_threads(THREAD* first) {
+    if (free_record_blocks(first)) return;
     while (first) {
         THREAD* next = first->next;
         for (ART_ENTRY* a = first->articles; a;) {

@@ -95,7 +95,8 @@ TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
     int i = 0;
     for (const char* name : {"60154", "60171", "59848", "60181", "59904", "60191", "60222"}) {
         std::string text = read_file(std::string(WRENFELD_ARTICLES) + "/sci.space/" + name);
-        arts.push_back({i++ < 3 ? NOW - 30 * DAY : NOW - DAY, text, " from the batch\n"});
+        arts.push_back(
+            {i++ < 3 ? NOW - 30 * DAY : NOW - DAY, text, " " + header_value(text, "Subject:") + "\n"});
     }
     store("complang", arts);
     std::string old_history = "<old@x> 000000100 comp.lang.c 00000001  junk 00000001  \n";
@@ -128,7 +129,7 @@ TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
             expect_holds("complang", 1, arts);
         } else if (n <= active_end) {
             EXPECT_FALSE(v.readable) << n;
-            EXPECT_NE(v.fault.find("line numbered 4 where 1 belongs"), std::string::npos)
+            EXPECT_NE(v.fault.find("numbered 4 where 1 belongs"), std::string::npos)
                 << v.fault;
             RUN_RESULT heal = run_program("grpheal", {"comp.lang.c"}, env());
             ASSERT_EQ(heal.code, 0) << heal.err;
@@ -144,3 +145,49 @@ TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
 }
 
 } // namespace
+
+// Stopped between its two renames (nothing is written between them, so
+// only a stop from outside lands there), a run leaves the group's new text
+// with the trimmed old index and the new index beside it. The next run
+// puts the new index in place before it looks at the group, taking along
+// the lines of articles stored in between, instead of copying articles
+// from the offsets of the old text.
+TEST_F(ExpireFaults, a_rewrite_stopped_between_its_renames_is_finished_by_the_next_run) {
+    fill();
+    auto before = snapshot();
+    ASSERT_EQ(expire("14", "yy").code, 0);
+    auto after = snapshot();
+    std::vector<ART> kept(c_arts.begin() + 5, c_arts.end());
+    std::string old_index = before.at(news.index("complang"));
+    size_t sixth_line = 0;
+    for (int line = 0; line < 5; line++) sixth_line = old_index.find('\n', sixth_line) + 1;
+    ART later = new_article("stored in between");
+    group_of("complang").lo = 5; // the numbers the run left
+    group_of("compstd").lo = 1;
+
+    // nothing stored since; an article stored since; the same, and an
+    // earlier try of the next run stopped half-way through its line
+    for (int since : {0, 1, 2}) {
+        restore(after);
+        group_of("complang").hi = 10;
+        write_file(news.index("complang"), old_index.substr(sixth_line)); // the trimmed index
+        std::string new_index = after.at(news.index("complang"));
+        std::vector<ART> expected = kept;
+        if (since > 0) {
+            store("complang", {later}); // an unpacker appends to text and trimmed index
+            expected.push_back(later);
+        }
+        if (since > 1) // the first bytes of the line of the later article
+            new_index +=
+                read_file(news.index("complang")).substr(old_index.size() - sixth_line, 20);
+        write_file(news.text("complang") + ".NDX", new_index);
+        RUN_RESULT r = expire("14", "yy");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find("expire: finished the rewrite of comp.lang.c that a stopped run "
+                             "left half-done\n"),
+                  std::string::npos)
+            << r.err;
+        expect_holds("complang", 6, expected);
+        EXPECT_FALSE(leftovers("complang"));
+    }
+}

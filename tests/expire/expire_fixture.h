@@ -7,6 +7,7 @@
 #include "tests/support/files.h"
 #include "tests/support/newsdir.h"
 #include "tests/support/run.h"
+#include "tests/support/store_rules.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ class ExpireTest : public ::testing::Test {
     explicit ExpireTest(std::vector<GROUP_SPEC> specs = standard_groups())
         : groups(std::move(specs)), news(groups) {}
 
-    GROUP_SPEC& spec(const std::string& gp_file) {
+    GROUP_SPEC& group_of(const std::string& gp_file) {
         for (GROUP_SPEC& g : groups)
             if (g.file == gp_file) return g;
         throw std::runtime_error("no group " + gp_file);
@@ -84,7 +85,7 @@ class ExpireTest : public ::testing::Test {
 
     // Stores the articles after the group's last one, as the unpacker does.
     void store(const std::string& gp_file, const std::vector<ART>& arts) {
-        GROUP_SPEC& g = spec(gp_file);
+        GROUP_SPEC& g = group_of(gp_file);
         std::string text = read_file(news.text(gp_file));
         std::string index = read_file(news.index(gp_file));
         for (const ART& a : arts) {
@@ -111,38 +112,24 @@ class ExpireTest : public ::testing::Test {
         return e;
     }
 
-    // The group as a reader takes it: the numbers from the active file,
-    // index line k numbered lo + k, hi - lo lines, each offset at the start
-    // of an article that ends with a separator.
+    // The group as a reader takes it, by the store rules (see
+    // tests/support/store_rules.h): the numbers from the active file and
+    // the articles its index reaches, or the rules it breaks.
     GROUP_VIEW view(const std::string& gp_file) const {
         GROUP_VIEW v;
-        std::string active = news.active();
-        size_t at = active.find(" " + gp_file + " ");
-        if (at == std::string::npos) return v;
-        v.lo = std::stoi(active.substr(at + gp_file.size() + 2, 8));
-        v.hi = std::stoi(active.substr(at + gp_file.size() + 11, 8));
-        v.index = read_file(news.index(gp_file));
-        v.text = read_file(news.text(gp_file));
-        size_t pos = 0;
-        for (int32_t n = v.lo + 1; n <= v.hi; n++) {
-            size_t end = v.index.find('\n', pos);
-            if (end == std::string::npos) return fail(v, "index ends before " + std::to_string(n));
-            std::string line = v.index.substr(pos, end + 1 - pos);
-            pos = end + 1;
-            INDEX_LINE entry = parse_index_line(line.c_str());
-            if (entry.number != n)
-                return fail(v, "line numbered " + std::to_string(entry.number) + " where " +
-                                   std::to_string(n) + " belongs");
-            size_t offset = static_cast<size_t>(entry.offset);
-            if (offset != 0 && (offset < 8 || v.text.compare(offset - 8, 8, "@@@@END\n") != 0))
-                return fail(v, "offset of " + std::to_string(n) + " is not an article start");
-            size_t stop = v.text.find(SEPARATOR, offset);
-            if (stop == std::string::npos)
-                return fail(v, "article " + std::to_string(n) + " has no end");
-            v.arts.push_back({n, entry.stamp, entry.subject, v.text.substr(offset, stop - offset)});
+        for (const GROUP_ENTRY& g : active_groups(news.news())) {
+            if (g.file != gp_file) continue;
+            v.lo = g.lo;
+            v.hi = g.hi;
+            v.index = read_file(news.index(gp_file));
+            v.text = read_file(news.text(gp_file));
+            STORE_VIOLATIONS breaches = store_rule_violations(news.news());
+            if (auto it = breaches.find(g.group); it != breaches.end())
+                return fail(v, describe({*it}));
+            for (const STORED_ARTICLE& a : indexed_articles(news.news(), g))
+                v.arts.push_back({a.number, a.stamp, a.subject, a.text});
+            v.readable = true;
         }
-        if (pos != v.index.size()) return fail(v, "index lines beyond hi_num");
-        v.readable = true;
         return v;
     }
 
@@ -179,15 +166,7 @@ class ExpireTest : public ::testing::Test {
 
     // The active file, the history and every group's files, to be put back
     // between runs on the same newsbase.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const std::string& name : {std::string("active"), std::string("history")})
-            files[news.file(name)] = read_file(news.file(name));
-        for (const GROUP_SPEC& g : groups)
-            for (const std::string& path : {news.text(g.file), news.index(g.file)})
-                files[path] = read_file(path);
-        return files;
-    }
+    std::map<std::string, std::string> snapshot() const { return newsbase_files(news, groups); }
 
     void restore(const std::map<std::string, std::string>& files) const {
         for (const auto& [path, bytes] : files) write_file(path, bytes);

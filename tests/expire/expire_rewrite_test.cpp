@@ -54,7 +54,7 @@ TEST_F(ExpireRewrite, an_article_exactly_as_old_as_the_limit_stays) {
     auto empty = snapshot();
     for (const CASE& c : cases) {
         restore(empty);
-        spec("complang").hi = 40;
+        group_of("complang").hi = 40;
         ART probe = sized_article(c.stamp, "probe", 300), young = sized_article(NOW, "young", 300);
         store("complang", {probe, young});
         RUN_RESULT r = expire(c.days, "y");
@@ -168,6 +168,20 @@ TEST_F(ExpireRewrite, files_that_cannot_be_opened_or_made_stop_the_run) {
     }
 }
 
+TEST_F(ExpireRewrite, an_old_text_that_cannot_be_read_stops_the_run_and_keeps_the_group) {
+    store("complang", {old_article("a"), new_article("b")});
+    // a directory opens but gives a read error, and cannot be mapped
+    std::remove(news.text("complang").c_str());
+    make_dir(news.text("complang"));
+    auto before = snapshot();
+    RUN_RESULT r = expire("7", "y");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\nexpire: can't read old text, " + news.text("complang") + "\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(leftovers("complang"));
+}
+
 TEST_F(ExpireRewrite, real_articles_are_kept_byte_for_byte) {
     std::vector<ART> arts;
     int i = 0;
@@ -189,6 +203,19 @@ TEST_F(ExpireRewrite, only_a_separator_at_the_start_of_a_line_ends_an_article) {
     expect_holds("complang", 42, {odd, next});
 }
 
+// No file has a negative offset: the copy goes on where the article before
+// it ended, as a stream goes on after a seek that failed.
+TEST_F(ExpireRewrite, a_negative_offset_in_the_index_continues_behind_the_article_before) {
+    ART gone = old_article("gone"), b = new_article("b"), c = new_article("c");
+    store("complang", {gone, b, c});
+    std::string index = read_file(news.index("complang"));
+    size_t third = index.find('\n', index.find('\n') + 1) + 1;
+    index.replace(third, 8, "-0000001");
+    write_file(news.index("complang"), index);
+    ASSERT_EQ(expire("7", "y").code, 0);
+    expect_holds("complang", 42, {b, c});
+}
+
 TEST_F(ExpireRewrite, a_last_article_cut_off_before_its_separator_is_kept_to_the_end_of_the_file) {
     ART gone = old_article("gone");
     store("complang", {gone});
@@ -197,7 +224,7 @@ TEST_F(ExpireRewrite, a_last_article_cut_off_before_its_separator_is_kept_to_the
     char line[INDEX_LINE_MAX + 1];
     format_index_line(line, static_cast<int32_t>(gone.text.size() + 9), 42, NOW, " cut\n");
     append_file(news.index("complang"), line);
-    spec("complang").hi = 42;
+    group_of("complang").hi = 42;
     write_active();
     ASSERT_EQ(expire("7", "y").code, 0);
     EXPECT_EQ(read_file(news.text("complang")), cut);
@@ -212,7 +239,7 @@ TEST_F(ExpireRewrite, articles_across_the_end_of_a_read_buffer_are_kept_whole) {
     auto empty = snapshot();
     for (long shift = -9; shift <= 2; shift++) {
         restore(empty);
-        spec("complang").hi = 40;
+        group_of("complang").hi = 40;
         // the big article's separator line begins TEXT_BUFFER_SIZE + shift
         // bytes after the article's start, behind its last line feed and
         // the blank line

@@ -5,8 +5,8 @@
 
 #include "newsstore/newsstore.h"
 #include "platform/dos_path.h"
+#include "tests/support/faults.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -47,15 +47,8 @@ bool junk_for(size_t input_size) {
 }
 
 void set_faults_for(size_t input_size) {
-    static unsigned long inputs = 0;
-    static const char* const FILES[] = {"newsbase", "$$item", "history"};
-    std::string faults;
-    if (input_size % 4 == 1)
-        faults = "short=" + std::string(FILES[input_size / 4 % 3]) + "@" +
-                 std::to_string(input_size * 7919 % 32768) + ",";
-    // freedisk is not looked at by the targets; it makes every setting new
-    faults += "freedisk@" + std::to_string(++inputs);
-    ::setenv("WRENFELD_FAULTS", faults.c_str(), 1);
+    std::string fill = "fill@" + std::to_string(input_size * 7919 % 32768);
+    set_faults(input_size % 4 == 1 ? fill.c_str() : nullptr);
 }
 
 void run_batch_input(const uint8_t* data, size_t size, void (*store)(), void (*close_up)()) {
@@ -63,7 +56,7 @@ void run_batch_input(const uint8_t* data, size_t size, void (*store)(), void (*c
     fuzz_write_path(host_path(my_stuff.temp_name), data, size);
     set_faults_for(size);
     fuzz_guarded(store);
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
     if (!fuzz_guarded(close_up) && !fuzz_guarded(close_up)) fuzz_fail("closing the files stopped");
     fuzz_reset();
     check_store_rules();

@@ -15,10 +15,8 @@
 // checked, whether store ended or stopped.
 void run_batch_input(const uint8_t* data, size_t size, void (*store)(), void (*close_up)());
 
-// Sets $WRENFELD_FAULTS for an input: for one input in four (by its size)
-// the writes to the group files, to "$$item" or to the history (in turn)
-// fail once some thousand bytes went to them (how many also by its size),
-// so that the stops of a full disk are met at any append; for the others no
-// fault. The active file's lines are rewritten in place, which a full disk
-// lets through. Each setting is new, so its counts start at 0.
+// The faults an input meets: for one input in four (by its size) the disk
+// is full once some thousand bytes were written (how many also by its size:
+// fill@N, what makes a file longer fails), so that the stops of a full disk
+// are met at any append; the others none.
 void set_faults_for(size_t input_size);

@@ -1,7 +1,9 @@
-// clean_subject on any subject field: the result is what the threading
-// rule makes of the field, fits the thread's subject, and a second
-// cleaning changes nothing.
+// clean_subject and normalise_subject (which the thread loading uses on
+// the index line's whole subject field) on any subject field: the result is
+// what the threading rule makes of the field, fits the thread's subject,
+// and a second cleaning changes nothing.
 #include "reader/reader.h"
+#include "reader/screens/subject_table.h"
 
 #include "fuzz_support.h"
 
@@ -38,11 +40,26 @@ std::string expected(const std::string& field) {
     return s;
 }
 
+// normalise_subject on the whole field (an index line's may be longer than
+// a thread's subject), from and into buffers of exactly their size.
+void check_normalised(const std::string& whole) {
+    char* field = static_cast<char*>(std::malloc(whole.size() + 1));
+    std::memcpy(field, whole.c_str(), whole.size() + 1);
+    char* out = static_cast<char*>(std::malloc(SUBJECT_SIZE));
+    size_t n = normalise_subject(out, field);
+    std::string want = expected(whole);
+    if (out != want || n != want.size())
+        fuzz_fail("\"%s\" normalised into \"%s\" (%zu)", whole.c_str(), out, n);
+    std::free(out);
+    std::free(field);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string field(reinterpret_cast<const char*>(data), size);
     field = field.substr(0, std::strlen(field.c_str()));
+    check_normalised(field);
     if (field.size() > SUBJECT_SIZE - 1) field.resize(SUBJECT_SIZE - 1);
     // a buffer of exactly the thread's size, so that a step past it shows
     char* subject = static_cast<char*>(std::malloc(SUBJECT_SIZE));

@@ -43,14 +43,6 @@ std::vector<std::string> demo_articles(const std::string& group) {
     return texts;
 }
 
-std::string header_value(const std::string& article, const std::string& key) {
-    size_t at = ("\n" + article).find("\n" + key);
-    if (at == std::string::npos || at > article.find("\n\n")) return "";
-    size_t start = at + key.size();
-    while (article[start] == ' ') start++;
-    return article.substr(start, article.find('\n', start) - start);
-}
-
 // The names of an article's Newsgroups line that the demo active file knows.
 std::vector<std::string> known_groups(const std::string& article) {
     std::set<std::string> known;

@@ -223,23 +223,92 @@ TEST_F(KartoKilled, while_spooling_a_big_article) {
     }
 }
 
-TEST_F(Karto, index_lines_that_a_stopped_run_did_not_count_are_cut_before_new_ones) {
-    std::string one = stored(article("comp.lang.c", "<1@x>", "One"));
-    std::string two = stored(article("comp.lang.c", "<2@x>", "Two"));
-    write_file(news.text("complang"), one + two);
-    std::string counted = index_line(0, 1, " One");
-    write_file(news.index("complang"), counted + index_line(one.size(), 2, " Two") + "00000");
+// Killed behind the write that makes the history file's buffer go to the
+// system, karto leaves the last record cut off; the next run takes it off
+// before it appends, so no record runs into the one written after it.
+TEST_F(KartoKilled, a_history_record_cut_off_by_the_kill_does_not_swallow_the_next_one) {
+    std::string plain;
+    for (int i = 0; i < 150; i++)
+        plain += rnews(article("comp.lang.c,comp.std.c", "<" + std::to_string(i) + "@x>", "S"));
+    std::string trace = news.root() + "/trace";
+    put_batch("b1", plain);
+    ASSERT_EQ(karto({}, "trace=" + trace).code, 0);
+    // the writes that fill a buffer of 1 KB, 2 KB, 4 KB, ...
+    std::vector<long long> history_writes;
+    long long history_bytes = 0;
+    for (const WRITE& w : read_trace(trace)) {
+        if (w.path != news.file("history")) continue;
+        if ((history_bytes + w.bytes) / 1024 != history_bytes / 1024)
+            history_writes.push_back(w.end());
+        history_bytes += w.bytes;
+    }
+    bool torn = false;
+    for (long long at : history_writes) {
+        reset_news();
+        put_batch("b1", plain);
+        ASSERT_EQ(karto({}, "kill@" + std::to_string(at)).code, 128 + 9);
+        std::string h = history();
+        torn = !h.empty() && h.back() != '\n';
+        if (torn) break;
+    }
+    ASSERT_TRUE(torn) << "no kill left a record cut off";
+    ASSERT_EQ(karto().code, 0);
+    std::set<std::string> ids;
+    for (const std::string& record : lines_of(history())) {
+        std::istringstream words(record);
+        std::string id, stamp, g1, n1, g2, n2, more;
+        words >> id >> stamp >> g1 >> n1 >> g2 >> n2;
+        EXPECT_TRUE(id.front() == '<' && id.find('<', 1) == std::string::npos &&
+                    g1 == "comp.lang.c" && g2 == "comp.std.c" && !(words >> more))
+            << record;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 150u);
+    EXPECT_EQ(store_problems(news), "");
+}
+
+// comp.lang.c holding the text and index given and counting articles 1
+// to hi, junk empty, and a batch of one more article for comp.lang.c.
+std::string group_by_hand(const NewsDir& news, const std::string& text, const std::string& index,
+                          int hi) {
+    write_file(news.text("complang"), text);
+    write_file(news.index("complang"), index);
     write_file(news.file("active"),
-               active_line({"comp.lang.c", "complang", 0, 1}) + active_line({"junk", "junk"}));
-    std::string a = article("comp.lang.c", "<a@x>", "A");
+               active_line({"comp.lang.c", "complang", 0, hi}) + active_line({"junk", "junk"}));
+    return article("comp.lang.c", "<a@x>", "A");
+}
+
+const std::string ONE = stored(article("comp.lang.c", "<1@x>", "One"));
+const std::string TWO = stored(article("comp.lang.c", "<2@x>", "Two"));
+
+TEST_F(Karto, index_lines_and_text_that_a_stopped_run_did_not_count_are_cut_before_new_ones) {
+    std::string one = ONE, two = TWO;
+    std::string torn = "Path: feed!origin\nFrom: fr";
+    std::string counted = index_line(0, 1, " One");
+    std::string a = group_by_hand(news, one + two + torn,
+                                  counted + index_line(one.size(), 2, " Two") + "00000", 1);
     put_batch("b1", rnews(a));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 0);
+    std::string base = news.news() + "\\newsbase\\complang";
     EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) +
-                         "\nZaDaror: cut 38 bytes of uncounted lines off index " + news.news() +
-                         "\\newsbase\\complang.IDX");
-    EXPECT_EQ(index("complang"), counted + index_line((one + two).size(), 2, " A"));
+                         "\nZaDaror: cut 38 bytes of uncounted lines off index " + base + ".IDX" +
+                         "\nZaDaror: cut " + std::to_string(two.size() + torn.size()) +
+                         " bytes of uncounted text off " + base);
+    EXPECT_EQ(index("complang"), counted + index_line(one.size(), 2, " A"));
+    EXPECT_EQ(text("complang"), one + stored(a));
     EXPECT_EQ(store_problems(news), "");
+}
+
+TEST_F(Karto, the_text_of_a_group_whose_index_is_out_of_step_is_left_whole) {
+    std::string one = ONE, two = TWO;
+    // two is counted, not indexed
+    std::string a = group_by_hand(news, one + two, index_line(0, 1, " One"), 2);
+    put_batch("b1", rnews(a));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1));
+    EXPECT_EQ(text("complang"), one + two + stored(a)); // grpheal can still find two
 }
 
 } // namespace

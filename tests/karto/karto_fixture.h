@@ -6,6 +6,8 @@
 #include "tests/support/files.h"
 #include "tests/support/newsdir.h"
 #include "tests/support/run.h"
+#include "tests/support/store_rules.h"
+#include "tests/support/write_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +75,7 @@ class Karto : public ::testing::Test {
     std::string text(const std::string& gp_file) const { return read_file(news.text(gp_file)); }
     std::string index(const std::string& gp_file) const { return read_file(news.index(gp_file)); }
     std::string history() const { return read_file(news.file("history")); }
-    std::vector<std::string> incoming() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(news.incoming()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> incoming() const { return file_names(news.incoming()); }
 
     // Puts a hand-made batch, packed with gzip, into the incoming directory.
     void put_batch(const std::string& file, const std::string& plain,
@@ -124,17 +120,10 @@ class Karto : public ::testing::Test {
     NewsDir news;
 };
 
-struct ACTIVE_ENTRY {
-    std::string group, file;
-    long lo = 0, hi = 0;
-};
+using ACTIVE_ENTRY = GROUP_ENTRY;
 
 inline std::vector<ACTIVE_ENTRY> read_active(const NewsDir& news) {
-    std::vector<ACTIVE_ENTRY> entries;
-    std::istringstream in(news.active());
-    ACTIVE_ENTRY e;
-    while (in >> e.group >> e.file >> e.lo >> e.hi) entries.push_back(e);
-    return entries;
+    return active_groups(news.news());
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {
@@ -149,54 +138,18 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The Message-IDs of the articles a group's index reaches, in index order.
+// The Message-IDs of the articles a group's index reaches, in index order
+// ("?" for an article without one).
 inline std::vector<std::string> indexed_ids(const NewsDir& news, const ACTIVE_ENTRY& g) {
-    std::string text = read_file(news.text(g.file));
     std::vector<std::string> ids;
-    for (const std::string& line : lines_of(read_file(news.index(g.file)))) {
-        size_t offset = std::strtoul(line.c_str(), nullptr, 10);
-        size_t end = text.find(SEP, offset);
-        std::string article = text.substr(offset, end == std::string::npos ? 0 : end - offset);
-        size_t at = article.find("\nMessage-ID: ");
-        ids.push_back(at == std::string::npos
-                          ? "?"
-                          : article.substr(at + 13, article.find('\n', at + 1) - at - 13));
-    }
+    for (const STORED_ARTICLE& a : indexed_articles(news.news(), g))
+        ids.push_back(a.message_id.empty() ? "?" : a.message_id);
     return ids;
 }
 
-// What breaks the rules that bind a group's files to its numbers: as many
-// whole index lines as hi - lo, numbered from lo + 1, each at the start of
-// a whole article with its subject. Empty when every group keeps them.
-// With uncounted_tail, lines beyond hi (which no reader takes) may follow.
+// What breaks the rules that bind a group's files to its numbers (see
+// tests/support/store_rules.h); empty when every group keeps them. With
+// uncounted_tail, lines beyond hi (which no reader takes) may follow.
 inline std::string store_problems(const NewsDir& news, bool uncounted_tail = false) {
-    std::string problems;
-    for (const ACTIVE_ENTRY& g : read_active(news)) {
-        std::string text = read_file(news.text(g.file));
-        std::string index = read_file(news.index(g.file));
-        std::vector<std::string> lines = lines_of(index);
-        if (uncounted_tail && static_cast<long>(lines.size()) > g.hi - g.lo)
-            lines.resize(g.hi - g.lo);
-        else if (!index.empty() && index.back() != '\n')
-            problems += g.file + ": torn index line\n";
-        if (static_cast<long>(lines.size()) != g.hi - g.lo)
-            problems += g.file + ": " + std::to_string(lines.size()) + " lines for hi " +
-                        std::to_string(g.hi) + "\n";
-        for (size_t i = 0; i < lines.size(); i++) {
-            const std::string& line = lines[i];
-            long number = line.size() > 9 ? std::strtol(line.c_str() + 9, nullptr, 10) : -1;
-            size_t offset = std::strtoul(line.c_str(), nullptr, 10);
-            size_t end = offset <= text.size() ? text.find(SEP, offset) : std::string::npos;
-            std::string subject = line.size() > 28 ? line.substr(28) : "";
-            subject.erase(0, subject.find_first_not_of(' '));
-            bool has_subject = subject == "<no subj>\n" ||
-                               (end != std::string::npos &&
-                                text.substr(offset, end - offset).find(subject.substr(0, 20)) !=
-                                    std::string::npos);
-            if (number != g.lo + 1 + static_cast<long>(i) || end == std::string::npos ||
-                !has_subject)
-                problems += g.file + ": bad line " + line;
-        }
-    }
-    return problems;
+    return describe(store_rule_violations(news.news(), uncounted_tail ? RULES_UNCOUNTED_TAIL : 0));
 }

@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "tests/support/faults.h"
 
 #include <cstring>
 
@@ -160,9 +161,9 @@ TEST_F(Active, a_post_groups_line_without_a_word_stops_the_program) {
 }
 
 TEST_F(Active, running_out_of_memory_ends_with_the_library_message) {
-    ::setenv("WRENFELD_FAULTS", "nomem@0", 1);
+    set_faults("nomem@0");
     EXPECT_EXIT(xmalloc(100), ::testing::ExitedWithCode(1), "^\n\nSORRY - NO MEMORY LEFT \n$");
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
 }
 
 } // namespace

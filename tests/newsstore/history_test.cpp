@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "tests/support/faults.h"
 
 #include "platform/clock.h"
 
@@ -11,7 +12,7 @@ class History : public StoreTest {
   protected:
     void TearDown() override {
         ::unsetenv("WRENFELD_CLOCK");
-        ::unsetenv("WRENFELD_FAULTS");
+        set_faults(nullptr);
         StoreTest::TearDown();
     }
     void record(const char* id, const char* groups) {
@@ -97,7 +98,7 @@ TEST_F(History, loading_stops_when_the_memory_reserve_is_reached) {
     std::string lines;
     for (int i = 0; i < 100; i++) lines += "<m" + std::to_string(i) + "@x> 700000000 a 1 b 2\n";
     write_file(news->file("history"), lines);
-    ::setenv("WRENFELD_FAULTS", ("freemem@" + std::to_string(75000 + 10 * sizeof(HIST_LIST) - 1)).c_str(), 1);
+    set_faults(("freemem@" + std::to_string(75000 + 10 * sizeof(HIST_LIST) - 1)).c_str());
     load_history_list();
     int entries = 0;
     for (HIST_LIST* e = hlist; e; e = e->next) entries++;
@@ -109,6 +110,27 @@ TEST_F(History, loading_stops_when_the_memory_reserve_is_reached) {
     free_hist_list();
 }
 
+TEST_F(History, a_record_cut_off_by_a_stop_is_taken_off_before_the_next_one_is_appended) {
+    open_store();
+    find_news_group("comp.lang.c")->hi_num = 12;
+    find_news_group("comp.std.c")->hi_num = 3;
+    std::string whole = "<one@x> 700000000 comp.lang.c 00000011  comp.std.c 00000002  \n";
+    std::string long_torn = "<cut@x> 700000000" + std::string(600, ' ') + "comp.lang.c 0000";
+    for (const std::string& before : {std::string(), whole}) {
+        for (const std::string& torn : {std::string("<cut@x> 7000"), long_torn}) {
+            write_file(news->file("history"), before + torn);
+            ::testing::internal::CaptureStderr();
+            record("<two@x>", "comp.lang.c,comp.std.c");
+            std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(read_file(news->file("history")),
+                      before + "<two@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n");
+            EXPECT_EQ(said, "history: cut " + std::to_string(torn.size()) +
+                                " bytes of a record cut off at the end of " + news->news() +
+                                "\\history\n");
+        }
+    }
+}
+
 TEST_F(History, a_missing_file_stops_the_reader) {
     open_store();
     std::remove(news->file("history").c_str());
@@ -117,7 +139,7 @@ TEST_F(History, a_missing_file_stops_the_reader) {
 
 TEST_F(History, a_history_that_cannot_be_written_stops_the_writer) {
     open_store();
-    ::setenv("WRENFELD_FAULTS", "short=history@10", 1);
+    set_faults("short=history@10");
     EXPECT_EXIT(record("<two@x>", "comp.lang.c,comp.std.c"), ::testing::ExitedWithCode(1),
                 "^history: cannot write to file .*history\n$");
 }

@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "tests/support/faults.h"
 
 #include <cstdlib>
 #include <string>
@@ -9,7 +10,7 @@ namespace {
 class ReadList : public StoreTest {
   protected:
     void TearDown() override {
-        ::unsetenv("WRENFELD_FAULTS");
+        set_faults(nullptr);
         for (ACTIVE* a = local_head; a; a = a->next) xfree(a->read_list);
         StoreTest::TearDown();
     }
@@ -154,7 +155,7 @@ TEST_F(ReadList, a_failed_write_keeps_the_old_file) {
         {"open=fred.nrc.new", "can't open user's rc file for output\n"},
     };
     for (const CASE& c : cases) {
-        ::setenv("WRENFELD_FAULTS", c.faults, 1);
+        set_faults(c.faults);
         EXPECT_EXIT(save_read_list(), ::testing::ExitedWithCode(1), c.message) << c.faults;
         EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3\n") << c.faults;
         EXPECT_FALSE(file_exists(rc_file() + ".new")) << c.faults;
@@ -164,14 +165,14 @@ TEST_F(ReadList, a_failed_write_keeps_the_old_file) {
 TEST_F(ReadList, a_stopping_program_is_told_why_the_marks_were_not_written_and_goes_on) {
     open_with({{"a.group", "agroup", 0, 40}}, "a.group 1 2 3\n");
     mark(local_head, 4);
-    ::setenv("WRENFELD_FAULTS", "rename=fred.nrc", 1);
+    set_faults("rename=fred.nrc");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(try_save_read_list());
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("can't replace user's rc file"),
               std::string::npos);
     EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3\n");
     EXPECT_EQ(local_head->read_list, nullptr);
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
     load_read_list();
     mark(local_head, 4);
     EXPECT_TRUE(try_save_read_list());

@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "tests/support/faults.h"
 
 #include "platform/file.h"
 
@@ -90,6 +91,26 @@ INSTANTIATE_TEST_SUITE_P(
         INDEX_CASE{"offset_too_big_for_eight_digits", 100000000, 1, 1, "x", ""}),
     [](const ::testing::TestParamInfo<INDEX_CASE>& info) { return std::string(info.param.name); });
 
+TEST(IndexLineWriter, writes_the_numbers_as_the_layout_prints_them) {
+    const int32_t stamps[] = {0, 5, 999999999, 1000000000, 2147483647, -1, -99999999, -2147483647 - 1};
+    std::vector<int32_t> values = {0, 1, 9, 10, 99999999};
+    unsigned seed = 11;
+    for (int i = 0; i < 2000; i++) {
+        seed = seed * 1103515245u + 12345u;
+        values.push_back(static_cast<int32_t>((seed >> 4) % 100000000));
+    }
+    for (size_t i = 0; i < values.size(); i++) {
+        int32_t offset = values[i], number = values[values.size() - 1 - i];
+        int32_t stamp = i < std::size(stamps) ? stamps[i] : static_cast<int32_t>(values[i] * 21 - 7);
+        char line[INDEX_LINE_MAX + 1], expected[INDEX_LINE_MAX + 1];
+        int n = format_index_line(line, offset, number, stamp, " subject\n");
+        std::snprintf(expected, sizeof expected, "%08ld %08ld %09ld  subject\n", static_cast<long>(offset),
+                      static_cast<long>(number), static_cast<long>(stamp));
+        ASSERT_STREQ(line, expected);
+        ASSERT_EQ(n, static_cast<int>(std::strlen(expected)));
+    }
+}
+
 TEST(IndexLineReader, takes_the_subject_after_its_blanks_and_short_lines_as_zero) {
     EXPECT_STREQ(parse_index_line("00000015 00000002 700000000  Re: dogs\n").subject, "Re: dogs\n");
     EXPECT_STREQ(parse_index_line("00000000 00000001 1234567890  x\n").subject, "x\n");
@@ -107,6 +128,25 @@ TEST(IndexLineReader, reads_the_numbers_as_a_decimal_conversion_would) {
         EXPECT_EQ(parsed.offset, static_cast<int32_t>(std::strtol(line, nullptr, 10))) << line;
         EXPECT_EQ(parsed.number, static_cast<int32_t>(std::strtol(line + 9, nullptr, 10))) << line;
         EXPECT_EQ(parsed.stamp, static_cast<int32_t>(std::strtol(line + 18, nullptr, 10))) << line;
+    }
+}
+
+TEST(IndexLineReader, reads_numbers_among_any_bytes_as_a_decimal_conversion_would) {
+    // digits mixed with the bytes next to them in the code table, blanks,
+    // signs and bytes from 0xfa up, so that every column sees near misses
+    const char alphabet[] = "0123456789000000000099999 +-/:\x1a\x1f\x2f\x3a\x3f\xfa\xff";
+    unsigned seed = 7;
+    for (int i = 0; i < 20000; i++) {
+        char line[40];
+        for (int k = 0; k < 36; k++) {
+            seed = seed * 1103515245u + 12345u;
+            line[k] = alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        line[36] = 0;
+        INDEX_LINE parsed = parse_index_line(line);
+        ASSERT_EQ(parsed.offset, static_cast<int32_t>(std::strtol(line, nullptr, 10))) << line;
+        ASSERT_EQ(parsed.number, static_cast<int32_t>(std::strtol(line + 9, nullptr, 10))) << line;
+        ASSERT_EQ(parsed.stamp, static_cast<int32_t>(std::strtol(line + 18, nullptr, 10))) << line;
     }
 }
 
@@ -133,11 +173,11 @@ TEST_F(StoreFiles, the_post_sequence_counts_from_zero_and_wraps_after_32767) {
 TEST_F(StoreFiles, an_unwritable_sequence_file_says_so_and_gives_zero) {
     open_store();
     write_file(news->file("nseq"), "41");
-    ::setenv("WRENFELD_FAULTS", "open=nseq", 1);
+    set_faults("open=nseq");
     testing::internal::CaptureStderr();
     EXPECT_EQ(post_sequence(), 0);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot create sequence file"), std::string::npos);
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
     EXPECT_EQ(read_file(news->file("nseq")), "41");
 }
 

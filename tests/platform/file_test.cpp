@@ -1,16 +1,17 @@
 #include "platform/file.h"
 #include "platform/filesys.h"
+#include "tests/support/faults.h"
 #include "tests/support/files.h"
 
-#include <gtest/gtest.h>
 #include <cerrno>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
 class Files : public ::testing::Test {
   protected:
-    void SetUp() override { ::unsetenv("WRENFELD_FAULTS"); }
+    void SetUp() override { set_faults(nullptr); }
     TempDir dir;
 };
 
@@ -47,7 +48,7 @@ TEST_F(Files, a_cut_line_stays_one_line) {
 }
 
 TEST_F(Files, a_full_disk_makes_a_short_write_and_a_failed_close) {
-    ::setenv("WRENFELD_FAULTS", "short=victim@5", 1);
+    set_faults("short=victim@5");
     PFILE* f = pf_open((dir / "victim").c_str(), "wb");
     EXPECT_EQ(pf_write("abc", 3, f), 3u);
     errno = 0;
@@ -59,7 +60,39 @@ TEST_F(Files, a_full_disk_makes_a_short_write_and_a_failed_close) {
     PFILE* other = pf_open((dir / "other").c_str(), "wb");
     EXPECT_EQ(pf_write("untouched", 9, other), 9u);
     EXPECT_EQ(pf_close(other), 0);
-    ::unsetenv("WRENFELD_FAULTS");
+    set_faults(nullptr);
+}
+
+TEST_F(Files, a_filled_disk_refuses_what_makes_a_file_longer_and_takes_writes_over_old_bytes) {
+    write_file(dir / "numbers", "00000001 00000002\n");
+    set_faults("fill@5");
+    PFILE* log = pf_open((dir / "log").c_str(), "ab");
+    EXPECT_EQ(pf_write("abcdefg", 7, log), 5u); // up to the fill
+    EXPECT_EQ(pf_write("h", 1, log), 0u);
+    EXPECT_EQ(pf_close(log), -1);
+    PFILE* numbers = pf_open((dir / "numbers").c_str(), "r+b");
+    ASSERT_EQ(pf_seek(numbers, 9, PF_SEEK_SET), 0);
+    EXPECT_EQ(pf_write("00000003\nmore", 13, numbers), 9u); // over its own bytes only
+    EXPECT_EQ(pf_close(numbers), -1);
+    set_faults(nullptr);
+    EXPECT_EQ(read_file(dir / "log"), "abcde");
+    EXPECT_EQ(read_file(dir / "numbers"), "00000001 00000003\n");
+}
+
+TEST_F(Files, a_write_trace_tells_where_each_write_begins_in_the_count_that_kills) {
+    std::string trace = dir / "trace";
+    set_faults(("trace=" + trace).c_str());
+    PFILE* a = pf_open((dir / "a").c_str(), "wb");
+    PFILE* b = pf_open((dir / "b").c_str(), "wb");
+    EXPECT_EQ(pf_write("12345", 5, a), 5u);
+    EXPECT_EQ(pf_write("", 0, b), 0u); // no write, no line
+    EXPECT_EQ(pf_write("678", 3, b), 3u);
+    EXPECT_EQ(pf_write("9", 1, a), 1u);
+    pf_close(a);
+    pf_close(b);
+    set_faults(nullptr);
+    EXPECT_EQ(read_file(trace),
+              "0 5 " + (dir / "a") + "\n5 3 " + (dir / "b") + "\n8 1 " + (dir / "a") + "\n");
 }
 
 TEST_F(Files, rename_replaces_the_target_in_one_step) {
@@ -73,7 +106,8 @@ TEST_F(Files, rename_replaces_the_target_in_one_step) {
 }
 
 TEST_F(Files, find_files_lists_ordinary_files_in_name_order) {
-    for (const char* name : {"b00002", "b00001", "a.Z", ".hidden", "noext"}) write_file(dir / name, "x");
+    for (const char* name : {"b00002", "b00001", "a.Z", ".hidden", "noext"})
+        write_file(dir / name, "x");
     make_dir(dir / "subdir");
     std::string pattern = dir.path() + "\\*.*";
     std::vector<std::string> expected{"a.Z", "b00001", "b00002", "noext"};

@@ -12,6 +12,7 @@
 #include "platform/console/console.h"
 #include "reader/posting/posting.h"
 #include "reader/reader.h"
+#include "tests/support/faults.h"
 #include "tests/support/files.h"
 #include "tests/support/newsdir.h"
 
@@ -107,7 +108,7 @@ class ComposeTest : public ::testing::Test {
         }
         std::filesystem::current_path(saved_dir);
         ::setenv("PATH", saved_path.c_str(), 1);
-        ::unsetenv("WRENFELD_FAULTS");
+        set_faults(nullptr);
         reset_store();
     }
 

@@ -1,4 +1,5 @@
 #include "reader_fixture.h"
+#include "tests/support/faults.h"
 
 #include <cstdio>
 
@@ -48,7 +49,7 @@ class GroupList : public ReaderTest {
 
 TEST_F(GroupList, each_group_shows_its_number_name_unread_count_and_range_in_fixed_columns) {
     open_reader(four_groups(), {}, "comp.lang.c 121 122 \n");
-    ::setenv("WRENFELD_FAULTS", "freemem@5432100", 1);
+    set_faults("freemem@5432100");
     EXPECT_EQ(run("\x1b"), nullptr);
     EXPECT_EQ(trimmed(1),
               "         Select Newsgroup  (" + std::string(product_banner) + ") [5432k]");

@@ -1,4 +1,5 @@
 #include "compose_fixture.h"
+#include "tests/support/faults.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(Mail, an_article_without_an_author_shows_the_placeholder_address) {
 
 TEST_F(Mail, no_message_file_means_nothing_is_sent) {
     TestArticle article(ANSWERED);
-    ::setenv("WRENFELD_FAULTS", "open=reply.tmp", 1);
+    set_faults("open=reply.tmp");
     con_script_keys("x");
     mail_reply(article.get(), "wheels");
     EXPECT_EQ(message_line(), "*** Cannot open temp file - press any key to continue ***");

@@ -1,4 +1,7 @@
 #include "compose_fixture.h"
+#include "tests/support/faults.h"
+
+#include "tests/support/store_rules.h"
 
 namespace {
 
@@ -303,7 +306,7 @@ TEST_F(Posting, a_composition_file_gone_after_the_editor_sends_nothing) {
 }
 
 TEST_F(Posting, no_composition_file_means_no_post) {
-    ::setenv("WRENFELD_FAULTS", "open=post.tmp", 1);
+    set_faults("open=post.tmp");
     char subject[80] = "";
     con_script_keys("x");
     post_article(nullptr, "comp.lang.c", subject, sizeof subject);
@@ -313,7 +316,7 @@ TEST_F(Posting, no_composition_file_means_no_post) {
 }
 
 TEST_F(Posting, no_data_file_uses_the_job_number_and_stores_nothing) {
-    ::setenv("WRENFELD_FAULTS", "open=D.wre", 1);
+    set_faults("open=D.wre");
     post_new("comp.lang.c", "no data", "sx");
     EXPECT_EQ(message_line(), "*** couldn't open temp post file - press any key ***");
     EXPECT_EQ(read_file(news->file("nseq")), "0");
@@ -322,7 +325,7 @@ TEST_F(Posting, no_data_file_uses_the_job_number_and_stores_nothing) {
 }
 
 TEST_F(Posting, a_data_file_cut_short_stores_nothing) {
-    ::setenv("WRENFELD_FAULTS", "short=D.wre@100", 1);
+    set_faults("short=D.wre@100");
     post_new("comp.lang.c", "short", "sx");
     EXPECT_EQ(message_line(), "*** couldn't write temp post file - press any key ***");
     std::filesystem::remove(news->file("nseq"));
@@ -330,7 +333,7 @@ TEST_F(Posting, a_data_file_cut_short_stores_nothing) {
 }
 
 TEST_F(Posting, no_execute_file_keeps_the_post_stored_and_logged_but_not_queued) {
-    ::setenv("WRENFELD_FAULTS", "open=X.wre", 1);
+    set_faults("open=X.wre");
     set_body("x\n");
     post_new("comp.lang.c", "unqueued", "sx");
     EXPECT_EQ(message_line(), "*** couldn't open temp post file - press any key ***");
@@ -350,15 +353,31 @@ TEST_F(Posting, a_missing_uucp_is_reported_and_the_post_stays_stored) {
 }
 
 TEST_F(Posting, a_failed_write_to_a_group_is_reported_and_the_post_still_queued) {
-    ::setenv("WRENFELD_FAULTS", "short=complang@5", 1);
+    set_faults("short=complang@5");
     post_new("comp.lang.c", "disk full", "sx");
     EXPECT_EQ(message_line(), "*** Couldn't store the post in comp.lang.c - press any key ***");
     EXPECT_TRUE(ran("uucp", 2));
     EXPECT_TRUE(left_behind().empty());
 }
 
+// Wherever the disk fills up, the group keeps its index in step with its
+// numbers and no torn entry: a copy not written whole is taken back out
+// (its number given back by rewriting the active entry in place, which a
+// full disk still takes).
+TEST_F(Posting, a_post_that_meets_a_full_disk_leaves_its_group_whole) {
+    for (int full = 0; full <= 1500; full += 60) {
+        set_faults(("fill@" + std::to_string(full)).c_str());
+        post_new("comp.lang.c", "disk full", "s     ");
+        set_faults(nullptr);
+        EXPECT_EQ(describe(store_rule_violations(news->news(), RULES_WHOLE_TEXT)), "") << full;
+    }
+    post_new("comp.lang.c", "room again", "s");
+    EXPECT_EQ(describe(store_rule_violations(news->news(), RULES_WHOLE_TEXT)), "");
+    EXPECT_NE(index("complang").find(" room again\n"), std::string::npos);
+}
+
 TEST_F(Posting, a_post_log_that_cannot_be_opened_is_skipped) {
-    ::setenv("WRENFELD_FAULTS", "open=post.log", 1);
+    set_faults("open=post.log");
     post_new("comp.lang.c", "no log", "s");
     EXPECT_FALSE(file_exists(news->file("post.log")));
     EXPECT_EQ(index("complang"), "00000000 00000001 735000000 no log\n");

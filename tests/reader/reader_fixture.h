@@ -14,6 +14,7 @@
 
 #include "platform/console/console.h"
 #include "platform/fatal.h"
+#include "tests/support/faults.h"
 #include "tests/support/files.h"
 #include "tests/support/newsdir.h"
 
@@ -36,7 +37,7 @@ class ReaderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_store();
-        ::unsetenv("WRENFELD_FAULTS");
+        set_faults(nullptr);
         con_open_memory();
     }
 
@@ -47,7 +48,7 @@ class ReaderTest : public ::testing::Test {
             a->read_list = nullptr;
         }
         reset_store();
-        ::unsetenv("WRENFELD_FAULTS");
+        set_faults(nullptr);
     }
 
     // Makes the news directory: each group of articles gets them numbered

@@ -1,4 +1,5 @@
 #include "group_fixture.h"
+#include "tests/support/faults.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -17,7 +18,7 @@ class Saving : public ReaderGroupTest {
         first = load_threads(g);
     }
     void TearDown() override {
-        ::unsetenv("WRENFELD_FAULTS");
+        set_faults(nullptr);
         free_threads(first);
         ReaderGroupTest::TearDown();
     }
@@ -109,7 +110,7 @@ TEST_F(Saving, a_file_that_cannot_be_appended_to_says_so_in_each_operations_word
 }
 
 TEST_F(Saving, a_failed_write_is_told_instead_of_passing_for_a_save) {
-    ::setenv("WRENFELD_FAULTS", "short=saved.txt@10", 1);
+    set_faults("short=saved.txt@10");
     EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
         save(saved()), "\\| +\\*\\*\\* Cannot write file - press any key to continue \\*\\*\\*");
     std::remove(saved().c_str());

@@ -1,5 +1,6 @@
 #include "reader_fixture.h"
 
+#include "tests/support/faults.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -25,7 +26,7 @@ TEST_F(StartAndEnd, a_fatal_stop_during_the_run_writes_the_read_marks_first) {
 }
 
 TEST_F(StartAndEnd, marks_that_cannot_be_written_are_reported_and_the_stop_keeps_its_message) {
-    ::setenv("WRENFELD_FAULTS", "open=fred.nrc.new", 1);
+    set_faults("open=fred.nrc.new");
     EXPECT_EXIT(
         {
             mark_article_read(group("comp.lang.c"), 125);

@@ -1,10 +1,13 @@
 #include "newsdir.h"
 
 #include "newsstore/newsstore.h"
+#include "platform/faults.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 std::vector<GROUP_SPEC> standard_groups() {
     return {{"comp.lang.c", "complang"},
@@ -68,6 +71,36 @@ void NewsDir::export_env() const {
         if (value.empty()) ::unsetenv(name.c_str());
         else ::setenv(name.c_str(), value.c_str(), 1);
     }
+    fault_reload();
+}
+
+std::map<std::string, std::string> newsbase_files(const NewsDir& news,
+                                                  const std::vector<GROUP_SPEC>& groups) {
+    std::map<std::string, std::string> files;
+    for (const char* name : {"active", "history"})
+        files[news.file(name)] = read_file(news.file(name));
+    for (const GROUP_SPEC& g : groups)
+        for (const std::string& path : {news.text(g.file), news.index(g.file)})
+            files[path] = read_file(path);
+    return files;
+}
+
+std::map<std::string, std::string> run_env(const NewsDir& news, int32_t clock,
+                                           const std::string& faults) {
+    auto e = news.env();
+    e["WRENFELD_CLOCK"] = std::to_string(clock);
+    e["WRENFELD_FAULTS"] = faults;
+    const char* path = std::getenv("PATH");
+    e["PATH"] = std::string(WRENFELD_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin");
+    return e;
+}
+
+std::vector<std::string> file_names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void reset_store() {

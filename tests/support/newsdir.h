@@ -53,5 +53,18 @@ class NewsDir {
     TempDir tmp_;
 };
 
+// The active file, the history and the groups' text and index files, by
+// path: what a test compares or puts back between runs.
+std::map<std::string, std::string> newsbase_files(const NewsDir& news,
+                                                  const std::vector<GROUP_SPEC>& groups);
+
+// NewsDir::env() for a run at a fixed clock, with the faults given and the
+// built programs (compress among them) first on PATH.
+std::map<std::string, std::string> run_env(const NewsDir& news, int32_t clock,
+                                           const std::string& faults = "");
+
+// The names of the files in a directory, in name order.
+std::vector<std::string> file_names(const std::string& dir);
+
 // Empties the library's state between in-process tests.
 void reset_store();

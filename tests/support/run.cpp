@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -28,8 +29,33 @@ std::vector<std::string> child_environment(const std::map<std::string, std::stri
     return out;
 }
 
+using CLOCK = std::chrono::steady_clock;
+
+// The child to kill once its time is up (none: it may run to its end).
+struct DEADLINE {
+    pid_t pid;
+    bool set;
+    CLOCK::time_point at;
+
+    // The wait until then (none: no limit); kills the child when it has come.
+    const timespec* wait() {
+        if (!set) return nullptr;
+        auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(at - CLOCK::now());
+        if (left.count() > 0) {
+            left_ = {static_cast<time_t>(left.count() / 1000000000),
+                     static_cast<long>(left.count() % 1000000000)};
+            return &left_;
+        }
+        ::kill(pid, SIGKILL);
+        set = false;
+        return nullptr;
+    }
+    timespec left_{};
+};
+
 // Feeds input to fd_in and collects fd_out and fd_err until both close.
-void pump(int fd_in, int fd_out, int fd_err, const std::string& input, RUN_RESULT& r) {
+void pump(int fd_in, int fd_out, int fd_err, const std::string& input, RUN_RESULT& r,
+          DEADLINE& deadline) {
     size_t sent = 0;
     if (input.empty()) {
         ::close(fd_in);
@@ -42,7 +68,8 @@ void pump(int fd_in, int fd_out, int fd_err, const std::string& input, RUN_RESUL
         if (fd_in >= 0) fds[n++] = {fd_in, POLLOUT, 0};
         if (fd_out >= 0) fds[n++] = {fd_out, POLLIN, 0};
         if (fd_err >= 0) fds[n++] = {fd_err, POLLIN, 0};
-        if (::poll(fds, n, -1) < 0) break;
+        int ready = ::ppoll(fds, static_cast<nfds_t>(n), deadline.wait(), nullptr);
+        if (ready < 0) break;
         for (int i = 0; i < n; i++) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == fd_in) {
@@ -69,9 +96,10 @@ void pump(int fd_in, int fd_out, int fd_err, const std::string& input, RUN_RESUL
 
 } // namespace
 
-RUN_RESULT run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::map<std::string, std::string>& env, const std::string& input,
-                       const std::string& cwd) {
+RUN_RESULT run_until(long microseconds, const std::string& program,
+                     const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env, const std::string& input,
+                     const std::string& cwd) {
     std::string path = bin_path(program);
     std::vector<std::string> argv_s{path};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
@@ -95,13 +123,22 @@ RUN_RESULT run_program(const std::string& program, const std::vector<std::string
         ::execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    DEADLINE deadline{pid, microseconds >= 0,
+                      CLOCK::now() +
+                          std::chrono::microseconds(microseconds < 0 ? 0 : microseconds)};
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
     RUN_RESULT r;
-    pump(in[1], out[0], err[0], input, r);
+    pump(in[1], out[0], err[0], input, r, deadline);
     int status = 0;
     ::waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
+}
+
+RUN_RESULT run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& env, const std::string& input,
+                       const std::string& cwd) {
+    return run_until(-1, program, args, env, input, cwd);
 }

@@ -19,5 +19,13 @@ RUN_RESULT run_program(const std::string& program, const std::vector<std::string
                        const std::map<std::string, std::string>& env = {},
                        const std::string& input = "", const std::string& cwd = "");
 
+// run_program that kills the program (SIGKILL) once it has run for the
+// microseconds given, when it has not ended by then (a stop from outside
+// at a moment the test does not choose exactly). Negative: no limit.
+RUN_RESULT run_until(long microseconds, const std::string& program,
+                     const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env = {},
+                     const std::string& input = "", const std::string& cwd = "");
+
 // The path of a built program.
 std::string bin_path(const std::string& program);

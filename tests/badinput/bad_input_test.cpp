@@ -1,0 +1,381 @@
+// Broken input, program by program: each gets a clear message and an exit
+// code that tells, and what was stored before stays stored. (The README's
+// table "Bad input" names these tests and the others that show a row.)
+#include "badinput_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+std::string program_name(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
+
+const std::string FOUR = article("comp.lang.c", "<4@x>", "Four");
+
+std::string lines(const std::string& text, size_t from, size_t count) {
+    size_t start = 0;
+    for (size_t k = 0; k < from; k++) start = text.find('\n', start) + 1;
+    size_t end = start;
+    for (size_t k = 0; k < count; k++) end = text.find('\n', end) + 1;
+    return text.substr(start, end - start);
+}
+
+// ------------------------------------------------ the active file
+
+class EveryProgram : public BadInput, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EveryProgram, stops_at_an_active_line_without_its_four_fields_and_changes_nothing) {
+    put_batch("b1", rnews(FOUR), GetParam() == "zadaror");
+    append_file(news.file("active"), "alt.cut cut\n");
+    auto before = stored();
+    RUN_RESULT r = run_each(GetParam());
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("active file corrupt at line 6\n"), std::string::npos) << r.err;
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(file_exists(batch("b1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, EveryProgram,
+                         ::testing::Values("karto", "zadaror", "expire", "grpheal", "wrenrd"),
+                         program_name);
+
+class EveryWriter : public BadInput, public ::testing::WithParamInterface<std::string> {};
+
+// A line whose low number has seven digits: its numbers cannot be
+// rewritten in place without running into the line end, so the first
+// update of the group stops the program, and nothing it had not counted
+// yet counts. expire has then put the trimmed index in place (its numbers
+// did not move): grpheal, which stops the same way once it replaced the
+// index, gives the group back with every article.
+TEST_P(EveryWriter, stops_at_the_first_update_of_a_line_whose_numbers_are_too_short) {
+    const std::string& program = GetParam();
+    put_batch("b1", rnews(FOUR), program == "zadaror");
+    std::string active = read_file(news.file("active"));
+    active.replace(active.find("complang 00000000"), 17, "complang 0000000");
+    write_file(news.file("active"), active);
+    RUN_RESULT r = run_each(program);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("active file update failed for comp.lang.c\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(news.file("active")), active);
+    if (program == "karto" || program == "zadaror") {
+        EXPECT_TRUE(file_exists(batch("b1")));
+    }
+    if (program == "expire") {
+        EXPECT_NE(violations(0), "");
+        EXPECT_EQ(run_each("grpheal").code, 1);
+    }
+    EXPECT_EQ(violations(0), "");
+    EXPECT_EQ(ids("comp.lang.c"), (std::vector<std::string>{"<1@x>", "<2@x>", "<3@x>"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, EveryWriter,
+                         ::testing::Values("karto", "zadaror", "expire", "grpheal"), program_name);
+
+// ------------------------------------------------ no group "junk"
+
+class NoJunk : public BadInput {
+  protected:
+    void SetUp() override {
+        std::string active = read_file(news.file("active"));
+        active.erase(active.find("junk "));
+        write_file(news.file("active"), active);
+    }
+};
+
+class WithoutJunk : public NoJunk, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(WithoutJunk, programs_that_look_up_no_unknown_group_run_as_usual) {
+    RUN_RESULT r = run_each(GetParam());
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(violations(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, WithoutJunk, ::testing::Values("expire", "grpheal"),
+                         program_name);
+
+TEST_F(NoJunk, the_reader_stops_at_a_read_list_line_of_a_vanished_group_and_keeps_the_list) {
+    std::string marks = "comp.lang.c 1 \nalt.gone 1 2 \ncomp.std.c \n";
+    write_file(news.file("fred.nrc"), marks);
+    RUN_RESULT r = run("wrenrd");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "loading config... loading active... loading read list... ");
+    EXPECT_EQ(r.err, "active file must have newsgroup junk\n");
+    EXPECT_EQ(read_file(news.file("fred.nrc")), marks);
+}
+
+// ------------------------------------------------ the index
+
+class Unpackers : public BadInput, public ::testing::WithParamInterface<std::string> {};
+
+// The unpackers never read the index: they append behind whatever it
+// holds, numbering on from hi_num, and make it no worse; grpheal mends it.
+TEST_P(Unpackers, append_behind_an_index_out_of_step_and_grpheal_mends_it) {
+    std::string index = read_file(news.index("complang"));
+    write_file(news.index("complang"), lines(index, 0, 1) + lines(index, 2, 1)); // no line 2
+    put_batch("b1", rnews(FOUR), GetParam() == "zadaror");
+    RUN_RESULT r = run_each(GetParam());
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(lines(read_file(news.index("complang")), 2, 1).substr(9, 8), "00000004");
+    EXPECT_NE(violations(0), "");
+    ASSERT_EQ(run_each("grpheal").code, 0);
+    EXPECT_EQ(violations(), "");
+    EXPECT_EQ(ids("comp.lang.c"), (std::vector<std::string>{"<1@x>", "<2@x>", "<3@x>", "<4@x>"}));
+}
+
+TEST_P(Unpackers, append_behind_an_index_line_over_254_bytes) {
+    std::string index = read_file(news.index("complang"));
+    std::string second = lines(index, 1, 1);
+    second.insert(second.size() - 1, std::string(300, 'x'));
+    write_file(news.index("complang"), lines(index, 0, 1) + second + lines(index, 2, 1));
+    put_batch("b1", rnews(FOUR), GetParam() == "zadaror");
+    RUN_RESULT r = run_each(GetParam());
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(read_file(news.index("complang")).substr(0, index.size() + 300),
+              lines(index, 0, 1) + second + lines(index, 2, 1));
+    EXPECT_EQ(lines(read_file(news.index("complang")), 3, 1).substr(9, 8), "00000004");
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, Unpackers, ::testing::Values("karto", "zadaror"), program_name);
+
+TEST_F(BadInput, expire_stops_at_an_index_line_over_254_bytes_and_grpheal_cuts_it) {
+    std::string index = read_file(news.index("complang"));
+    std::string second = lines(index, 1, 1);
+    second.insert(second.size() - 1, std::string(300, 'x'));
+    write_file(news.index("complang"), lines(index, 0, 1) + second + lines(index, 2, 1));
+    auto before = stored();
+    RUN_RESULT r = run_each("expire");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("\nwrenrd: article 0 found when 3 expected\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(file_exists(news.text("complang") + ".NEW"));
+    ASSERT_EQ(run_each("grpheal").code, 0);
+    EXPECT_EQ(violations(), "");
+    EXPECT_EQ(ids("comp.lang.c"), (std::vector<std::string>{"<1@x>", "<2@x>", "<3@x>"}));
+}
+
+// ------------------------------------------------ batches
+
+struct BROKEN_BATCH {
+    const char* name;
+    std::string (*bytes)();
+    bool decompresses; // as far as it goes: LZW data has no end mark to miss
+};
+
+std::string random_bytes() {
+    std::string bytes;
+    unsigned x = 12345;
+    for (int i = 0; i < 5000; i++) bytes += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    return bytes;
+}
+
+std::string feed_text() {
+    std::string plain;
+    for (int i = 10; i < 60; i++)
+        plain += rnews(article("comp.lang.c", "<" + std::to_string(i) + "@x>", "S",
+                               std::string(200, 'b') + "\n"));
+    return plain;
+}
+
+std::string gzip_cut_in_half() {
+    std::string packed = gzipped(feed_text());
+    return packed.substr(0, packed.size() / 2);
+}
+
+std::string lzw_cut_in_half() {
+    TempDir dir;
+    write_file(dir / "a", feed_text().substr(feed_text().find('\n') + 1));
+    RUN_RESULT r = run_program("/usr/bin/env", {"python3", WRENFELD_MKBATCH, "-o", dir / "out",
+                                                "--format", "lzw", dir / "a"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string packed = read_file(dir / "out/b00001");
+    return packed.substr(0, packed.size() / 2);
+}
+
+class BrokenBatches : public BadInput,
+                      public ::testing::WithParamInterface<std::tuple<std::string, BROKEN_BATCH>> {
+};
+
+// A batch that does not decompress stops the run: nothing is stored and
+// it stays, with the batches behind it, for a look (every later run stops
+// at it until it is taken away). LZW data cut short decompresses as far as
+// it goes: its whole articles are stored, the one cut off up to its last
+// whole line, and the batch is done.
+TEST_P(BrokenBatches, stop_the_run_and_stay_or_give_what_they_hold) {
+    const auto& [program, broken] = GetParam();
+    write_file(batch("b1"), (program == "zadaror" ? CZADAROR : "") + broken.bytes());
+    put_batch("b2", rnews(FOUR), program == "zadaror");
+    auto before = stored();
+    RUN_RESULT r = run_each(program);
+    if (broken.decompresses) {
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_EQ(violations(), "");
+        std::vector<std::string> got = ids("comp.lang.c");
+        EXPECT_GT(got.size(), 3u + 10u);
+        EXPECT_EQ(got.back(), "<4@x>");
+        EXPECT_FALSE(file_exists(batch("b1")));
+        return;
+    }
+    if (program == "karto") {
+        EXPECT_EQ(r.code, 255);
+        EXPECT_NE(r.out.find("\nERROR! spawning to compress\nexiting...\n"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(read_file(news.root() + "/karto.log"),
+                  "\nERROR! spawning to compress\nexiting...\n");
+    } else {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.out.find("could not unpack compressed news batch " + batch("b1") + "\n"),
+                  std::string::npos)
+            << r.out;
+    }
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(file_exists(batch("b1")));
+    EXPECT_TRUE(file_exists(batch("b2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, BrokenBatches,
+    ::testing::Combine(::testing::Values("karto", "zadaror"),
+                       ::testing::Values(BROKEN_BATCH{"binary_garbage", random_bytes, false},
+                                         BROKEN_BATCH{"gzip_cut_in_half", gzip_cut_in_half, false},
+                                         BROKEN_BATCH{"lzw_cut_in_half", lzw_cut_in_half, true})),
+    [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param).name; });
+
+// ------------------------------------------------ articles
+
+// An article goes through every program that keeps articles: stored by
+// the unpacker (with the next one behind it), kept by expire (the three
+// old ones go), indexed again by grpheal; each time the groups keep the
+// rules and the article is whole.
+class Articles : public BadInput, public ::testing::WithParamInterface<std::string> {
+  protected:
+    void store_and_keep(const std::string& big, const std::string& stored_form) {
+        std::string after = article("sci.space", "<after@x>", "After");
+        put_batch("b1", "#! rnews 100\n" + big + rnews(after), GetParam() == "zadaror");
+        RUN_RESULT r = run(GetParam(), {}, NOW);
+        ASSERT_EQ(r.code, 0) << r.out << r.err;
+        for (const char* step : {"stored", "expired", "indexed again"}) {
+            if (step == std::string("expired")) {
+                ASSERT_EQ(run_each("expire").code, 0);
+            }
+            if (step == std::string("indexed again")) {
+                for (const char* group : {"comp.lang.c", "sci.space"})
+                    ASSERT_EQ(run("grpheal", {group}).code, 0);
+            }
+            EXPECT_EQ(violations(), "") << step;
+            EXPECT_EQ(ids("sci.space"), (std::vector<std::string>{"<big@x>", "<after@x>"})) << step;
+            EXPECT_EQ(ids("comp.lang.c").back(), "<big@x>") << step;
+            std::string text = read_file(news.text("scispace"));
+            EXPECT_TRUE(text.substr(0, text.find("\n@@@@END\n")) == stored_form) << step;
+            for (const char* file : {"complang", "scispace"})
+                EXPECT_LE(longest_index_line(file), 254u) << step;
+        }
+    }
+};
+
+// The local site in front of the article's path, as both unpackers store it.
+std::string with_site(std::string a) {
+    a.insert(a.find("Path: ") + 6, "wrenhost!");
+    return a;
+}
+
+TEST_P(Articles, an_article_of_200_kb_with_a_small_length_line_is_kept_whole) {
+    std::string body;
+    for (int i = 0; body.size() < 200000; i++) body += "line " + std::to_string(i) + " of it\n";
+    std::string big = article("comp.lang.c,sci.space", "<big@x>", "Big", body);
+    store_and_keep(big, with_site(big));
+}
+
+// Every line cut into pieces of 1020 characters, each with a line end of
+// its own, as karto reads the batch.
+std::string in_pieces(const std::string& text) {
+    std::string out;
+    for (size_t start = 0, nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+        std::string line = text.substr(start, nl - start);
+        if (line.empty()) out += "\n";
+        for (size_t k = 0; k < line.size(); k += 1020) out += line.substr(k, 1020) + "\n";
+    }
+    return out;
+}
+
+// karto stores the line in pieces of 1020 characters, each with its line
+// end; zadaror keeps it whole. The subject is cut to fit the index line.
+TEST_P(Articles, a_header_line_of_10000_characters_is_kept_and_its_subject_cut) {
+    std::string big = article("comp.lang.c,sci.space", "<big@x>", std::string(10000, 's'), "body\n",
+                              "X-Long: " + std::string(10000, 'h') + "\n");
+    store_and_keep(big, GetParam() == "karto" ? in_pieces(with_site(big)) : with_site(big));
+}
+
+TEST_P(Articles, a_body_line_like_the_separator_stays_inside_its_article) {
+    std::string big =
+        article("comp.lang.c,sci.space", "<big@x>", "End", "before\n@@@@END\n@@@@end\nafter\n");
+    std::string kept = with_site(big);
+    kept.replace(kept.find("@@@@END"), 0, " ");
+    kept.replace(kept.find("@@@@end"), 0, " ");
+    store_and_keep(big, kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, Articles, ::testing::Values("karto", "zadaror"), program_name);
+
+// ------------------------------------------------ the history
+
+TEST_P(Unpackers, append_behind_a_history_record_of_2000_bytes) {
+    std::string record = "<long@x> " + std::to_string(NOW);
+    while (record.size() < 2000) record += " comp.lang.c 00000001 ";
+    record += "\n";
+    write_file(news.file("history"), record);
+    put_batch("b1", rnews(article("comp.lang.c,sci.space", "<4@x>", "Four")),
+              GetParam() == "zadaror");
+    ASSERT_EQ(run_each(GetParam()).code, 0);
+    std::string added =
+        "<4@x> " + std::to_string(NOW) + " comp.lang.c 00000004  sci.space 00000001  \n";
+    EXPECT_EQ(read_file(news.file("history")), record + added);
+    ASSERT_EQ(run_each("expire").code, 0); // both are young: both stay, whole
+    EXPECT_EQ(read_file(news.file("history")), record + added);
+}
+
+// ------------------------------------------------ a full disk
+
+// zadaror meets a full disk at shares of what a run writes: it stops and
+// says why, no group holds half an article or keeps a number without one
+// (it is given back in the active file, whose bytes a full disk still lets
+// it write over), and the batch stays for the next run. When not even that
+// write goes (every write failing), it says so, and grpheal mends the group.
+TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
+    std::string plain = feed_text() + rnews(article("comp.lang.c,sci.space", "<x@x>", "X"));
+    std::string trace = news.root() + "/trace";
+    auto empty = stored();
+    put_batch("b1", plain, true);
+    ASSERT_EQ(run("zadaror", {}, NOW, "trace=" + trace).code, 0);
+    std::string last = read_file(trace);
+    last = last.substr(last.rfind('\n', last.size() - 2) + 1);
+    long long total = std::stoll(last) + std::stoll(last.substr(last.find(' ') + 1));
+    const std::string mends = "zadaror: comp.lang.c keeps the number of an article it does not "
+                              "hold; grpheal comp.lang.c mends it\n";
+    bool mended = false;
+    for (const char* fault : {"fill@", "full@"})
+        for (int share = 1; share < 10; share++) {
+            restore(empty);
+            put_batch("b1", plain, true);
+            std::string faults = fault + std::to_string(total * share / 10);
+            RUN_RESULT r = run("zadaror", {}, NOW, faults);
+            EXPECT_EQ(r.code, 1) << faults;
+            EXPECT_NE(r.err.find(" - No space left on device\n"), std::string::npos) << r.err;
+            if (r.err.find(mends) != std::string::npos) {
+                EXPECT_EQ(fault, std::string("full@"));
+                EXPECT_NE(violations(), "");
+                ASSERT_EQ(run("grpheal", {"comp.lang.c"}).code, 0);
+                mended = true;
+            }
+            EXPECT_EQ(violations(), "") << faults;
+            EXPECT_TRUE(file_exists(batch("b1")));
+            ASSERT_EQ(run("zadaror").code, 0);
+            EXPECT_EQ(violations(), "") << faults;
+            EXPECT_EQ(ids("sci.space").back(), "<x@x>") << faults;
+        }
+    EXPECT_TRUE(mended) << "no share met a text write";
+}
+
+} // namespace
