@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
     if (failed) {
         plat_remove(temp_path.c_str());
         err_printf("\nerrors occured writing to the new index");
+        close_active_file();
+        return 1; // a rebuild that did not happen is no success
     } else if (plat_rename(temp_path.c_str(), index_path.c_str()) != 0) {
         int err = errno;
         plat_remove(temp_path.c_str());

@@ -79,7 +79,7 @@ TEST_F(Grpheal, a_failed_index_write_keeps_the_old_index_and_numbers) {
     write_file(news.text("complang"), std::string(A1) + SEP + A3 + SEP);
     write_file(news.index("complang"), "old index\n");
     RUN_RESULT r = heal({"comp.lang.c"}, "short=.$$$@40");
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("\nerrors occured writing to the new index"), std::string::npos);
     EXPECT_EQ(read_file(news.index("complang")), "old index\n");
     EXPECT_NE(news.active().find("comp.lang.c complang 00000041 00000099\n"), std::string::npos);
