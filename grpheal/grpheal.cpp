@@ -28,18 +28,23 @@ ACTIVE* find_passed_group(int argc, char** argv) {
 }
 
 // Scans the text file and writes one index line per article that ends with
-// a separator line, numbered from lo_num + 1. Returns the number the next
-// article would get; *failed tells whether a line could not be written.
+// a separator line, numbered from lo_num + 1. The subject is the article's
+// own: the last "Subject:" line of its header (up to its first empty line),
+// never a quoted one of the body. Returns the number the next article would
+// get; *failed tells whether a line could not be written.
 int32_t write_new_index(PFILE* text, PFILE* index, const ACTIVE* group, int32_t stamp, bool* failed) {
     int32_t offset = 0, number = group->lo_num + 1;
     int count = 1;
     char subject[SUBJECT_SIZE];
     copy_text(subject, NO_SUBJECT, sizeof subject);
     char line[LINE_MAX_READ];
+    bool in_header = true;
     err_printf("\narticles: ");
     while (!*failed && pf_getline_cut(line, sizeof line, text) > 0) {
-        if (text_compare_nocase_n(line, "Subject:", 8) == 0) copy_text(subject, line + 8, sizeof subject);
+        if (line[0] == '\n') in_header = false;
+        if (in_header && text_compare_nocase_n(line, "Subject:", 8) == 0) copy_text(subject, line + 8, sizeof subject);
         if (!is_separator_line(line, true)) continue;
+        in_header = true;
         if (!write_index_line(index, offset, number, stamp, subject)) *failed = true;
         offset = static_cast<int32_t>(pf_tell(text));
         err_printf("%3d\b\b\b", count);

@@ -7,8 +7,8 @@
 namespace {
 
 const char A1[] = "Path: a!b\nSubject: First one\nFrom: x@y\n\nbody\n";
-const char A2[] = "Path: a!b\nFrom: x@y\n\nno subject header here\n";
-const char A3[] = "Subject: header subject\n\nsubject: a body line wins\nmore\n";
+const char A2[] = "Path: a!b\nFrom: x@y\n\nSubject: quoted, not its own\n";
+const char A3[] = "subject: replaced\nSubject: header subject\n\nsubject: a quoted body line\nmore\n";
 const char SEP[] = "\n@@@@END\n";
 
 class Grpheal : public ::testing::Test {
@@ -35,7 +35,7 @@ TEST_F(Grpheal, rebuilds_the_index_from_the_articles_that_end_with_a_separator) 
     std::snprintf(expected, sizeof expected,
                   "00000000 00000042 700000000  First one\n"
                   "%08zu 00000043 700000000 <no subject>\n"
-                  "%08zu 00000044 700000000  a body line wins\n",
+                  "%08zu 00000044 700000000  header subject\n",
                   o2, o3);
     EXPECT_EQ(read_file(news.index("complang")), expected);
     EXPECT_EQ(news.active(), "comp.lang.c complang 00000041 00000044\njunk junk 00000000 00000000\n");
