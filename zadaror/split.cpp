@@ -1,7 +1,7 @@
 // Cutting the decompressed batch into articles. An article begins after a
 // line that contains "#! rnews" and ends at the next such line or at the
-// end of the batch; its lines go to "$$item", the "Path:" lines rewritten,
-// and it is stored when it has a "Newsgroups:" line.
+// end of the batch; its lines go to "$$item", the header's "Path:" lines
+// rewritten, and it is stored when it has a "Newsgroups:" line.
 #include "pieces.h"
 #include "zadaror.h"
 
@@ -62,7 +62,9 @@ void take_line(const PIECE& p) {
     if (!spool_is_open()) return; // before the first article
     if (p.length == 1 && p.text[0] == '\n') in_header = false;
     if (in_header) note_header_line(p.text, p.length);
-    if (text_compare_nocase_n(p.text, "Path:", 5) == 0) {
+    // A body line that begins with "Path:" (a quoted or forwarded header)
+    // is the author's text and stays as it is.
+    if (in_header && text_compare_nocase_n(p.text, "Path:", 5) == 0) {
         rest = start_path_line(p.text, p.length) ? REST::PATH : REST::DROP;
         return;
     }

@@ -78,7 +78,7 @@ struct EXPECTED_BASE {
             }
             if (header && starts_nocase(line, "Newsgroups:")) newsgroups = line;
             if (header && starts_nocase(line, "Subject:")) subject = line.substr(8);
-            if (starts_nocase(line, "Path:"))
+            if (header && starts_nocase(line, "Path:"))
                 stored += "Path: wrenhost!" + words_of(line.substr(5), " \t\n")[0] + "\n";
             else
                 stored += line;

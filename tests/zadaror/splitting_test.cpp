@@ -7,8 +7,9 @@ namespace {
 using Splitting = ZadarorTest;
 
 // Header rules: every line kept ("Lines:" too), the header ends only at
-// the first empty line, "Path:" keeps its first word (in the body too),
-// the Message-ID is the second word, separator-like lines get a blank.
+// the first empty line, a header "Path:" keeps its first word (a body line
+// that begins with "Path:" is left alone), the Message-ID is the second
+// word, separator-like lines get a blank.
 const std::string FIRST_IN = "#! rnews 12\n"
                              "Path: feed.example!up.example!origin   more words\n"
                              "From: a@b.example\n"
@@ -35,7 +36,7 @@ const std::string FIRST_STORED = "Path: wrenhost!feed.example!up.example!origin\
                                  "Subject: the later subject wins\n"
                                  "\n"
                                  "Body line\n"
-                                 "Path: wrenhost!quoted!path\n"
+                                 "Path: quoted!path in the body\n"
                                  "Subject: a body line is no subject\n"
                                  "Message-ID: <body@x>\n"
                                  " @@@@END is no end\n"
