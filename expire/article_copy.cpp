@@ -1,9 +1,10 @@
 // Copying one kept article from the old text file to the new one. Lines
 // are looked at where they begin: the first that begins with "Subject:"
-// gives the subject, the first that begins with the separator ends the
-// article. Only the lines that begin with a byte that either begins with
-// are looked at, and once the subject is known, the rest is searched for
-// the separator alone. The bytes are not copied here: the new text holds
+// in the head (up to the first empty line) gives the subject, the first
+// that begins with the separator ends the article. Only the lines that
+// begin with a byte that one of these begins with are looked at, and once
+// the subject is known or the head has ended, the rest is searched for the
+// separator alone. The bytes are not copied here: the new text holds
 // them where they are read, and they go to the file in large runs.
 #include "expire.h"
 
@@ -98,6 +99,10 @@ bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subjec
         bool line_end = piece[n - 1] == '\n';
         if (begins_with_separator(piece, n)) {
             if (!line_end) finish_line(from, to);
+            break;
+        }
+        if (piece[0] == '\n') { // the head ends without a subject
+            copy_to_separator(from, to, true);
             break;
         }
         if (begins_with_subject(piece, n)) {

@@ -144,7 +144,8 @@ bool sink_index_line(TEXT_SINK& to, int32_t offset, int32_t number, int32_t stam
 size_t find_separator(const char* p, size_t n, bool line_start);
 // The first k in p[0, n) where a line begins (p[k - 1] a line feed, or
 // k = 0 and line_start) with a byte that a separator or a "Subject:" line
-// begins with ("@", "s", "S"); SIZE_MAX when there is none.
+// begins with ("@", "s", "S"), or that is empty (a line feed); SIZE_MAX
+// when there is none.
 size_t find_marked_line(const char* p, size_t n, bool line_start);
 // The searches use the processor's widest compares where it has them;
 // tests turn them off to check the plain search too. Whether they are on.
@@ -152,9 +153,10 @@ bool use_wide_search(bool on);
 
 // Copies the article that starts at offset in the old text to the new one:
 // its lines up to and including the first separator line, or to the end of
-// the file. subject gets the text behind its first "Subject:" line (at
-// most TEXT_LINE_MAX - 8 bytes; empty when there is none). False when a
-// write failed.
+// the file. subject gets the text behind the first "Subject:" line of its
+// head, the lines before the first empty one (at most TEXT_LINE_MAX - 8
+// bytes; empty when there is none: a "Subject:" line of the body is quoted
+// text, not the article's own). False when a write failed.
 bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subject);
 
 // -------------------------------------------------------------- history

@@ -1,10 +1,9 @@
 // Finding the lines of the old text that matter, in a run of it: the
 // separator lines and, in an article's head, the lines that may be its
-// "Subject:" line. Every byte of a kept article is looked at once, so the
-// search goes as wide as the processor allows: where it has 32-byte vector
-// compares, a line feed followed by a byte that marks such a line is found
-// 32 positions at a time; elsewhere memchr finds each "@" (and a byte
-// loop the heads of lines).
+// "Subject:" line and the empty line that ends the head. Every byte of a kept article is looked at
+// once, so the search goes as wide as the processor allows: where it has 32-byte vector compares, a
+// line feed followed by a byte that marks such a line is found 32 positions at a time; elsewhere
+// memchr finds each "@" (and a byte loop the heads of lines).
 #include "expire.h"
 
 #include <cstring>
@@ -19,8 +18,9 @@ namespace {
 constexpr size_t NOT_FOUND = SIZE_MAX;
 constexpr size_t SEPARATOR_LEN = sizeof ARTICLE_SEPARATOR - 1;
 
+// In the head, the empty line that ends it is marked too.
 bool is_mark(char c, bool subject_too) {
-    return c == ARTICLE_SEPARATOR[0] || (subject_too && (c | 0x20) == 's');
+    return c == ARTICLE_SEPARATOR[0] || (subject_too && ((c | 0x20) == 's' || c == '\n'));
 }
 
 // The first k from first to last (first >= 1) where a line begins with a
@@ -58,6 +58,7 @@ __attribute__((target("avx2"))) unsigned marked_at(const char* p, size_t k, bool
     if (subject_too) {
         __m256i folded = _mm256_or_si256(here, _mm256_set1_epi8(0x20));
         mark = _mm256_or_si256(mark, _mm256_cmpeq_epi8(folded, _mm256_set1_epi8('s')));
+        mark = _mm256_or_si256(mark, _mm256_cmpeq_epi8(here, line_feed));
     }
     __m256i both = _mm256_and_si256(mark, _mm256_cmpeq_epi8(before, line_feed));
     return static_cast<unsigned>(_mm256_movemask_epi8(both));

@@ -1,8 +1,9 @@
 // Copying kept articles, against a plain model of it: an article runs from
 // its offset to the end of the first line that begins with the separator
 // (seven characters, any letter case), or to the end of the file; its
-// subject is what follows "Subject:" on the first line that begins with it,
-// within the first 254 bytes of that line. Only the beginnings of lines
+// subject is what follows "Subject:" on the first line of the head (up to
+// the first empty line) that begins with it, within the first 254 bytes of
+// that line. Only the beginnings of lines
 // count, however long the lines are. A negative offset goes on where the
 // article before ended.
 #include "expire/expire.h"
@@ -34,7 +35,7 @@ struct MODEL_COPY {
 MODEL_COPY model_copy(const std::string& text, size_t offset) {
     MODEL_COPY copy;
     if (offset >= text.size()) return copy; // nothing behind the end
-    bool subject_found = false;
+    bool subject_found = false;             // or the head has ended
     size_t line = offset;
     while (line < text.size()) {
         size_t lf = text.find('\n', line);
@@ -43,6 +44,7 @@ MODEL_COPY model_copy(const std::string& text, size_t offset) {
             copy.bytes = text.substr(offset, next - offset);
             return copy;
         }
+        if (text[line] == '\n') subject_found = true;
         if (!subject_found && begins_nocase(text, line, "Subject:")) {
             size_t piece_end = std::min(next, line + 254);
             copy.subject = text.substr(line + 8, piece_end - line - 8);

@@ -13,7 +13,9 @@ class ExpireRewrite : public ExpireTest {
 
 TEST_F(ExpireRewrite, kept_articles_keep_their_numbers_and_get_new_offsets) {
     ART a = old_article("first"), b = old_article("second");
-    ART c{NOW - 2 * DAY, make_article("", "a body without a subject line\n"), " the old subject\n"};
+    // No subject in the head: a quoted one in the body does not count.
+    ART c{NOW - 2 * DAY, make_article("", "a body without a subject line\nSubject: quoted\n"),
+          " the old subject\n"};
     ART d{NOW - DAY, make_article("Re: d", "subject: a body line\n", "subject: not this one\n"),
           " stale\n"};
     store("complang", {a, b, c, d});
@@ -176,7 +178,8 @@ TEST_F(ExpireRewrite, an_old_text_that_cannot_be_read_stops_the_run_and_keeps_th
     auto before = snapshot();
     RUN_RESULT r = expire("7", "y");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("\nexpire: can't read old text, " + news.text("complang") + "\n"), std::string::npos)
+    EXPECT_NE(r.err.find("\nexpire: can't read old text, " + news.text("complang") + "\n"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(leftovers("complang"));

@@ -54,11 +54,12 @@ bool is_article_start(const std::string& text, size_t offset) {
 }
 
 // Whether the subject of an index line is the one of a "Subject:" line of
-// the article (it may be cut); an article without one may have any.
+// the article's head, up to its first empty line (it may be cut); an
+// article without one may have any.
 bool subject_fits(const std::string& article, const char* index_subject) {
     std::string subject(index_subject, std::strcspn(index_subject, "\n"));
     bool any = false;
-    for (size_t at = 0; at < article.size();) {
+    for (size_t at = 0; at < article.size() && article[at] != '\n';) {
         if (same_nocase(article, at, "Subject:")) {
             any = true;
             size_t value = article.find_first_not_of(' ', at + 8);

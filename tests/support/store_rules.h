@@ -22,7 +22,7 @@ std::vector<GROUP_ENTRY> active_groups(const std::string& news_dir);
 // relies on: the index holds exactly hi_num - lo_num whole lines of at
 // most 254 bytes, line k numbered lo_num + k, each with the offset of the
 // start of an article (offset 0 or right behind a separator line) that
-// ends with a separator line and has the line's subject, the offsets in
+// ends with a separator line and has the subject of its head, the offsets in
 // ascending order.
 //
 // Index lines beyond hi_num pass, the last one perhaps cut off: a stopped
