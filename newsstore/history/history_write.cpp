@@ -15,7 +15,9 @@
 
 PFILE* hist = nullptr;
 
-std::string history_path() { return std::string(my_stuff.news_dir) + "history"; }
+std::string history_path() {
+    return std::string(my_stuff.news_dir) + "history";
+}
 
 namespace {
 
@@ -91,21 +93,32 @@ PFILE* open_hist_file() {
 // Appends the record of an article whose newsgroup list ng names two or
 // more groups: each group with its current hi_num, so the caller stores the
 // article in all its groups first. A name the active list does not know is
-// recorded as "junk" (in the builds with the fall-back; the others leave it
-// out, since no copy exists under it; a record without any place is not
-// written).
+// recorded as "junk" when the article went to junk, that is when it names
+// no known group at all (in the builds with the fall-back; the others leave
+// it out, since no copy exists under it; a record without any place is not
+// written). Beside a known group an unknown name is left out: the article
+// is not in junk, and junk's newest article is another one.
 void add_hist_record(const char* msg_id, const char* ng) {
     int32_t stamp = plat_time();
     std::vector<std::string> names = split_group_names(ng);
     if (names.size() < 2 || !*msg_id || !hist) return;
+    std::vector<ACTIVE*> found; // junk for an unknown name, or none
+    std::vector<bool> known;
+    bool in_junk = true; // no name is a group of the active list
+    for (const std::string& name : names) {
+        ACTIVE* a = find_news_group(name.c_str());
+        found.push_back(a);
+        known.push_back(a && text_compare_nocase(a->group, name.c_str()) == 0);
+        if (known.back()) in_junk = false;
+    }
     std::string record = msg_id;
     char number[32];
     std::snprintf(number, sizeof number, " %09ld ", static_cast<long>(stamp));
     record += number;
     int places = 0;
-    for (const std::string& name : names) {
-        ACTIVE* a = find_news_group(name.c_str());
-        if (!a) continue;
+    for (size_t i = 0; i < found.size(); i++) {
+        ACTIVE* a = found[i];
+        if (!a || (!known[i] && !in_junk)) continue;
         places++;
         std::snprintf(number, sizeof number, " %08ld  ", static_cast<long>(a->hi_num));
         record += a->group;

@@ -167,7 +167,8 @@ class CrashNews : public ::testing::Test {
     }
 
     // History records are whole lines: a Message-ID in angle brackets, a
-    // time stamp, and pairs of a known group and a number; and every
+    // time stamp, and at least one pair of a known group and a number (a
+    // cross-post to one known and unknown groups has one place); and every
     // cross-posted article of the feed has one. Gives what is wrong.
     std::string history_faults() const {
         std::string history = read_file(news.file("history"));
@@ -189,7 +190,7 @@ class CrashNews : public ::testing::Test {
                 good = good && known.count(group) &&
                        number.find_first_not_of("0123456789") == std::string::npos;
             }
-            if (!good || pairs < 2) faults += "a broken record: " + line + "\n";
+            if (!good || pairs < 1) faults += "a broken record: " + line + "\n";
             recorded.insert(id);
         }
         for (const std::string& article : feed_articles()) {

@@ -120,15 +120,20 @@ TEST_F(KartoFeed, cross_posted_articles_get_one_history_record_with_every_group)
     for (const char* folder : {"comp.graphics", "sci.space"})
         for (const std::string& a : demo_articles(folder)) {
             std::string id = header_value(a, "Message-ID:");
-            std::vector<std::string> names;
+            // An unknown name is recorded as junk when the article went
+            // there (no name known), and left out beside a known one.
+            std::vector<std::string> names, places;
             std::string ng = header_value(a, "Newsgroups:");
             for (size_t start = 0; start < ng.size();) {
                 size_t end = std::min(ng.find(',', start), ng.size());
                 std::string name = ng.substr(start, end - start);
-                names.push_back(known_groups("Newsgroups: " + name + "\n\n").empty() ? "junk"
-                                                                                     : name);
+                names.push_back(known_groups("Newsgroups: " + name + "\n\n").empty() ? "" : name);
                 start = end + 1;
             }
+            bool any_known = std::any_of(names.begin(), names.end(),
+                                         [](const std::string& n) { return !n.empty(); });
+            for (const std::string& name : names)
+                if (!name.empty() || !any_known) places.push_back(name.empty() ? "junk" : name);
             std::vector<std::string> found;
             for (const std::string& rec : records)
                 if (rec.rfind(id + " " + CLOCK + " ", 0) == 0) found.push_back(rec);
@@ -137,7 +142,7 @@ TEST_F(KartoFeed, cross_posted_articles_get_one_history_record_with_every_group)
                 continue;
             }
             ASSERT_EQ(found.size(), 1u) << id;
-            EXPECT_EQ(recorded_groups(found[0]), names) << id;
+            EXPECT_EQ(recorded_groups(found[0]), places) << id;
             checked++;
         }
     EXPECT_GT(checked, 10u);

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ROUTE{"unknown_then_known",
               article("alt.gone,comp.std.c", "<r@x>", "S"),
               {{"compstd", 1}},
-              "<r@x> 700000000 junk 00000000  comp.std.c 00000001  \n"},
+              "<r@x> 700000000 comp.std.c 00000001  \n"},
         ROUTE{"none_known_goes_to_junk",
               article("alt.gone,alt.other", "<r@x>", "S"),
               {{"junk", 1}},

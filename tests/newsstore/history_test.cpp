@@ -49,10 +49,16 @@ TEST_F(History, only_cross_posted_articles_get_a_record) {
     record("", "comp.lang.c,comp.std.c");
     EXPECT_EQ(read_file(news->file("history")), "");
     record("<two@x>", "comp.lang.c,comp.std.c");
+    // An unknown name stands for junk only when the article went there:
+    // beside a known group it is left out (junk's article 7 is another one).
     record("<three@x>", "alt.gone comp.lang.c");
+    record("<four@x>", "alt.gone,alt.lost");
+    record("<five@x>", "junk,alt.gone");
     EXPECT_EQ(read_file(news->file("history")),
               "<two@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n"
-              "<three@x> 700000000 junk 00000007  comp.lang.c 00000012  \n");
+              "<three@x> 700000000 comp.lang.c 00000012  \n"
+              "<four@x> 700000000 junk 00000007  junk 00000007  \n"
+              "<five@x> 700000000 junk 00000007  \n");
 }
 
 TEST_F(History, the_zadaror_build_leaves_unknown_names_out) {
