@@ -29,6 +29,13 @@ int16_t day_count(const char* text) {
 
 } // namespace
 
+bool is_day_count(const char* days) {
+    const char* p = days;
+    while (std::isspace(static_cast<unsigned char>(*p))) p++;
+    if (*p == '+') p++;
+    return std::isdigit(static_cast<unsigned char>(*p)) != 0;
+}
+
 // Days times 86400, held as a 32-bit number: a day count too large for it
 // gives the largest age rather than a wrapped one, so a long age never
 // turns into a short one.

@@ -22,8 +22,13 @@ extern int32_t now;       // the current time, taken once at the start
 extern int32_t age_limit; // seconds; an article older than this goes
 extern EXPIRE_TOTALS totals;
 
-// Days as given on the command line (a decimal number; other text counts
-// as 0) turned into the age limit in seconds.
+// Whether the argument gives a day count: digits, after blanks and perhaps
+// a "+" (text behind them is passed over, "3days" is 3). Text without
+// digits and a negative number are none: taken as 0 or less they would
+// remove every article of each group confirmed and every history record.
+bool is_day_count(const char* days);
+// Days as given on the command line (a decimal number) turned into the age
+// limit in seconds.
 int32_t age_limit_of(const char* days);
 
 // An article exactly as old as the limit stays; a history record exactly

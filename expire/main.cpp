@@ -14,7 +14,7 @@ constexpr int USAGE_EXIT = 255;
 
 int main(int argc, char** argv) {
     print_banner();
-    if (argc != 2) {
+    if (argc != 2 || !is_day_count(argv[1])) {
         print_usage();
         return USAGE_EXIT;
     }

@@ -49,7 +49,7 @@ TEST_F(ExpireRewrite, an_article_exactly_as_old_as_the_limit_stays) {
     const CASE cases[] = {
         {"2", NOW - 2 * DAY, false}, {"2", NOW - 2 * DAY - 1, true},
         {"0", NOW, false},           {"0", NOW - 1, true},
-        {"none", NOW - 1, true},     {"3days", NOW - 3 * DAY, false},
+        {" +1", NOW - DAY, false},   {"3days", NOW - 3 * DAY, false},
         {"99999", 0, false}, // a day count beyond 16 bits stays a long age
     };
     store("complang", {});

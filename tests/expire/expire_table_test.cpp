@@ -89,10 +89,15 @@ TEST_F(ExpireTable, quit_at_the_first_group_changes_no_group_but_still_expires_t
     EXPECT_EQ(read_file(news.file("history")), "");
 }
 
-TEST_F(ExpireTable, a_wrong_argument_count_shows_the_usage_and_changes_nothing) {
+// A day count that is no number or negative would remove every article of
+// the groups confirmed and the whole history: it is refused like a wrong
+// argument count.
+TEST_F(ExpireTable, a_wrong_argument_count_or_no_day_count_shows_the_usage_and_changes_nothing) {
     store("complang", {old_article("a")});
-    std::string active = news.active();
-    for (std::vector<std::string> args : {std::vector<std::string>{}, {"14", "extra"}}) {
+    write_file(news.file("history"), "<a@x> 700000000 comp.lang.c 00000041  junk 00000001  \n");
+    std::string active = news.active(), text = read_file(news.text("complang"));
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{}, {"14", "extra"}, {"none"}, {""}, {"-7"}, {"days14"}}) {
         RUN_RESULT r = run_program("expire", args, env(), "y");
         EXPECT_EQ(r.code, 255);
         EXPECT_EQ(r.err,
@@ -100,6 +105,8 @@ TEST_F(ExpireTable, a_wrong_argument_count_shows_the_usage_and_changes_nothing) 
                   "usage:  expire <days>\n");
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(news.active(), active);
+        EXPECT_EQ(read_file(news.text("complang")), text);
+        EXPECT_NE(read_file(news.file("history")), "");
     }
 }
 
