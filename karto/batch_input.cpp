@@ -57,15 +57,10 @@ int getstring(char* str) {
     return static_cast<int>(n);
 }
 
-// Whether the line contains "#! rnews" anywhere.
+// Whether the line is an rnews line: it begins with "#! rnews". A line
+// that holds the marker further on (an article that quotes it,
+// "> #! rnews 1234") is the article's own text.
 bool has_delim(const char* line, size_t length) {
     constexpr size_t DELIM_LEN = 8;
-    const char* end = line + length;
-    for (const char* p = line; end - p >= static_cast<long>(DELIM_LEN); p++) {
-        p = static_cast<const char*>(
-            std::memchr(p, '#', static_cast<size_t>(end - p) - DELIM_LEN + 1));
-        if (!p) return false;
-        if (std::memcmp(p, delim, DELIM_LEN) == 0) return true;
-    }
-    return false;
+    return length >= DELIM_LEN && std::memcmp(line, delim, DELIM_LEN) == 0;
 }

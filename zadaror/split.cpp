@@ -1,5 +1,5 @@
 // Cutting the decompressed batch into articles. An article begins after a
-// line that contains "#! rnews" and ends at the next such line or at the
+// line that begins with "#! rnews" and ends at the next such line or at the
 // end of the batch; its lines go to "$$item", the header's "Path:" lines
 // rewritten, and it is stored when it has a "Newsgroups:" line.
 #include "pieces.h"
@@ -24,8 +24,10 @@ enum class REST { COPY, DROP, PATH };
 REST rest = REST::DROP;
 bool found_article = false;
 
+// An rnews line begins with "#! rnews"; a line that holds it further on
+// (an article that quotes it) is the article's own text.
 bool holds_rnews(const PIECE& p) {
-    return std::string_view(p.text, p.length).find(RNEWS) != std::string_view::npos;
+    return std::string_view(p.text, p.length).starts_with(RNEWS);
 }
 
 void finish_article() {

@@ -93,14 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
               "<no message-id> 700000000 comp.lang.c 00000001  sci.space 00000001  \n"}),
     [](const ::testing::TestParamInfo<ROUTE>& info) { return std::string(info.param.name); });
 
-TEST_F(Karto, a_batch_is_cut_at_every_line_that_contains_rnews) {
+TEST_F(Karto, a_batch_is_cut_at_every_line_that_begins_with_rnews) {
     std::string a = article("comp.lang.c", "<a@x>", "First");
-    std::string b = article("comp.lang.c", "<b@x>", "Second", "quoted:\n");
-    std::string rest = "Newsgroups: sci.space\nSubject: Tail\nMessage-ID: <t@x>\n\nrest of it\n";
-    // noise before the first article; an empty article; a body line that
-    // quotes the marker; a last line without its line end
-    put_batch("b1", "noise\n" + rnews(a) + "#! rnews 3\n" + rnews(b + "> #! rnews 1234\n" + rest) +
-                        "no line end");
+    // body lines that quote the marker belong to the article
+    std::string b = article("comp.lang.c", "<b@x>", "Second",
+                            "quoted:\n> #! rnews 1234\nthe batch said #! rnews 99\n"
+                            "Newsgroups: sci.space\n\nrest of it\n");
+    std::string c = article("sci.space", "<c@x>", "Tail");
+    // noise before the first article; an empty article; a last line
+    // without its line end
+    put_batch("b1", "noise\n" + rnews(a) + "#! rnews 3\n" + rnews(b) + rnews(c) + "no line end");
     RUN_RESULT r = karto();
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out,
@@ -108,7 +110,7 @@ TEST_F(Karto, a_batch_is_cut_at_every_line_that_contains_rnews) {
     EXPECT_EQ(text("complang"), stored(a) + stored(b));
     EXPECT_EQ(index("complang"),
               index_line(0, 1, " First") + index_line(stored(a).size(), 2, " Second"));
-    EXPECT_EQ(text("scispace"), rest + SEP);
+    EXPECT_EQ(text("scispace"), stored(c));
     EXPECT_EQ(index("scispace"), index_line(0, 1, " Tail"));
     EXPECT_EQ(text("junk"), "");
     EXPECT_EQ(news.active(), standard_active({{"complang", 2}, {"scispace", 1}}));

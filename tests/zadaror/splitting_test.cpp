@@ -45,16 +45,16 @@ const std::string FIRST_STORED = "Path: wrenhost!feed.example!up.example!origin\
 const std::string NO_GROUPS = "#! rnews 0\nSubject: no groups\nMessage-ID: <two@x>\n\nLost body\n";
 // Only unknown groups and no Message-ID: junk, no history record.
 const std::string TO_JUNK = "Newsgroups: alt.a,alt.b\n\nTo junk\n";
-// A glued Message-ID has no second word; a group named twice gets two copies.
-const std::string TWICE =
-    "Message-ID:<glued@x>\nNewsgroups: rec.autos,REC.AUTOS\nSubject:no blank\n\nbody\n";
-// A line holding "#! rnews" anywhere ends the article before it.
+// A glued Message-ID has no second word; a group named twice gets two
+// copies; body lines that hold "#! rnews" behind other text are the
+// article's own (only a line that begins with it starts an article).
+const std::string TWICE = "Message-ID:<glued@x>\nNewsgroups: rec.autos,REC.AUTOS\nSubject:no "
+                          "blank\n\nbody\nsee the #! rnews 99 framing\n> #! rnews 5\n";
 const std::string LAST = "Newsgroups: comp.std.c\n\nfinal line without a line end";
 
 TEST_F(Splitting, the_older_header_rules_hold_and_every_article_with_groups_is_stored) {
     put_batch("b1", "lines before the first article\n#! rnews junk\n" + FIRST_IN + NO_GROUPS +
-                        "#! rnews 5\n" + TO_JUNK + "#! rnews 1\n" + TWICE +
-                        "see the #! rnews 99 framing\n" + LAST);
+                        "#! rnews 5\n" + TO_JUNK + "#! rnews 1\n" + TWICE + "#! rnews 9\n" + LAST);
     RUN_RESULT r = run();
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, BANNER);
