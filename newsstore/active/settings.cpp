@@ -79,7 +79,10 @@ std::vector<std::string> split_rc_words(const char* line) {
 }
 
 // A colour line: "color", the setting name (ended by one blank or "="),
-// then the colour word, for which only blanks, CR and LF separate.
+// then the colour word, for which only blanks, CR and LF separate. An "="
+// between the name and the word, between blanks too ("headf = blue"), is
+// passed over: taken as the colour word it would give black, and black
+// on black text for "textf = white".
 void take_colour_line(const char* line) {
     const char* p = line;
     while (*p && is_rc_separator(*p)) p++;
@@ -90,6 +93,8 @@ void take_colour_line(const char* line) {
     std::string setting(name, p);
     if (setting.empty() || !*p) return;
     p++; // the one character that ends the setting name
+    while (*p == ' ' || *p == '\r' || *p == '\n') p++;
+    if (*p == '=') p++;
     while (*p == ' ' || *p == '\r' || *p == '\n') p++;
     const char* word = p;
     while (*p && *p != ' ' && *p != '\r' && *p != '\n') p++;

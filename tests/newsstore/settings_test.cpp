@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         LINE_CASE{"colour_name_case_counts", "color TEXTB red\n", [] { return colour(textb); }, "0"},
         LINE_CASE{"colour_four_letters", "color msgfoo blue\n", [] { return colour(msgf); }, "1"},
         LINE_CASE{"colour_touching_equals", "color headf=Yellow+\n", [] { return colour(headf); }, "14"},
-        LINE_CASE{"colour_equals_between_blanks", "color headf blue\ncolor headf = blue\n", [] { return colour(headf); }, "0"},
+        LINE_CASE{"colour_equals_between_blanks", "color headf red\ncolor headf = blue\n", [] { return colour(headf); }, "1"},
+        LINE_CASE{"colour_equals_before_the_word", "color textf =white+\n", [] { return colour(textf); }, "15"},
         LINE_CASE{"colour_unknown_bright", "color helpb pink+\n", [] { return colour(helpb); }, "8"},
         LINE_CASE{"colour_three_letters", "color helpf whi+\n", [] { return colour(helpf); }, "15"}),
     [](const ::testing::TestParamInfo<LINE_CASE>& info) { return std::string(info.param.name); });
