@@ -17,9 +17,12 @@ namespace {
 
 // Behind a piece of LINE_PIECE characters: a line feed that follows at
 // once ends the line, so a line of exactly that length stays one line.
-void step_over_line_feed() {
+// False when the line goes on.
+bool step_over_line_feed() {
     if (InPtr == InBuff + buflen) getchunk();
-    if (buflen && *InPtr == '\n') InPtr++;
+    if (!buflen || *InPtr != '\n') return false;
+    InPtr++;
+    return true;
 }
 
 } // namespace
@@ -27,8 +30,9 @@ void step_over_line_feed() {
 // Gives the next line in str, ended by one line feed and a zero byte, and
 // its length with the line feed; 0 at the end of the batch (text after the
 // last line feed is no line). A longer line comes in pieces of LINE_PIECE
-// characters, each with a line feed of its own.
+// characters, each with a line feed of its own (line_cut tells).
 int getstring(char* str) {
+    line_cut = false;
     if (buflen == 0) return 0;
     size_t n = 0;
     for (;;) {
@@ -48,7 +52,7 @@ int getstring(char* str) {
             break;
         }
         if (n == LINE_PIECE) {
-            step_over_line_feed();
+            line_cut = !step_over_line_feed();
             break;
         }
     }

@@ -32,6 +32,20 @@ void store_path_line(const char* line) {
     addtobuf(tempstr, length < sizeof tempstr ? length : sizeof tempstr - 1);
 }
 
+// The "Newsgroups:" line; when it is longer than a piece, the piece is
+// cut back to its last whole name, so that the front of a name that goes
+// on in the next piece ("sci.space" of "sci.space.shuttle") is never filed
+// as a group of its own.
+void take_newsgroups(const char* line) {
+    copy_text(newsgroups, line, sizeof newsgroups);
+    if (!line_cut) return;
+    bool whole = InPtr < InBuff + buflen && *InPtr && std::strchr(separ, *InPtr);
+    if (whole) return;                      // the next piece begins with a separator
+    size_t n = std::strlen(newsgroups) - 1; // without the line feed of the piece
+    while (n > 11 && !std::strchr(separ, newsgroups[n - 1])) n--;
+    newsgroups[n] = 0;
+}
+
 struct SEEN {
     bool subject = false, message_id = false, newsgroups = false;
     bool all() const { return subject && message_id && newsgroups; }
@@ -58,7 +72,7 @@ bool take_header_line(const char* line, size_t length, SEEN& seen) {
         copy_text(subj, line + 8, sizeof subj);
         seen.subject = true;
     } else if (starts_with(line, "Newsgroups:")) {
-        copy_text(newsgroups, line, sizeof newsgroups);
+        take_newsgroups(line);
         seen.newsgroups = true;
     }
     return true;

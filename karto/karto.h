@@ -35,6 +35,7 @@ extern char buf[LINE_SIZE];  // the current line; message texts
 // --------------------------------------------------- splitting and storing
 
 extern uint16_t buflen;  // valid bytes in InBuff; 0 once the batch is exhausted
+extern bool line_cut;    // the last line getstring gave is a piece of a longer one
 extern int16_t use_file; // 1 while the current article goes through the spool file
 extern PFILE* spool;     // "$$item" when open
 extern const char tempfil[];

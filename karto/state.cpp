@@ -14,6 +14,7 @@ char in_name[256];
 char buf[LINE_SIZE];
 
 uint16_t buflen = 0;
+bool line_cut = false;
 int16_t use_file = 0;
 PFILE* spool = nullptr;
 const char tempfil[] = "$$item";

@@ -151,6 +151,22 @@ TEST_F(Karto, a_long_line_is_stored_in_pieces_without_losing_a_character) {
               stored(article("comp.lang.c", "<a@x>", "Long", exact + "\n" + pieces)));
 }
 
+// A "Newsgroups:" line longer than a piece: the first piece ends right
+// behind "sci.space" or "comp.std.c". The front of a longer name is no
+// group; a whole name that the next piece ends with a comma is one.
+TEST_F(Karto, a_newsgroups_line_longer_than_a_piece_files_only_whole_names) {
+    auto cut_behind = [](const std::string& at_cut, const std::string& behind) {
+        std::string pad = "alt." + std::string(1020 - 27 - at_cut.size(), 'x') + ",";
+        std::string a = article("rec.autos," + pad + at_cut + behind, "<g@x>", "G");
+        EXPECT_EQ(a.find(at_cut + behind) + at_cut.size() - a.find("Newsgroups: "), 1020u);
+        return a;
+    };
+    std::string a = cut_behind("sci.space", ".shuttle"), b = cut_behind("comp.std.c", ",alt.x");
+    put_batch("b1", rnews(a) + rnews(b));
+    ASSERT_EQ(karto().code, 0);
+    EXPECT_EQ(news.active(), standard_active({{"recautos", 2}, {"compstd", 1}}));
+}
+
 TEST_F(Karto, a_long_subject_is_cut_to_fit_the_index_line) {
     put_batch("b1", rnews(article("comp.lang.c", "<a@x>", std::string(300, 's'))));
     ASSERT_EQ(karto().code, 0);
