@@ -68,3 +68,18 @@ bool has_delim(const char* line, size_t length) {
     constexpr size_t DELIM_LEN = 8;
     return length >= DELIM_LEN && std::memcmp(line, delim, DELIM_LEN) == 0;
 }
+
+// Whether the line holds "#! rnews" anywhere: before the first article no
+// text can quote it, so the first article is found also behind bytes that
+// stand in front of its marker.
+bool holds_delim(const char* line, size_t length) {
+    constexpr size_t DELIM_LEN = 8;
+    const char* end = line + length;
+    for (const char* p = line; end - p >= static_cast<long>(DELIM_LEN); p++) {
+        p = static_cast<const char*>(
+            std::memchr(p, '#', static_cast<size_t>(end - p) - DELIM_LEN + 1));
+        if (!p) return false;
+        if (std::memcmp(p, delim, DELIM_LEN) == 0) return true;
+    }
+    return false;
+}

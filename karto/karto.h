@@ -69,7 +69,8 @@ long copy_file(PFILE* out, PFILE* in);
 // batch_input.cpp: the decompressed batch, chunk by chunk and line by line.
 void getchunk();
 int getstring(char* str);
-bool has_delim(const char* line, size_t length);
+bool has_delim(const char* line, size_t length);   // begins with "#! rnews"
+bool holds_delim(const char* line, size_t length); // holds it anywhere
 
 // spool.cpp: collecting the current article in OutBuff or "$$item".
 void addtobuf(const char* txt, size_t length);

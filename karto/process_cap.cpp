@@ -12,7 +12,7 @@ bool find_first_article() {
     getchunk();
     int n;
     while ((n = getstring(buf)) > 0)
-        if (has_delim(buf, static_cast<size_t>(n))) return true;
+        if (holds_delim(buf, static_cast<size_t>(n))) return true;
     return false;
 }
 

@@ -25,9 +25,11 @@ REST rest = REST::DROP;
 bool found_article = false;
 
 // An rnews line begins with "#! rnews"; a line that holds it further on
-// (an article that quotes it) is the article's own text.
+// (an article that quotes it) is the article's own text. Before the first
+// article no text can quote it: there it counts anywhere in the line.
 bool holds_rnews(const PIECE& p) {
-    return std::string_view(p.text, p.length).starts_with(RNEWS);
+    std::string_view line(p.text, p.length);
+    return found_article ? line.starts_with(RNEWS) : line.find(RNEWS) != std::string_view::npos;
 }
 
 void finish_article() {

@@ -100,9 +100,10 @@ TEST_F(Karto, a_batch_is_cut_at_every_line_that_begins_with_rnews) {
                             "quoted:\n> #! rnews 1234\nthe batch said #! rnews 99\n"
                             "Newsgroups: sci.space\n\nrest of it\n");
     std::string c = article("sci.space", "<c@x>", "Tail");
-    // noise before the first article; an empty article; a last line
-    // without its line end
-    put_batch("b1", "noise\n" + rnews(a) + "#! rnews 3\n" + rnews(b) + rnews(c) + "no line end");
+    // noise before the first article, also in front of its marker; an
+    // empty article; a last line without its line end
+    put_batch("b1",
+              "noise\nnoise " + rnews(a) + "#! rnews 3\n" + rnews(b) + rnews(c) + "no line end");
     RUN_RESULT r = karto();
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out,

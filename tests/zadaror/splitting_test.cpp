@@ -53,8 +53,9 @@ const std::string TWICE = "Message-ID:<glued@x>\nNewsgroups: rec.autos,REC.AUTOS
 const std::string LAST = "Newsgroups: comp.std.c\n\nfinal line without a line end";
 
 TEST_F(Splitting, the_older_header_rules_hold_and_every_article_with_groups_is_stored) {
-    put_batch("b1", "lines before the first article\n#! rnews junk\n" + FIRST_IN + NO_GROUPS +
-                        "#! rnews 5\n" + TO_JUNK + "#! rnews 1\n" + TWICE + "#! rnews 9\n" + LAST);
+    put_batch("b1", "lines before the first article\nin front #! rnews junk\n" + FIRST_IN +
+                        NO_GROUPS + "#! rnews 5\n" + TO_JUNK + "#! rnews 1\n" + TWICE +
+                        "#! rnews 9\n" + LAST);
     RUN_RESULT r = run();
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, BANNER);
