@@ -194,11 +194,22 @@ TEST_F(LoadArticle, a_path_line_wraps_with_the_bang_starting_the_next_row) {
     EXPECT_EQ(r[1][0], '!');
 }
 
-TEST_F(LoadArticle, a_line_of_254_characters_ends_the_header_with_its_line_end) {
-    load_stored("X-Long: " + std::string(246, 'q') + "\nSubject: s\n\nbody\n");
+// A header line of 254 characters (a long Path line, say) comes in two
+// pieces, the second its line end alone; that row continues the line and
+// the header goes on behind it.
+TEST_F(LoadArticle, a_header_line_of_254_characters_does_not_end_the_header) {
+    load_stored("Path: " + std::string(248, 'q') +
+                "\nFrom: fred@x.org (Fred)\nMessage-ID: <7@x.org>\nReply-To: r@x.org\n"
+                "Followup-To: alt.up\n\nbody\n");
     std::vector<std::string> r = rows(article);
-    EXPECT_EQ(row_of(article, article->body), 5);
     EXPECT_EQ(r[5], "\n");
+    EXPECT_EQ(row_of(article, article->body), 10);
+    EXPECT_STREQ(article->from, "fred@x.org (Fred)");
+    EXPECT_STREQ(article->followup, "alt.up");
+    char address[80], message_id[80];
+    get_reply_info(article, address, message_id);
+    EXPECT_STREQ(address, "r@x.org");
+    EXPECT_STREQ(message_id, "<7@x.org>");
 }
 
 TEST_F(LoadArticle, tabs_are_expanded_to_the_next_multiple_of_eight) {
