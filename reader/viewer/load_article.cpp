@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int PIECE_MAX = 254;
-constexpr int16_t TAB_LIMIT = 255;
+// A piece expanded whole: no character is lost, however many tabs it holds.
+constexpr size_t EXPANDED_MAX = PIECE_MAX * 8;
 constexpr const char WHITE[] = " \t\n\v\f\r";
 
 ARTICLE* new_article() {
@@ -91,11 +92,12 @@ ARTICLE* load_article(const char* file, int32_t offset) {
     ARTICLE* a = new_article();
     TEXT_LINE* last = nullptr;
     char piece[256];
+    char expanded[EXPANDED_MAX + 1];
     bool line_start = true;
     if (pf_seek(f, offset, PF_SEEK_SET) == 0) {
         while (next_piece(f, piece, &line_start)) {
-            expand_tabs(piece, TAB_LIMIT);
-            last = add_piece(a, last, piece);
+            expand_tabs_into(piece, expanded, EXPANDED_MAX);
+            last = add_piece(a, last, expanded);
         }
     }
     pf_close(f);

@@ -16,18 +16,16 @@
 namespace {
 
 constexpr size_t PIECE_MAX = 254; // the reader takes a line in pieces of this size
-constexpr size_t EXPANDED_MAX = 255;
 
 std::string expand(const std::string& piece) {
     std::string out;
     for (char c : piece) {
-        if (out.size() >= EXPANDED_MAX) break;
         if (c != '\t') {
             out += c;
             continue;
         }
         size_t stop = (out.size() / 8 + 1) * 8;
-        while (out.size() < stop && out.size() < EXPANDED_MAX) out += ' ';
+        while (out.size() < stop) out += ' ';
     }
     return out;
 }

@@ -219,6 +219,18 @@ TEST_F(LoadArticle, tabs_are_expanded_to_the_next_multiple_of_eight) {
     EXPECT_EQ(rows(article)[4], "12345678        d\n");
 }
 
+// A piece of 254 characters can grow past 255 by its tabs; it is kept
+// whole, so a save gives back the line with its line end.
+TEST_F(LoadArticle, a_line_that_tabs_make_longer_than_255_characters_is_kept_whole) {
+    std::string line = "\tcc " + std::string(243, 'o') + "\n";
+    std::string expanded = "        cc " + std::string(243, 'o') + "\n";
+    load_stored("Subject: t\n\n" + line + "next\n");
+    EXPECT_EQ(joined(article), "Subject: t\n\n" + expanded + "next\n\n");
+    free_article(article);
+    load_stored("Subject: t\n\n" + std::string(253, '\t') + "\n");
+    EXPECT_EQ(joined(article), "Subject: t\n\n" + std::string(253 * 8, ' ') + "\n\n");
+}
+
 TEST(ExpandTabs, stops_at_the_limit) {
     char line[256];
     std::string tabs(40, '\t');
