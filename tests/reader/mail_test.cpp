@@ -137,9 +137,26 @@ INSTANTIATE_TEST_SUITE_P(
     Lookup, Aliases,
     ::testing::Values(ALIAS_CASE{"a_beginning_in_other_letter_case", "BOB", "bobby@real.org"},
                       ALIAS_CASE{"one_letter", "c", "carol@real.org"},
-                      ALIAS_CASE{"nothing_typed", "", "bobby@real.org"},
                       ALIAS_CASE{"no_alias_matches", "dave@else.org", "dave@else.org"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An empty answer is no beginning of an alias: nothing is mailed to the
+// first alias of the file, or to anyone.
+TEST_F(Mail, nothing_is_sent_without_an_address) {
+    write_file(news->root() + "/aliases", ALIASES);
+    TestArticle article(ANSWERED);
+    con_script_keys("n");
+    con_script_line("");
+    con_script_keys("sx");
+    mail_reply_to(article.get(), "wheels");
+    EXPECT_EQ(message_line(), "*** Not sent: no address given - press any key ***");
+    con_script_line("");
+    con_script_keys("yx");
+    mail_article(article.get());
+    EXPECT_EQ(message_line(), "*** Not sent: no address given - press any key ***");
+    EXPECT_FALSE(ran("mail", 1));
+    EXPECT_TRUE(left_behind().empty());
+}
 
 TEST_F(Mail, without_an_aliases_file_the_typed_address_is_used) {
     TestArticle article(ANSWERED);
