@@ -21,6 +21,20 @@ TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
     EXPECT_TRUE(left_behind().empty());
 }
 
+// The viewer holds a long line in several rows; the quote gives it back as
+// one line with one mark in front.
+TEST_F(Mail, a_long_line_is_quoted_as_one_line) {
+    std::string line = "I really feel the need for a knowledgable hockey observer to explain this "
+                       "year's playoffs to me.\n";
+    write_file(news->root() + "/group", "From: a@b.org\n\n" + line + "--\n@@@@END\n");
+    ARTICLE* article = load_article((news->root() + "/group").c_str(), 0);
+    ASSERT_NE(article->body->next->next, nullptr);
+    con_script_keys("yax");
+    mail_reply(article, "hockey");
+    free_article(article);
+    EXPECT_EQ(seen(1), "\nIn article  <none>  you write:\n\n > \n > " + line + " > --\n");
+}
+
 TEST_F(Mail, a_reply_without_quote_starts_empty_and_an_abort_sends_nothing) {
     TestArticle article(ANSWERED);
     con_script_keys("nax");
