@@ -95,6 +95,7 @@ TEST_F(Posting, a_new_article_is_stored_logged_and_queued_as_two_uucp_jobs) {
     EXPECT_TRUE(left_behind().empty());
 }
 
+// The names typed with a comma and a blank go out separated by the comma.
 TEST_F(Posting, a_follow_up_quotes_the_article_and_references_it_in_every_group) {
     TestArticle followed(ANSWERED);
     char subject[60] = "wheels";
@@ -103,7 +104,7 @@ TEST_F(Posting, a_follow_up_quotes_the_article_and_references_it_in_every_group)
 
     EXPECT_EQ(seen(1), QUOTE);
     const std::string article =
-        header({"comp.lang.c, comp.std.c", "wheels", 6, "<42@far.example.com>"}) + QUOTE;
+        header({"comp.lang.c,comp.std.c", "wheels", 6, "<42@far.example.com>"}) + QUOTE;
     EXPECT_EQ(recorded("uucp.1.file"), article);
     EXPECT_EQ(text("complang"), article + "\n@@@@END\n");
     EXPECT_EQ(text("compstd"), article + "\n@@@@END\n");
@@ -128,7 +129,7 @@ TEST_F(Posting, every_post_is_unread_in_its_group) {
 TEST_F(Posting, a_group_named_twice_is_stored_twice_with_its_own_numbers) {
     set_body("x\n");
     post_new("comp.lang.c comp.lang.c", "twice", "s");
-    const std::string article = header({"comp.lang.c comp.lang.c", "twice", 1}) + "x\n";
+    const std::string article = header({"comp.lang.c,comp.lang.c", "twice", 1}) + "x\n";
     EXPECT_EQ(text("complang"), article + "\n@@@@END\n" + article + "\n@@@@END\n");
     char second[16];
     std::snprintf(second, sizeof second, "%08zu", article.size() + 9);
