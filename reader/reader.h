@@ -111,6 +111,9 @@ void save_thread(ACTIVE* group, THREAD* thread);
 
 ARTICLE* load_article(const char* file, int32_t offset);
 void free_article(ARTICLE* article);
+// True when the row begins a line of the article: it is the first row, or
+// the row before it ends with its line end (a cut row is continued).
+bool row_starts_line(const TEXT_LINE* row);
 int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int16_t position, int16_t count);
 void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LINE* top, int16_t position,
                   int16_t count);

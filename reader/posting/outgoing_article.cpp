@@ -37,12 +37,26 @@ void write_date(PFILE* data, int32_t stamp) {
               MONTHS[tm.mon], tm.year % 100, tm.hour, tm.min, tm.sec);
 }
 
+// The group names as a news header lists them: separated by commas only,
+// however the user separated them (a blank in the line makes a news
+// server refuse the article).
+void write_newsgroups(PFILE* data, const char* groups) {
+    pf_puts("Newsgroups: ", data);
+    char name[GROUPS_SIZE];
+    const char* separator = "";
+    for (const char* p = next_group_name(groups, name); p; p = next_group_name(p, name)) {
+        pf_printf(data, "%s%s", separator, name);
+        separator = ",";
+    }
+    pf_puts("\n", data);
+}
+
 // Header lines 1 to 11, the last with the empty line that ends the header.
 int32_t write_header(PFILE* data, const char* groups, const char* subject, const char* distribution,
                      const char* references, int lines) {
     pf_printf(data, "Path: %s!%s\n", my_stuff.my_site, my_stuff.user);
     pf_printf(data, "From: %s@%s (%s)\n", my_stuff.user, my_stuff.my_domain, my_stuff.my_name);
-    pf_printf(data, "Newsgroups: %s\n", groups);
+    write_newsgroups(data, groups);
     pf_printf(data, "Subject: %s\n", subject);
     pf_printf(data, "Distribution: %s\n", distribution);
     pf_printf(data, "Message-ID: <%ldwrn@%s>\n", static_cast<long>(message_id_stamp()),

@@ -40,13 +40,15 @@ void ask_subject(char* subject, int subject_size) {
     con_gets(subject, subject_size);
 }
 
-// A follow-up quotes the article when the user wants it; message_id is
-// then the quoted article's, for the References line.
+// A follow-up refers to the article it answers (message_id, for the
+// References line, quoted or not; none when the article has no Message-ID)
+// and quotes it when the user wants it.
 void quote_article(PFILE* f, ARTICLE* article, char* message_id) {
+    char address[POST_TEXT_SIZE], found[POST_TEXT_SIZE];
+    get_reply_info(article, address, found);
+    if (std::strcmp(found, " <none> ") != 0) copy_text(message_id, found, POST_TEXT_SIZE);
     if (!ask_yes("Quote article (y/n)? ")) return;
-    char address[POST_TEXT_SIZE];
-    get_reply_info(article, address, message_id);
-    pf_printf(f, "\nIn article %s %s writes:\n\n", message_id, address);
+    pf_printf(f, "\nIn article %s %s writes:\n\n", found, address);
     quote_body(f, article);
 }
 

@@ -25,30 +25,30 @@ bool is_line_end(char c) {
 } // namespace
 
 // The subject of a text field normalised into out (60 bytes), as
-// clean_subject makes it of a copy of the field: cut to 58 characters,
-// leading blanks and any run of "re:" prefixes (each with the blanks after
-// it) removed, "<no subject>" for nothing left, and line ends, tabs and
-// carriage returns taken off the end. Trailing spaces stay. out may be the
-// field itself. Returns the length.
+// clean_subject makes it of a copy of the field: leading blanks and any run
+// of "re:" prefixes (each with the blanks after it) removed, then cut to 58
+// characters, "<no subject>" for nothing left, and line ends, tabs and
+// carriage returns taken off the end. Trailing spaces stay. The prefixes
+// go before the cut, so that a reply to a long subject keeps as much of it
+// as the article it answers and joins its thread. out may be the field
+// itself. Returns the length.
 size_t normalise_subject(char* out, const char* field) {
     const char* p = field;
-    const char* end = field + strnlen(field, SUBJECT_MAX);
-    while (p < end && is_blank(*p)) p++;
-    while (end - p >= 3 && is_reply_prefix(p))
-        for (p += 3; p < end && is_blank(*p);) p++;
-    size_t n = static_cast<size_t>(end - p);
+    while (is_blank(*p)) p++;
+    while (is_reply_prefix(p))
+        for (p += 3; is_blank(*p);) p++;
+    size_t n = strnlen(p, SUBJECT_MAX);
     if (n == 0) {
         std::strcpy(out, NO_SUBJECT);
         return sizeof NO_SUBJECT - 1;
     }
     std::memmove(out, p, n);
-    while (is_line_end(out[n - 1])) n--;
+    while (n > 0 && is_line_end(out[n - 1])) n--;
     out[n] = 0;
     return n;
 }
 
 // Normalises a subject in place (a buffer of at least 60 bytes).
 void clean_subject(char* subject) {
-    subject[SUBJECT_MAX] = 0;
     normalise_subject(subject, subject);
 }

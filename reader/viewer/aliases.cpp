@@ -28,9 +28,10 @@ bool alias_address(const char* line, char* address) {
 } // namespace
 
 // A prefix match: what the user typed may be the beginning of an alias
-// name, and an empty address takes the first alias line. A line without an
-// address is passed over.
+// name. Nothing typed is no beginning of a name (it would take whoever
+// stands first in the file). A line without an address is passed over.
 void look_up_alias(char* address) {
+    if (address[0] == 0) return;
     PFILE* f = pf_open(my_stuff.alias_file, "rt");
     if (!f) return;
     char line[ALIAS_LINE_SIZE];

@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+// Each line of the body once behind " > ": a line that the viewer holds in
+// several rows is quoted whole, not with the mark again inside it.
 void quote_body(PFILE* f, const ARTICLE* article) {
     for (const TEXT_LINE* row = article->body; row; row = row->next)
-        pf_printf(f, " > %s", row->text);
+        pf_printf(f, row_starts_line(row) ? " > %s" : "%s", row->text);
 }
 
 void fit_message(char* out, const char* before, const char* text, const char* after) {

@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int PIECE_MAX = 254;
-constexpr int16_t TAB_LIMIT = 255;
+// A piece expanded whole: no character is lost, however many tabs it holds.
+constexpr size_t EXPANDED_MAX = PIECE_MAX * 8;
 constexpr const char WHITE[] = " \t\n\v\f\r";
 
 ARTICLE* new_article() {
@@ -39,8 +40,10 @@ void take_header(ARTICLE* a, const char* row) {
         header_value(a->followup, sizeof a->followup, row + 12);
 }
 
-// Appends a row; the first row of one character is where the body begins,
-// and rows before it are header rows.
+// Appends a row; the first row of one character that is a line of its own
+// (the empty line after the header) is where the body begins, and rows
+// before it are header rows. The line end of a line of 254 characters comes
+// as a row of one character too, but it continues that line.
 TEXT_LINE* add_row(ARTICLE* a, TEXT_LINE* last, const char* text, size_t length) {
     TEXT_LINE* row = static_cast<TEXT_LINE*>(xmalloc(sizeof(TEXT_LINE)));
     std::memcpy(row->text, text, length);
@@ -48,7 +51,7 @@ TEXT_LINE* add_row(ARTICLE* a, TEXT_LINE* last, const char* text, size_t length)
     row->next = nullptr;
     row->last = last;
     (last ? last->next : a->lines) = row;
-    if (!a->body && length == 1) a->body = row;
+    if (!a->body && length == 1 && row_starts_line(row)) a->body = row;
     if (a->num_lines < INT16_MAX) a->num_lines++;
     if (!a->body) take_header(a, row->text);
     return row;
@@ -89,16 +92,23 @@ ARTICLE* load_article(const char* file, int32_t offset) {
     ARTICLE* a = new_article();
     TEXT_LINE* last = nullptr;
     char piece[256];
+    char expanded[EXPANDED_MAX + 1];
     bool line_start = true;
     if (pf_seek(f, offset, PF_SEEK_SET) == 0) {
         while (next_piece(f, piece, &line_start)) {
-            expand_tabs(piece, TAB_LIMIT);
-            last = add_piece(a, last, piece);
+            expand_tabs_into(piece, expanded, EXPANDED_MAX);
+            last = add_piece(a, last, expanded);
         }
     }
     pf_close(f);
     if (!a->lines) add_row(a, nullptr, "", 0);
     return a;
+}
+
+bool row_starts_line(const TEXT_LINE* row) {
+    if (!row->last) return true;
+    size_t length = std::strlen(row->last->text);
+    return length > 0 && row->last->text[length - 1] == '\n';
 }
 
 void free_article(ARTICLE* article) {

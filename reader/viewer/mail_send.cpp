@@ -13,6 +13,7 @@ namespace {
 const char CLOSING[] = "-- Press any key to continue --";
 const char NOT_STARTED[] = "*** Couldn't run mail - press any key to continue ***";
 const char OPTION_LIKE[] = "*** Not sent: an address cannot begin with '-' - press any key ***";
+const char NO_ADDRESS[] = "*** Not sent: no address given - press any key ***";
 const char NO_TEMP_FILE[] = "*** Cannot open temp file - press any key to continue ***";
 
 } // namespace
@@ -20,6 +21,7 @@ const char NO_TEMP_FILE[] = "*** Cannot open temp file - press any key to contin
 // The subject and the address are plain arguments: nothing in them reaches
 // a shell. Only a leading "-" could still change what the command does.
 const char* send_mail(const char* subject, const char* address, const char* message_file) {
+    if (address[0] == 0) return NO_ADDRESS;
     if (address[0] == '-') return OPTION_LIKE;
     std::vector<std::string> argv{"mail"};
     if (subject) argv.insert(argv.end(), {"-s", subject});

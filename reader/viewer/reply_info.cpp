@@ -61,7 +61,7 @@ void get_reply_info(ARTICLE* article, char* address, char* message_id) {
         if (starts_with_nocase(text, "From:") && std::strcmp(address, NO_NAME) == 0)
             take_address(text, address);
         if (starts_with_nocase(text, "Reply-To:")) take_address(text, address);
-        if (std::strlen(text) < 2) break;
+        if (std::strlen(text) < 2 && row_starts_line(row)) break;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/console/console.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -18,11 +19,20 @@ void draw_header(ACTIVE* group, ARTICLE* article, const char* subject, int16_t p
     con_goto(1, 1);
     con_clear_eol();
     // A group name longer than 30 characters pushes the rest of the row to
-    // the right, but not onto the next row.
-    char first[160];
-    std::snprintf(first, sizeof first, "Group: %-30s                         Article: %2d of %2d",
-                  group->group, position, count);
-    first[CON_COLS] = 0;
+    // the right, but not onto the next row; the place in the thread stays
+    // whole at the right edge: the gap before it narrows (to one blank),
+    // and only then is the name cut.
+    char place[40];
+    int place_length = std::snprintf(place, sizeof place, "Article: %2d of %2d", position, count);
+    int gap = 25;
+    int name_length = static_cast<int>(std::strlen(group->group));
+    if (name_length < 30) name_length = 30;
+    int over = 7 + name_length + gap + place_length - CON_COLS;
+    if (over > 0) gap -= over < gap - 1 ? over : gap - 1;
+    int name_room = CON_COLS - 7 - gap - place_length;
+    char first[CON_COLS + 1];
+    std::snprintf(first, sizeof first, "Group: %-30.*s%*s%s", name_room, group->group, gap, "",
+                  place);
     con_puts(first);
     con_puts("\r\n");
     con_clear_eol();

@@ -27,20 +27,28 @@ size_t row_length(const char* remainder, size_t length) {
     return BLIND_CUT;
 }
 
-// Replaces each tab by blanks up to the next multiple of 8 (columns from
-// 0), keeping at most limit characters (a buffer of 256 bytes: at most 255).
-void expand_tabs(char* line, int16_t limit) {
-    if (limit > 255) limit = 255;
-    char out[256];
-    int16_t n = 0;
+// Copies line into out with each tab replaced by blanks up to the next
+// multiple of 8 (columns from 0), keeping at most limit characters (out
+// holds limit + 1 bytes). Returns the length.
+size_t expand_tabs_into(const char* line, char* out, size_t limit) {
+    size_t n = 0;
     for (const char* p = line; *p && n < limit; p++) {
         if (*p != '\t') {
             out[n++] = *p;
             continue;
         }
-        int16_t stop = static_cast<int16_t>((n / 8 + 1) * 8);
+        size_t stop = (n / 8 + 1) * 8;
         while (n < stop && n < limit) out[n++] = ' ';
     }
     out[n] = 0;
-    std::memcpy(line, out, static_cast<size_t>(n) + 1);
+    return n;
+}
+
+// Expands tabs in place, keeping at most limit characters (a buffer of 256
+// bytes: at most 255).
+void expand_tabs(char* line, int16_t limit) {
+    if (limit > 255) limit = 255;
+    char out[256];
+    size_t n = expand_tabs_into(line, out, limit < 0 ? 0 : static_cast<size_t>(limit));
+    std::memcpy(line, out, n + 1);
 }

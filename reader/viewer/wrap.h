@@ -6,3 +6,6 @@
 
 // The length of the next row cut from a remainder of length characters.
 size_t row_length(const char* remainder, size_t length);
+
+// The line with its tabs expanded, into out (limit + 1 bytes); the length.
+size_t expand_tabs_into(const char* line, char* out, size_t limit);

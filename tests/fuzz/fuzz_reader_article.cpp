@@ -1,7 +1,8 @@
 // The article loading and wrapping on any text file: every row holds at
 // most 79 characters, the rows joined give back the article's text (from
 // its offset up to its separator line) with tabs expanded, "body" is the
-// first row of one character, and the header values fit their fields.
+// first row of one character that begins a line, and the header values fit
+// their fields.
 //
 // The input is the group's text file; its first byte picks a second offset
 // to load from, which may fall inside a line or beyond the end.
@@ -15,18 +16,16 @@
 namespace {
 
 constexpr size_t PIECE_MAX = 254; // the reader takes a line in pieces of this size
-constexpr size_t EXPANDED_MAX = 255;
 
 std::string expand(const std::string& piece) {
     std::string out;
     for (char c : piece) {
-        if (out.size() >= EXPANDED_MAX) break;
         if (c != '\t') {
             out += c;
             continue;
         }
         size_t stop = (out.size() / 8 + 1) * 8;
-        while (out.size() < stop && out.size() < EXPANDED_MAX) out += ' ';
+        while (out.size() < stop) out += ' ';
     }
     return out;
 }
@@ -70,12 +69,12 @@ void check_article(const std::string& file, size_t offset) {
         if (n > 79) fuzz_fail("row %d holds %zu characters", rows + 1, n);
         if (row->last != last) fuzz_fail("row %d is linked back to another row", rows + 1);
         if (n == 0 && (rows > 0 || row->next)) fuzz_fail("row %d is empty", rows + 1);
-        if (!body && n == 1) body = row;
+        if (!body && n == 1 && row_starts_line(row)) body = row;
         joined += row->text;
         rows++;
     }
     if (rows == 0) fuzz_fail("an article without rows");
-    if (a->body != body) fuzz_fail("body is not the first row of one character");
+    if (a->body != body) fuzz_fail("body is not the first empty line");
     if (a->num_lines != (rows > INT16_MAX ? INT16_MAX : rows))
         fuzz_fail("%d rows counted as %d", rows, a->num_lines);
     std::string want = expected_text(file, offset);

@@ -19,12 +19,12 @@ bool is_blank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The rule, written out: the first 58 characters; leading blanks and any
-// run of "re:" (any letter case, each with the blanks after it) taken off;
-// "<no subject>" when nothing is left; line ends, tabs and carriage
-// returns taken off the end.
+// The rule, written out: leading blanks and any run of "re:" (any letter
+// case, each with the blanks after it) taken off; the first 58 characters
+// of the rest; "<no subject>" when nothing is left; line ends, tabs and
+// carriage returns taken off the end.
 std::string expected(const std::string& field) {
-    std::string s = field.substr(0, 58);
+    std::string s = field;
     size_t p = 0;
     for (;;) {
         while (p < s.size() && is_blank(s[p])) p++;
@@ -34,7 +34,7 @@ std::string expected(const std::string& field) {
         else
             break;
     }
-    s = s.substr(p);
+    s = s.substr(p, 58);
     if (s.empty()) return "<no subject>";
     while (!s.empty() && (s.back() == '\n' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
     return s;

@@ -194,11 +194,22 @@ TEST_F(LoadArticle, a_path_line_wraps_with_the_bang_starting_the_next_row) {
     EXPECT_EQ(r[1][0], '!');
 }
 
-TEST_F(LoadArticle, a_line_of_254_characters_ends_the_header_with_its_line_end) {
-    load_stored("X-Long: " + std::string(246, 'q') + "\nSubject: s\n\nbody\n");
+// A header line of 254 characters (a long Path line, say) comes in two
+// pieces, the second its line end alone; that row continues the line and
+// the header goes on behind it.
+TEST_F(LoadArticle, a_header_line_of_254_characters_does_not_end_the_header) {
+    load_stored("Path: " + std::string(248, 'q') +
+                "\nFrom: fred@x.org (Fred)\nMessage-ID: <7@x.org>\nReply-To: r@x.org\n"
+                "Followup-To: alt.up\n\nbody\n");
     std::vector<std::string> r = rows(article);
-    EXPECT_EQ(row_of(article, article->body), 5);
     EXPECT_EQ(r[5], "\n");
+    EXPECT_EQ(row_of(article, article->body), 10);
+    EXPECT_STREQ(article->from, "fred@x.org (Fred)");
+    EXPECT_STREQ(article->followup, "alt.up");
+    char address[80], message_id[80];
+    get_reply_info(article, address, message_id);
+    EXPECT_STREQ(address, "r@x.org");
+    EXPECT_STREQ(message_id, "<7@x.org>");
 }
 
 TEST_F(LoadArticle, tabs_are_expanded_to_the_next_multiple_of_eight) {
@@ -206,6 +217,18 @@ TEST_F(LoadArticle, tabs_are_expanded_to_the_next_multiple_of_eight) {
     EXPECT_EQ(rows(article)[2], "a       b\n");
     EXPECT_EQ(rows(article)[3], "        c\n");
     EXPECT_EQ(rows(article)[4], "12345678        d\n");
+}
+
+// A piece of 254 characters can grow past 255 by its tabs; it is kept
+// whole, so a save gives back the line with its line end.
+TEST_F(LoadArticle, a_line_that_tabs_make_longer_than_255_characters_is_kept_whole) {
+    std::string line = "\tcc " + std::string(243, 'o') + "\n";
+    std::string expanded = "        cc " + std::string(243, 'o') + "\n";
+    load_stored("Subject: t\n\n" + line + "next\n");
+    EXPECT_EQ(joined(article), "Subject: t\n\n" + expanded + "next\n\n");
+    free_article(article);
+    load_stored("Subject: t\n\n" + std::string(253, '\t') + "\n");
+    EXPECT_EQ(joined(article), "Subject: t\n\n" + std::string(253 * 8, ' ') + "\n\n");
 }
 
 TEST(ExpandTabs, stops_at_the_limit) {

@@ -21,6 +21,20 @@ TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
     EXPECT_TRUE(left_behind().empty());
 }
 
+// The viewer holds a long line in several rows; the quote gives it back as
+// one line with one mark in front.
+TEST_F(Mail, a_long_line_is_quoted_as_one_line) {
+    std::string line = "I really feel the need for a knowledgable hockey observer to explain this "
+                       "year's playoffs to me.\n";
+    write_file(news->root() + "/group", "From: a@b.org\n\n" + line + "--\n@@@@END\n");
+    ARTICLE* article = load_article((news->root() + "/group").c_str(), 0);
+    ASSERT_NE(article->body->next->next, nullptr);
+    con_script_keys("yax");
+    mail_reply(article, "hockey");
+    free_article(article);
+    EXPECT_EQ(seen(1), "\nIn article  <none>  you write:\n\n > \n > " + line + " > --\n");
+}
+
 TEST_F(Mail, a_reply_without_quote_starts_empty_and_an_abort_sends_nothing) {
     TestArticle article(ANSWERED);
     con_script_keys("nax");
@@ -137,9 +151,26 @@ INSTANTIATE_TEST_SUITE_P(
     Lookup, Aliases,
     ::testing::Values(ALIAS_CASE{"a_beginning_in_other_letter_case", "BOB", "bobby@real.org"},
                       ALIAS_CASE{"one_letter", "c", "carol@real.org"},
-                      ALIAS_CASE{"nothing_typed", "", "bobby@real.org"},
                       ALIAS_CASE{"no_alias_matches", "dave@else.org", "dave@else.org"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An empty answer is no beginning of an alias: nothing is mailed to the
+// first alias of the file, or to anyone.
+TEST_F(Mail, nothing_is_sent_without_an_address) {
+    write_file(news->root() + "/aliases", ALIASES);
+    TestArticle article(ANSWERED);
+    con_script_keys("n");
+    con_script_line("");
+    con_script_keys("sx");
+    mail_reply_to(article.get(), "wheels");
+    EXPECT_EQ(message_line(), "*** Not sent: no address given - press any key ***");
+    con_script_line("");
+    con_script_keys("yx");
+    mail_article(article.get());
+    EXPECT_EQ(message_line(), "*** Not sent: no address given - press any key ***");
+    EXPECT_FALSE(ran("mail", 1));
+    EXPECT_TRUE(left_behind().empty());
+}
 
 TEST_F(Mail, without_an_aliases_file_the_typed_address_is_used) {
     TestArticle article(ANSWERED);

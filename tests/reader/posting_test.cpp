@@ -95,6 +95,7 @@ TEST_F(Posting, a_new_article_is_stored_logged_and_queued_as_two_uucp_jobs) {
     EXPECT_TRUE(left_behind().empty());
 }
 
+// The names typed with a comma and a blank go out separated by the comma.
 TEST_F(Posting, a_follow_up_quotes_the_article_and_references_it_in_every_group) {
     TestArticle followed(ANSWERED);
     char subject[60] = "wheels";
@@ -103,7 +104,7 @@ TEST_F(Posting, a_follow_up_quotes_the_article_and_references_it_in_every_group)
 
     EXPECT_EQ(seen(1), QUOTE);
     const std::string article =
-        header({"comp.lang.c, comp.std.c", "wheels", 6, "<42@far.example.com>"}) + QUOTE;
+        header({"comp.lang.c,comp.std.c", "wheels", 6, "<42@far.example.com>"}) + QUOTE;
     EXPECT_EQ(recorded("uucp.1.file"), article);
     EXPECT_EQ(text("complang"), article + "\n@@@@END\n");
     EXPECT_EQ(text("compstd"), article + "\n@@@@END\n");
@@ -128,7 +129,7 @@ TEST_F(Posting, every_post_is_unread_in_its_group) {
 TEST_F(Posting, a_group_named_twice_is_stored_twice_with_its_own_numbers) {
     set_body("x\n");
     post_new("comp.lang.c comp.lang.c", "twice", "s");
-    const std::string article = header({"comp.lang.c comp.lang.c", "twice", 1}) + "x\n";
+    const std::string article = header({"comp.lang.c,comp.lang.c", "twice", 1}) + "x\n";
     EXPECT_EQ(text("complang"), article + "\n@@@@END\n" + article + "\n@@@@END\n");
     char second[16];
     std::snprintf(second, sizeof second, "%08zu", article.size() + 9);
@@ -137,22 +138,25 @@ TEST_F(Posting, a_group_named_twice_is_stored_twice_with_its_own_numbers) {
     EXPECT_NE(news->active().find("comp.lang.c complang 00000000 00000002\n"), std::string::npos);
 }
 
-TEST_F(Posting, a_follow_up_without_quote_has_no_references) {
+// Not quoting is no reason to lose the link to the article answered.
+TEST_F(Posting, a_follow_up_without_quote_still_references_the_article) {
     TestArticle followed(ANSWERED);
     char subject[60] = "wheels";
     con_script_keys("ynns");
     post_article(followed.get(), "comp.lang.c", subject, sizeof subject);
     EXPECT_EQ(seen(1), "");
-    EXPECT_EQ(recorded("uucp.1.file"), header({"comp.lang.c", "wheels", 0}));
+    EXPECT_EQ(recorded("uucp.1.file"),
+              header({"comp.lang.c", "wheels", 0, "<42@far.example.com>"}));
 }
 
-TEST_F(Posting, a_quoted_article_without_message_id_references_the_placeholder) {
+// The placeholder is no Message-ID: it stays in the attribution line only.
+TEST_F(Posting, a_follow_up_to_an_article_without_message_id_has_no_references) {
     TestArticle followed("From: ann@far.example.com\n\nhi\n");
     char subject[60] = "wheels";
     con_script_keys("ynys");
     post_article(followed.get(), "comp.lang.c", subject, sizeof subject);
     const std::string quote = "\nIn article  <none>  ann@far.example.com writes:\n\n > \n > hi\n";
-    EXPECT_EQ(recorded("uucp.1.file"), header({"comp.lang.c", "wheels", 5, " <none> "}) + quote);
+    EXPECT_EQ(recorded("uucp.1.file"), header({"comp.lang.c", "wheels", 5}) + quote);
 }
 
 TEST_F(Posting, a_new_subject_for_a_follow_up_is_cut_to_the_thread_buffer) {

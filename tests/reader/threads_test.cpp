@@ -44,11 +44,12 @@ TEST(CleanSubject, strips_reply_prefixes_blanks_and_line_ends) {
     for (const auto& [in, out] : cases) EXPECT_EQ(cleaned(in), out) << in;
 }
 
-TEST(CleanSubject, cuts_at_58_characters_before_the_prefixes_go) {
+TEST(CleanSubject, cuts_at_58_characters_after_the_prefixes_go) {
     std::string sixty(60, 'a');
     for (int i = 0; i < 60; i++) sixty[i] = static_cast<char>('a' + i % 26);
     EXPECT_EQ(cleaned(sixty), sixty.substr(0, 58));
-    EXPECT_EQ(cleaned("Re: " + sixty), sixty.substr(0, 54));
+    EXPECT_EQ(cleaned("Re: " + sixty), sixty.substr(0, 58));
+    EXPECT_EQ(cleaned("  Re: re:  " + sixty + "\n"), sixty.substr(0, 58));
 }
 
 class Threading : public ReaderGroupTest {
@@ -81,13 +82,11 @@ TEST_F(Threading, empty_subjects_share_the_no_subject_thread) {
               (THREADS{{"<no subject>", {5, 7, 8}}, {"Birds", {6}}}));
 }
 
-TEST_F(Threading, a_long_subject_and_its_reply_land_in_different_threads) {
+TEST_F(Threading, a_reply_to_a_long_subject_joins_its_thread) {
     std::string sixty;
     for (int i = 0; i < 60; i++) sixty += static_cast<char>('A' + i % 26);
-    THREADS t = shape(load({sixty, "Re: " + sixty}));
-    ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[0].first, sixty.substr(0, 58));
-    EXPECT_EQ(t[1].first, sixty.substr(0, 54));
+    THREADS t = shape(load({sixty, "Re: " + sixty, "Re: Re: " + sixty.substr(0, 56) + "xy"}));
+    EXPECT_EQ(t, (THREADS{{sixty.substr(0, 58), {5, 6}}, {sixty.substr(0, 56) + "xy", {7}}}));
 }
 
 TEST_F(Threading, only_letters_fold_and_trailing_spaces_count) {

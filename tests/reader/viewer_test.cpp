@@ -68,15 +68,29 @@ TEST_F(Viewer, shows_the_header_band_and_starts_on_the_empty_line_after_the_head
     EXPECT_EQ(con_cell_fg(1, 6), textf);
 }
 
+// The place in the thread stays whole at the right edge: a long group name
+// (or wide numbers) first narrows the gap before it, then loses its end.
 TEST_F(Viewer, a_long_subject_shows_49_characters_and_a_long_group_name_pushes_the_row) {
     std::string name = "comp.sources.a.very.long.group.name";
     std::string subject(59, 's');
     open({article_text(subject)}, name.c_str());
     view("\x1b");
     EXPECT_EQ(row(2).substr(0, 60), "Subject: " + std::string(49, 's') + "  ");
-    EXPECT_EQ(row(1),
-              ("Group: " + name + std::string(25, ' ') + "Article:  1 of  1").substr(0, 80));
+    EXPECT_EQ(row(1), "Group: " + name + std::string(21, ' ') + "Article:  1 of  1");
     EXPECT_EQ(at(1, 3), "From: fred@example.org (Fred)");
+    show_article(g, article, first->subject, article->lines, 112, 150);
+    EXPECT_EQ(row(1), "Group: " + name + std::string(19, ' ') + "Article: 112 of 150");
+    std::string longer = name + ".and.more.and.more.and.more";
+    copy_text(g->group, longer.c_str(), sizeof g->group);
+    show_article(g, article, first->subject, article->lines, 112, 150);
+    EXPECT_EQ(row(1), "Group: " + longer.substr(0, 53) + " Article: 112 of 150");
+}
+
+TEST_F(Viewer, wide_numbers_narrow_the_gap_before_them) {
+    open({article_text("Wide")});
+    view("\x1b");
+    show_article(g, article, first->subject, article->lines, 112, 150);
+    EXPECT_EQ(row(1), "Group: comp.lang.c" + std::string(19 + 24, ' ') + "Article: 112 of 150");
 }
 
 TEST_F(Viewer, each_leaving_key_gives_its_code) {
