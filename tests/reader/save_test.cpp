@@ -2,6 +2,7 @@
 #include "tests/support/faults.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -143,8 +144,10 @@ TEST_F(Saving, the_viewer_saves_the_article_as_it_holds_it) {
 TEST_F(Saving, the_file_name_is_read_behind_the_prompt) {
     con_script_line("typed.txt");
     std::string cwd = news->root();
+    std::filesystem::path here = std::filesystem::current_path();
     ASSERT_EQ(::chdir(cwd.c_str()), 0);
     save_thread(g, first);
+    std::filesystem::current_path(here); // the news directory goes with the fixture
     EXPECT_TRUE(file_exists(cwd + "/typed.txt"));
 }
 
