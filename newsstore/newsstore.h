@@ -181,6 +181,14 @@ int16_t post_sequence();
 
 // --------------------------------------------------------------- read list
 
+// The flags of a group cover its range, article N at position N - lo_num - 1.
+// The file keeps each number modulo 65536, so a range of up to
+// READ_RANGE_MAX numbers has its marks; a wider one (or an empty one) has
+// none and counts as read.
+constexpr int32_t READ_RANGE_MAX = 65535;
+int32_t read_range_count(const ACTIVE* a);           // 0 when the group has no marks
+int32_t read_flag_position(const ACTIVE* a, int32_t n); // 0 to 65535, modulo 65536
+
 void load_read_list();
 void save_read_list();
 // save_read_list for a program that is stopping already: a failure is

@@ -77,7 +77,7 @@ int read_key();
 
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current);
 void show_groups(ACTIVE** top, ACTIVE* cursor, int16_t full);
-int16_t group_unread(ACTIVE* group);
+int32_t group_unread(ACTIVE* group);
 void mark_all_read(ACTIVE* group);
 void show_message(const char* text);
 void show_prompt(const char* text);

@@ -30,20 +30,8 @@ std::string read_list_path() {
     return std::string(my_stuff.news_dir) + my_stuff.user + ".nrc";
 }
 
-// The number of article numbers in a group's range, as a 16-bit count.
-int16_t range_count(const ACTIVE* a) {
-    return static_cast<int16_t>(a->hi_num - a->lo_num);
-}
-
-// The flag position of article number n, in 16-bit arithmetic: the
-// difference is taken modulo 2^32 first, so that a number near the ends of
-// the 32-bit range wraps like any other instead of overflowing.
-int16_t flag_position(const ACTIVE* a, int32_t n) {
-    return static_cast<int16_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(a->lo_num) - 1u);
-}
-
 void make_flags(ACTIVE* a) {
-    int16_t count = range_count(a);
+    int32_t count = read_range_count(a);
     a->read_list = nullptr;
     a->read_room = 0;
     if (count < 1) return;
@@ -77,8 +65,8 @@ ACTIVE* named_group(const std::string& name, bool* marks_count) {
 }
 
 void set_read_flag(ACTIVE* a, const char* word) {
-    int16_t position = flag_position(a, static_cast<int32_t>(std::strtol(word, nullptr, 10)));
-    if (a->read_list && position >= 0 && position < range_count(a) && position < a->read_room)
+    int32_t position = read_flag_position(a, static_cast<int32_t>(std::strtol(word, nullptr, 10)));
+    if (a->read_list && position < read_range_count(a) && position < a->read_room)
         a->read_list[position] = 1;
 }
 
@@ -102,10 +90,10 @@ void take_line(const char* line, bool* continuation, ACTIVE** group, bool* marks
 
 // Writes one group's entry; false when a write failed.
 bool write_entry(PFILE* f, const ACTIVE* a) {
-    int16_t count = range_count(a);
+    int32_t count = read_range_count(a);
     bool ok = pf_printf(f, "%s ", a->group) >= 0;
     int written = 0;
-    for (int16_t position = 0; a->read_list && position < count && position < a->read_room;
+    for (int32_t position = 0; a->read_list && position < count && position < a->read_room;
          position++) {
         if (!a->read_list[position]) continue;
         ok = pf_printf(f, "%d ", static_cast<int16_t>(a->lo_num + 1 + position)) >= 0 && ok;
@@ -145,7 +133,7 @@ bool write_read_list(std::string* error) {
     PFILE* f = pf_open(fresh.c_str(), "wt");
     int write_error = 0;
     for (ACTIVE* a = local_head; a; a = a->next) {
-        if (f && !write_error && range_count(a) > 0 && !write_entry(f, a))
+        if (f && !write_error && read_range_count(a) > 0 && !write_entry(f, a))
             write_error = errno ? errno : EIO;
         free_flags(a);
     }
@@ -161,6 +149,20 @@ bool write_read_list(std::string* error) {
 }
 
 } // namespace
+
+// A 32-bit difference: hi_num below lo_num (a damaged entry) gives none.
+int32_t read_range_count(const ACTIVE* a) {
+    int64_t count = static_cast<int64_t>(a->hi_num) - a->lo_num;
+    return count < 1 || count > READ_RANGE_MAX ? 0 : static_cast<int32_t>(count);
+}
+
+// The difference is taken modulo 2^32 first, so that a number near the ends
+// of the 32-bit range wraps like any other instead of overflowing; the file
+// gives numbers modulo 65536, and within a range of up to 65535 numbers
+// that still tells every article apart.
+int32_t read_flag_position(const ACTIVE* a, int32_t n) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(a->lo_num) - 1u);
+}
 
 // Makes every group's flag array (room for twice the articles it has, all
 // unread) and sets the flags of the articles the user's rc file lists.

@@ -1,44 +1,31 @@
 // The read marks of a group in memory: one flag byte per article number of
-// the group's range (article N at position N - lo_num - 1, in 16-bit
-// arithmetic); 0 unread, 1 read. A group without a read list counts as
-// read through and through.
+// the group's range (article N at position N - lo_num - 1, modulo 65536,
+// as the file keeps it); 0 unread, 1 read. A group without a read list
+// counts as read through and through.
 #include "reader/reader.h"
 
 #include "platform/console/console.h"
 
 #include <cstring>
 
-namespace {
-
-int16_t range_count(const ACTIVE* group) {
-    return static_cast<int16_t>(group->hi_num - group->lo_num);
-}
-
-int16_t flag_position(const ACTIVE* group, int32_t art_num) {
-    return static_cast<int16_t>(art_num - group->lo_num - 1);
-}
-
-} // namespace
-
 void mark_article_read(ACTIVE* group, int32_t art_num) {
-    int16_t position = flag_position(group, art_num);
-    if (group->read_list && position >= 0 && position < range_count(group) &&
-        position < group->read_room)
+    int32_t position = read_flag_position(group, art_num);
+    if (group->read_list && position < read_range_count(group) && position < group->read_room)
         group->read_list[position] = 1;
 }
 
 // An article outside the group's range has nothing to read; one inside it
 // but beyond the list's room came in during the run and is unread.
 bool article_is_read(const ACTIVE* group, int32_t art_num) {
-    int16_t position = flag_position(group, art_num);
-    if (!group->read_list || position < 0 || position >= range_count(group)) return true;
+    int32_t position = read_flag_position(group, art_num);
+    if (!group->read_list || position >= read_range_count(group)) return true;
     return position < group->read_room && group->read_list[position] != 0;
 }
 
-int16_t group_unread(ACTIVE* group) {
+int32_t group_unread(ACTIVE* group) {
     if (!group->read_list) return 0;
-    int16_t count = range_count(group), unread = 0;
-    for (int16_t position = 0; position < count; position++)
+    int32_t count = read_range_count(group), unread = 0;
+    for (int32_t position = 0; position < count; position++)
         if (position >= group->read_room || !group->read_list[position]) unread++;
     return unread;
 }
@@ -46,7 +33,7 @@ int16_t group_unread(ACTIVE* group) {
 // Grows the read list so that every article of the range has its flag
 // (room for twice the range, as at loading); the new flags are unread.
 void make_read_room(ACTIVE* group) {
-    int16_t count = range_count(group);
+    int32_t count = read_range_count(group);
     if (count < 1 || (group->read_list && group->read_room >= count)) return;
     int32_t room = 2 * static_cast<int32_t>(count);
     auto* flags = static_cast<unsigned char*>(xmalloc(static_cast<size_t>(room)));
@@ -65,7 +52,7 @@ void mark_all_read(ACTIVE* group) {
     int key;
     do key = read_key();
     while (key != 'y' && key != 'n' && key != KEY_ESC);
-    int16_t count = range_count(group);
+    int32_t count = read_range_count(group);
     if (key != 'y' || !group->read_list || count < 1) return;
     make_read_room(group);
     std::memset(group->read_list, 1, static_cast<size_t>(count));

@@ -19,12 +19,12 @@ constexpr int ROW_ROOM = CON_COLS - GROUP_COL + 1; // a long name is cut at the 
 
 void draw_group_row(int list_row, ACTIVE* group) {
     char row[256];
-    int16_t unread = group_unread(group);
+    int32_t unread = group_unread(group);
     int n = std::snprintf(row, sizeof row, "%4d. %-50s", group->index, group->group);
     n += unread > 0 ? std::snprintf(row + n, sizeof row - n, " %4d", unread)
                     : std::snprintf(row + n, sizeof row - n, "     ");
-    std::snprintf(row + n, sizeof row - n, " (%d)",
-                  static_cast<int16_t>(group->hi_num - group->lo_num));
+    std::snprintf(row + n, sizeof row - n, " (%ld)",
+                  static_cast<long>(group->hi_num) - static_cast<long>(group->lo_num));
     row[ROW_ROOM] = 0;
     con_goto(GROUP_COL, list_row + LIST_FIRST_ROW);
     con_puts(row);

@@ -33,12 +33,12 @@ class ReadList : public StoreTest {
         return read_file(rc_file());
     }
     static void mark(ACTIVE* a, int32_t n) {
-        a->read_list[static_cast<int16_t>(n - a->lo_num - 1)] = 1;
+        a->read_list[read_flag_position(a, n)] = 1;
     }
     static std::vector<int32_t> read_numbers(const ACTIVE* a) {
         std::vector<int32_t> numbers;
         for (int32_t n = a->lo_num + 1; n <= a->hi_num; n++)
-            if (a->read_list[static_cast<int16_t>(n - a->lo_num - 1)]) numbers.push_back(n);
+            if (a->read_list[read_flag_position(a, n)]) numbers.push_back(n);
         return numbers;
     }
     static std::vector<int32_t> range(int32_t from, int32_t to) {
@@ -135,6 +135,21 @@ TEST_F(ReadList, numbers_from_32768_on_are_written_negative_and_read_back_in_pla
     EXPECT_EQ(saved(), "big.group 32761 -32766 -32736 \njunk \n");
     load_read_list();
     EXPECT_EQ(read_numbers(local_head), (std::vector<int32_t>{32761, 32770, 32800}));
+}
+
+// The file keeps numbers modulo 65536, which tells apart every article of
+// a range up to 65535 numbers wide; a 16-bit count would give a group of
+// 40,000 articles no marks at all (every article read, its marks lost).
+TEST_F(ReadList, a_group_of_up_to_65535_articles_keeps_its_marks) {
+    open_with({{"huge.group", "huge", 1000, 66535}, {"wider.group", "wider", 0, 65536}});
+    ACTIVE* huge = local_head;
+    ASSERT_NE(huge->read_list, nullptr);
+    EXPECT_EQ(huge->read_room, 2 * 65535);
+    EXPECT_EQ(local_head->next->read_list, nullptr);
+    for (int32_t n : {1001, 33767, 33768, 40000, 66535}) mark(huge, n);
+    EXPECT_EQ(saved(), "huge.group 1001 -31769 -31768 -25536 999 \njunk \n");
+    load_read_list();
+    EXPECT_EQ(read_numbers(local_head), (std::vector<int32_t>{1001, 33767, 33768, 40000, 66535}));
 }
 
 TEST_F(ReadList, a_group_that_grew_without_a_list_is_written_as_unread) {
