@@ -177,7 +177,7 @@ TEST_F(CrossPosts, reading_an_article_marks_its_copies_in_the_other_groups) {
     THREAD* first = load_threads(group("comp.lang.c"));
     ARTICLE* cross =
         load_article(make_news_group_name("comp.lang.c"), first->next->articles->offset);
-    char address[128], message_id[128];
+    char address[128], message_id[MESSAGE_ID_SIZE];
     get_reply_info(cross, address, message_id);
     free_article(cross);
     ASSERT_STREQ(message_id, "<cross@x>");
@@ -191,6 +191,21 @@ TEST_F(CrossPosts, reading_an_article_marks_its_copies_in_the_other_groups) {
     EXPECT_EQ(group_unread(group("sci.space")), 0);
     // a group no longer in the active file does not lend its number to junk
     EXPECT_EQ(group_unread(group("junk")), 1);
+}
+
+// The screen cuts the header line of a long Message-ID into rows; the
+// record karto wrote holds the whole one, and so must the look-up.
+TEST_F(CrossPosts, an_article_with_a_long_message_id_marks_its_copies_too) {
+    const std::string id = "<" + std::string(100, 'w') + "@long.example.org>";
+    std::string text = "From: ann@x\nSubject: Long\nMessage-ID: " + id + "\n\nHello.\n";
+    open_groups({{"comp.lang.c", "complang", 0, {text}}, {"sci.space", "scispace", 0, {text}}},
+                id + " 700000000 comp.lang.c 00000001  sci.space 00000001  \n");
+    THREAD* first = load_threads(group("comp.lang.c"));
+    con_script_keys("\x1b");
+    read_thread(group("comp.lang.c"), first, first->articles, 1);
+    free_threads(first);
+    EXPECT_TRUE(article_is_read(group("comp.lang.c"), 1));
+    EXPECT_TRUE(article_is_read(group("sci.space"), 1));
 }
 
 class ReadGroup : public ReaderGroupTest {};
