@@ -1,5 +1,7 @@
 #include "group_fixture.h"
 
+#include "tests/support/run.h"
+
 #include <cstdlib>
 
 namespace {
@@ -206,6 +208,42 @@ TEST_F(CrossPosts, an_article_with_a_long_message_id_marks_its_copies_too) {
     free_threads(first);
     EXPECT_TRUE(article_is_read(group("comp.lang.c"), 1));
     EXPECT_TRUE(article_is_read(group("sci.space"), 1));
+}
+
+// Between the programs: karto files a feed whose cross-posted articles
+// carry a long Message-ID and one with a comment behind it, expire runs
+// the same day, and reading each article in one group marks its copy in
+// the other through the record karto made.
+TEST_F(CrossPosts, copies_that_karto_stored_are_marked_whatever_their_message_id_line) {
+    news = news_with({{"comp.lang.c", "complang", 0, {}}, {"sci.space", "scispace", 0, {}}});
+    TempDir feed;
+    const std::string ids[] = {"<" + std::string(120, 'k') + "@long.example.org>",
+                               "<c1@gw.example.org> (gateway)"};
+    for (int i = 0; i < 2; i++)
+        write_file(feed / ("a" + std::to_string(i)),
+                   "Path: far!ann\nFrom: ann@far.example.org\nNewsgroups: comp.lang.c,sci.space\n"
+                   "Subject: Both " +
+                       std::to_string(i) + "\nMessage-ID: " + ids[i] + "\n\nHello.\n");
+    RUN_RESULT made = run_program(
+        "/usr/bin/env",
+        {"python3", WRENFELD_MKBATCH, "-o", news->incoming(), "--format", "gzip", feed.path()}, {},
+        "");
+    ASSERT_EQ(made.code, 0) << made.err;
+    RUN_RESULT stored = run_program("karto", {}, run_env(*news, 700000000, ""), "", news->root());
+    ASSERT_EQ(stored.code, 0) << stored.out << stored.err;
+    // an expire run on the same day keeps the records (it changes no group)
+    RUN_RESULT expired =
+        run_program("expire", {"1"}, run_env(*news, 700003600, ""), "q", news->root());
+    ASSERT_EQ(expired.code, 0) << expired.out << expired.err;
+    load_reader();
+    ASSERT_EQ(group_unread(group("sci.space")), 2);
+    THREAD* first = load_threads(group("comp.lang.c"));
+    con_script_keys("\x1b\x1b");
+    read_thread(group("comp.lang.c"), first, first->articles, 1);
+    read_thread(group("comp.lang.c"), first->next, first->next->articles, 1);
+    free_threads(first);
+    EXPECT_EQ(group_unread(group("comp.lang.c")), 0);
+    EXPECT_EQ(group_unread(group("sci.space")), 0);
 }
 
 class ReadGroup : public ReaderGroupTest {};
