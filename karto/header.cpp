@@ -19,10 +19,12 @@ const char* skip_blanks(const char* p) {
     return p;
 }
 
+// The Message-ID is the first word of the value: what follows it (a
+// comment) would become words of the history record and shift its fields,
+// and the readers look it up by the first word alone.
 void take_message_id(const char* line) {
     copy_text(msgid, skip_blanks(line + 11), sizeof msgid);
-    size_t n = std::strlen(msgid);
-    while (n && std::strchr(" \t\r\n", msgid[n - 1])) msgid[--n] = 0;
+    msgid[std::strcspn(msgid, " \t\r\n")] = 0;
 }
 
 void store_path_line(const char* line) {

@@ -134,7 +134,11 @@ PFILE* open_save_file(int16_t extracting, const char* append_failure);
 void write_article_rows(PFILE* out, const ARTICLE* article);
 void finish_save_file(PFILE* out);
 
-// address and message_id: buffers of at least 80 bytes.
+// A Message-ID has at most 250 characters; its buffers hold it whole, so
+// that it finds the history record karto made from the whole header line.
+inline constexpr size_t MESSAGE_ID_SIZE = 256;
+
+// address: a buffer of at least 80 bytes; message_id: MESSAGE_ID_SIZE bytes.
 void get_reply_info(ARTICLE* article, char* address, char* message_id);
 char* extract_address(const char* row, char* address);
 void mail_reply(ARTICLE* article, const char* subject);

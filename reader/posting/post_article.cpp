@@ -44,9 +44,9 @@ void ask_subject(char* subject, int subject_size) {
 // References line, quoted or not; none when the article has no Message-ID)
 // and quotes it when the user wants it.
 void quote_article(PFILE* f, ARTICLE* article, char* message_id) {
-    char address[POST_TEXT_SIZE], found[POST_TEXT_SIZE];
+    char address[POST_TEXT_SIZE], found[MESSAGE_ID_SIZE];
     get_reply_info(article, address, found);
-    if (std::strcmp(found, " <none> ") != 0) copy_text(message_id, found, POST_TEXT_SIZE);
+    if (std::strcmp(found, " <none> ") != 0) copy_text(message_id, found, MESSAGE_ID_SIZE);
     if (!ask_yes("Quote article (y/n)? ")) return;
     pf_printf(f, "\nIn article %s %s writes:\n\n", found, address);
     quote_body(f, article);
@@ -88,7 +88,7 @@ void post_article(ARTICLE* article, const char* proposed_groups, char* subject, 
         return;
     }
     char groups[GROUPS_SIZE];
-    char message_id[POST_TEXT_SIZE] = "";
+    char message_id[MESSAGE_ID_SIZE] = "";
     copy_text(groups, proposed_groups, sizeof groups);
     show_status("");
     ask_groups(groups);

@@ -9,7 +9,7 @@
 // The composition file, in the current directory.
 inline constexpr const char POST_FILE[] = "post.tmp";
 inline constexpr size_t GROUPS_SIZE = 256;   // the Newsgroups value, at most 255 characters
-inline constexpr size_t POST_TEXT_SIZE = 80; // the quoted Message-ID and address
+inline constexpr size_t POST_TEXT_SIZE = 80; // the quoted article's address
 inline constexpr size_t PIECE_MAX = 254;     // a longer line is taken in pieces of this size
 // The job names on the neighbour hold "D." or "X.", the node name and four digits.
 inline constexpr size_t NODE_NAME_MAX = 13;

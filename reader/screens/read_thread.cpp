@@ -11,7 +11,7 @@ namespace {
 // in a group that is no longer in the active file is passed over: the
 // look-up would give junk, whose article of that number is another one.
 void mark_cross_posts(ACTIVE* group, ARTICLE* article) {
-    char address[128], message_id[128];
+    char address[128], message_id[MESSAGE_ID_SIZE];
     get_reply_info(article, address, message_id);
     CROSS_POSTS* places = look_up_history(message_id, group->group);
     for (CROSS_POSTS* cx = places; cx; cx = cx->next) {

@@ -14,7 +14,7 @@ namespace {
 bool start_reply(ARTICLE* article, char* address) {
     PFILE* f = create_reply_file();
     if (!f) return false;
-    char message_id[ADDRESS_SIZE];
+    char message_id[MESSAGE_ID_SIZE];
     get_reply_info(article, address, message_id);
     if (ask_yes("Quote article (y/n)? ")) {
         pf_printf(f, "\nIn article %s you write:\n\n", message_id);

@@ -2,10 +2,11 @@
 #include "reader/reader.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
-constexpr size_t INFO_SIZE = 80; // the caller's address and message_id buffers
+constexpr size_t INFO_SIZE = 80; // the caller's address buffer
 const char NO_NAME[] = " < no name > ";
 const char NO_ID[] = " <none> ";
 const char WORD_BREAKS[] = " :\n\r";
@@ -15,12 +16,12 @@ bool starts_with_nocase(const char* row, const char* name) {
 }
 
 // The first word of text, words being split at WORD_BREAKS, into word
-// (INFO_SIZE bytes); false when text has none.
-bool first_word(const char* text, char* word) {
+// (size bytes); false when text has none.
+bool first_word(const char* text, char* word, size_t size = INFO_SIZE) {
     text += std::strspn(text, WORD_BREAKS);
     size_t length = std::strcspn(text, WORD_BREAKS);
     if (length == 0) return false;
-    if (length >= INFO_SIZE) length = INFO_SIZE - 1;
+    if (length >= size) length = size - 1;
     std::memcpy(word, text, length);
     word[length] = 0;
     return true;
@@ -40,12 +41,25 @@ void take_address(const char* row, char* address) {
     if (extract_address(row, found) || second_word(row, found)) std::strcpy(address, found);
 }
 
-void take_message_id(const char* row, char* message_id) {
-    const char* rest = row + std::strlen("Message-ID:");
+// The header line that begins at row, joined again from the rows the
+// screen cut it into (a cut drops nothing).
+std::string whole_line(const TEXT_LINE* row) {
+    std::string line = row->text;
+    for (const TEXT_LINE* next = row->next; next && !row_starts_line(next); next = next->next)
+        line += next->text;
+    return line;
+}
+
+// The Message-ID is taken from the whole line: a long one goes on in the
+// next rows.
+void take_message_id(const TEXT_LINE* row, char* message_id) {
+    std::string line = whole_line(row);
+    const char* rest = line.c_str() + std::strlen("Message-ID:");
     while (*rest == ' ' || *rest == '\t' || *rest == '\n' || *rest == '\r' || *rest == '\v' ||
            *rest == '\f')
         rest++;
-    if (!first_word(rest, message_id)) copy_text(message_id, rest, INFO_SIZE);
+    if (!first_word(rest, message_id, MESSAGE_ID_SIZE))
+        copy_text(message_id, rest, MESSAGE_ID_SIZE);
 }
 
 } // namespace
@@ -57,7 +71,7 @@ void get_reply_info(ARTICLE* article, char* address, char* message_id) {
     std::strcpy(message_id, NO_ID);
     for (const TEXT_LINE* row = article->lines; row; row = row->next) {
         const char* text = row->text;
-        if (starts_with_nocase(text, "Message-ID:")) take_message_id(text, message_id);
+        if (starts_with_nocase(text, "Message-ID:")) take_message_id(row, message_id);
         if (starts_with_nocase(text, "From:") && std::strcmp(address, NO_NAME) == 0)
             take_address(text, address);
         if (starts_with_nocase(text, "Reply-To:")) take_address(text, address);

@@ -1,7 +1,7 @@
 // get_reply_info and extract_address on any article rows: the address and
-// the Message-ID always end within their 80-byte buffers, the rows stay as
-// they were, and an address cut from a row is a piece of that row around
-// its first "@".
+// the Message-ID always end within their buffers (80 and MESSAGE_ID_SIZE
+// bytes), the rows stay as they were, and an address cut from a row is a
+// piece of that row around its first "@".
 //
 // The input's lines become the rows, each cut into rows of at most 79
 // characters (the last piece of a line keeps its line end).
@@ -49,13 +49,13 @@ ARTICLE* make_article(const std::vector<std::string>& rows) {
     return a;
 }
 
-// A buffer of exactly 80 bytes, so that a step past it shows.
-char* field() {
-    return static_cast<char*>(std::calloc(FIELD, 1));
+// A buffer of exactly size bytes, so that a step past it shows.
+char* field(size_t size = FIELD) {
+    return static_cast<char*>(std::calloc(size, 1));
 }
 
-void check_ends(const char* text, const char* what) {
-    if (!std::memchr(text, 0, FIELD)) fuzz_fail("the %s fills its 80 bytes", what);
+void check_ends(const char* text, const char* what, size_t size = FIELD) {
+    if (!std::memchr(text, 0, size)) fuzz_fail("the %s fills its %zu bytes", what, size);
 }
 
 void check_extract(const std::string& row) {
@@ -83,10 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> rows = rows_of(data, size);
     ARTICLE* a = make_article(rows);
     char* address = field();
-    char* message_id = field();
+    char* message_id = field(MESSAGE_ID_SIZE);
     get_reply_info(a, address, message_id);
     check_ends(address, "address");
-    check_ends(message_id, "Message-ID");
+    check_ends(message_id, "Message-ID", MESSAGE_ID_SIZE);
     size_t k = 0;
     for (const TEXT_LINE* row = a->lines; row; row = row->next, k++)
         if (rows[k] != row->text) fuzz_fail("row %zu changed", k + 1);

@@ -206,10 +206,28 @@ TEST_F(LoadArticle, a_header_line_of_254_characters_does_not_end_the_header) {
     EXPECT_EQ(row_of(article, article->body), 10);
     EXPECT_STREQ(article->from, "fred@x.org (Fred)");
     EXPECT_STREQ(article->followup, "alt.up");
-    char address[80], message_id[80];
+    char address[80], message_id[MESSAGE_ID_SIZE];
     get_reply_info(article, address, message_id);
     EXPECT_STREQ(address, "r@x.org");
     EXPECT_STREQ(message_id, "<7@x.org>");
+}
+
+// The screen cuts a long Message-ID line into rows; the Message-ID is
+// taken whole from them, as the history and a References line need it.
+TEST_F(LoadArticle, a_long_message_id_is_taken_whole_from_its_rows) {
+    for (size_t length : {67, 120, 250}) {
+        std::string id = "<" + std::string(length - 15, 'q') + "@x.example.org>";
+        for (const char* blank : {" ", "  "}) {
+            if (article) free_article(article);
+            load_stored(std::string("From: fred@x.org\nMessage-ID:") + blank + id +
+                        "\nSubject: s\n\nbody\n");
+            ASSERT_GT(rows(article).size(), 5u);
+            char address[80], message_id[MESSAGE_ID_SIZE];
+            get_reply_info(article, address, message_id);
+            EXPECT_EQ(message_id, id) << length;
+            EXPECT_STREQ(address, "fred@x.org");
+        }
+    }
 }
 
 TEST_F(LoadArticle, tabs_are_expanded_to_the_next_multiple_of_eight) {

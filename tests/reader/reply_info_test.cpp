@@ -41,7 +41,7 @@ class ReplyInfo : public ::testing::TestWithParam<REPLY_CASE> {};
 
 TEST_P(ReplyInfo, finds_the_reply_address_and_the_message_id) {
     TestArticle article(GetParam().article);
-    char address[80], message_id[80];
+    char address[80], message_id[MESSAGE_ID_SIZE];
     get_reply_info(article.get(), address, message_id);
     EXPECT_EQ(address, GetParam().address);
     EXPECT_EQ(message_id, GetParam().message_id);

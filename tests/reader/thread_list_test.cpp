@@ -1,5 +1,7 @@
 #include "group_fixture.h"
 
+#include "tests/support/run.h"
+
 #include <cstdlib>
 
 namespace {
@@ -177,7 +179,7 @@ TEST_F(CrossPosts, reading_an_article_marks_its_copies_in_the_other_groups) {
     THREAD* first = load_threads(group("comp.lang.c"));
     ARTICLE* cross =
         load_article(make_news_group_name("comp.lang.c"), first->next->articles->offset);
-    char address[128], message_id[128];
+    char address[128], message_id[MESSAGE_ID_SIZE];
     get_reply_info(cross, address, message_id);
     free_article(cross);
     ASSERT_STREQ(message_id, "<cross@x>");
@@ -191,6 +193,57 @@ TEST_F(CrossPosts, reading_an_article_marks_its_copies_in_the_other_groups) {
     EXPECT_EQ(group_unread(group("sci.space")), 0);
     // a group no longer in the active file does not lend its number to junk
     EXPECT_EQ(group_unread(group("junk")), 1);
+}
+
+// The screen cuts the header line of a long Message-ID into rows; the
+// record karto wrote holds the whole one, and so must the look-up.
+TEST_F(CrossPosts, an_article_with_a_long_message_id_marks_its_copies_too) {
+    const std::string id = "<" + std::string(100, 'w') + "@long.example.org>";
+    std::string text = "From: ann@x\nSubject: Long\nMessage-ID: " + id + "\n\nHello.\n";
+    open_groups({{"comp.lang.c", "complang", 0, {text}}, {"sci.space", "scispace", 0, {text}}},
+                id + " 700000000 comp.lang.c 00000001  sci.space 00000001  \n");
+    THREAD* first = load_threads(group("comp.lang.c"));
+    con_script_keys("\x1b");
+    read_thread(group("comp.lang.c"), first, first->articles, 1);
+    free_threads(first);
+    EXPECT_TRUE(article_is_read(group("comp.lang.c"), 1));
+    EXPECT_TRUE(article_is_read(group("sci.space"), 1));
+}
+
+// Between the programs: karto files a feed whose cross-posted articles
+// carry a long Message-ID and one with a comment behind it, expire runs
+// the same day, and reading each article in one group marks its copy in
+// the other through the record karto made.
+TEST_F(CrossPosts, copies_that_karto_stored_are_marked_whatever_their_message_id_line) {
+    news = news_with({{"comp.lang.c", "complang", 0, {}}, {"sci.space", "scispace", 0, {}}});
+    TempDir feed;
+    const std::string ids[] = {"<" + std::string(120, 'k') + "@long.example.org>",
+                               "<c1@gw.example.org> (gateway)"};
+    for (int i = 0; i < 2; i++)
+        write_file(feed / ("a" + std::to_string(i)),
+                   "Path: far!ann\nFrom: ann@far.example.org\nNewsgroups: comp.lang.c,sci.space\n"
+                   "Subject: Both " +
+                       std::to_string(i) + "\nMessage-ID: " + ids[i] + "\n\nHello.\n");
+    RUN_RESULT made = run_program(
+        "/usr/bin/env",
+        {"python3", WRENFELD_MKBATCH, "-o", news->incoming(), "--format", "gzip", feed.path()}, {},
+        "");
+    ASSERT_EQ(made.code, 0) << made.err;
+    RUN_RESULT stored = run_program("karto", {}, run_env(*news, 700000000, ""), "", news->root());
+    ASSERT_EQ(stored.code, 0) << stored.out << stored.err;
+    // an expire run on the same day keeps the records (it changes no group)
+    RUN_RESULT expired =
+        run_program("expire", {"1"}, run_env(*news, 700003600, ""), "q", news->root());
+    ASSERT_EQ(expired.code, 0) << expired.out << expired.err;
+    load_reader();
+    ASSERT_EQ(group_unread(group("sci.space")), 2);
+    THREAD* first = load_threads(group("comp.lang.c"));
+    con_script_keys("\x1b\x1b");
+    read_thread(group("comp.lang.c"), first, first->articles, 1);
+    read_thread(group("comp.lang.c"), first->next, first->next->articles, 1);
+    free_threads(first);
+    EXPECT_EQ(group_unread(group("comp.lang.c")), 0);
+    EXPECT_EQ(group_unread(group("sci.space")), 0);
 }
 
 class ReadGroup : public ReaderGroupTest {};
