@@ -186,7 +186,7 @@ int16_t post_sequence();
 // READ_RANGE_MAX numbers has its marks; a wider one (or an empty one) has
 // none and counts as read.
 constexpr int32_t READ_RANGE_MAX = 65535;
-int32_t read_range_count(const ACTIVE* a);           // 0 when the group has no marks
+int32_t read_range_count(const ACTIVE* a);              // 0 when the group has no marks
 int32_t read_flag_position(const ACTIVE* a, int32_t n); // 0 to 65535, modulo 65536
 
 void load_read_list();

@@ -8,7 +8,8 @@ namespace {
 
 const char A1[] = "Path: a!b\nSubject: First one\nFrom: x@y\n\nbody\n";
 const char A2[] = "Path: a!b\nFrom: x@y\n\nSubject: quoted, not its own\n";
-const char A3[] = "subject: replaced\nSubject: header subject\n\nsubject: a quoted body line\nmore\n";
+const char A3[] = "subject: replaced\nSubject: header subject\n\n"
+                  "subject: a quoted body line\nmore\n";
 const char SEP[] = "\n@@@@END\n";
 
 class Grpheal : public ::testing::Test {

@@ -32,9 +32,7 @@ class ReadList : public StoreTest {
         save_read_list();
         return read_file(rc_file());
     }
-    static void mark(ACTIVE* a, int32_t n) {
-        a->read_list[read_flag_position(a, n)] = 1;
-    }
+    static void mark(ACTIVE* a, int32_t n) { a->read_list[read_flag_position(a, n)] = 1; }
     static std::vector<int32_t> read_numbers(const ACTIVE* a) {
         std::vector<int32_t> numbers;
         for (int32_t n = a->lo_num + 1; n <= a->hi_num; n++)

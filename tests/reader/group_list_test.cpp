@@ -67,7 +67,8 @@ TEST_F(GroupList, each_group_shows_its_number_name_unread_count_and_range_in_fix
 }
 
 TEST_F(GroupList, a_group_of_40000_articles_shows_its_counts_and_keeps_its_marks) {
-    open_reader({{"alt.big", "altbig", 0, 40000}, {"junk", "junk", 0, 0}}, {}, "alt.big 1 2 39999 \n");
+    open_reader({{"alt.big", "altbig", 0, 40000}, {"junk", "junk", 0, 0}}, {},
+                "alt.big 1 2 39999 \n");
     EXPECT_EQ(run("\x1b"), nullptr);
     EXPECT_EQ(text_at(63, 4, 14), " 39997 (40000)");
     EXPECT_TRUE(article_is_read(head, 39999));
