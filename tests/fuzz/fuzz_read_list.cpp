@@ -4,7 +4,7 @@
 // again byte for byte.
 //
 // The input's first 8 bytes give the numbers of one more group (which
-// may be empty, reversed, or wider than the 16-bit counts reach); the rest
+// may be empty, reversed, or wider than the marks reach); the rest
 // is the rc file.
 #include "fuzz_support.h"
 #include "newsstore/newsstore.h"
@@ -20,12 +20,15 @@ const char FIXED_GROUPS[] = "junk junk 00000000 00000020\n"
                             "comp.os.msdos msdos 00000100 00000130\n"
                             "high.numbers high 00040000 00040100\n"
                             "wide.range wide 00000000 00040000\n"
+                            "too.wide toowide 00000000 00070000\n"
                             "empty.group empty 00000005 00000005\n";
 
 std::string flags_of_all() {
     std::string all;
     for (ACTIVE* a = local_head; a; a = a->next) {
-        int16_t count = static_cast<int16_t>(a->hi_num - a->lo_num);
+        // a range of 1 to 65535 numbers has twice as many flags, any other none
+        int64_t range = static_cast<int64_t>(a->hi_num) - a->lo_num;
+        int32_t count = range < 1 || range > 65535 ? 0 : static_cast<int32_t>(range);
         if (count < 1 ? a->read_list != nullptr || a->read_room != 0 : a->read_room != 2 * count)
             fuzz_fail("%s: %d flags for a count of %d", a->group, a->read_room, count);
         for (int32_t i = 0; i < a->read_room; i++) {
