@@ -28,8 +28,9 @@ bool step_over_line_feed() {
 } // namespace
 
 // Gives the next line in str, ended by one line feed and a zero byte, and
-// its length with the line feed; 0 at the end of the batch (text after the
-// last line feed is no line). A longer line comes in pieces of LINE_PIECE
+// its length with the line feed; 0 at the end of the batch. Text after the
+// last line feed is a line too (the batch's last article ends there), and
+// gets its line feed here. A longer line comes in pieces of LINE_PIECE
 // characters, each with a line feed of its own (line_cut tells).
 int getstring(char* str) {
     line_cut = false;
@@ -38,7 +39,10 @@ int getstring(char* str) {
     for (;;) {
         if (InPtr == InBuff + buflen) {
             getchunk();
-            if (buflen == 0) return 0;
+            if (buflen == 0) {
+                if (n == 0) return 0;
+                break;
+            }
         }
         size_t look = static_cast<size_t>(InBuff + buflen - InPtr);
         if (look > LINE_PIECE - n) look = LINE_PIECE - n;

@@ -105,9 +105,9 @@ TEST_F(Karto, a_batch_is_cut_at_every_line_that_begins_with_rnews) {
                             "Newsgroups: sci.space\n\nrest of it\n");
     std::string c = article("sci.space", "<c@x>", "Tail");
     // noise before the first article, also in front of its marker; an
-    // empty article; a last line without its line end
-    put_batch("b1",
-              "noise\nnoise " + rnews(a) + "#! rnews 3\n" + rnews(b) + rnews(c) + "no line end");
+    // empty article; a last line without its line end, which is kept
+    put_batch("b1", "noise\nnoise " + rnews(a) + "#! rnews 3\n" + rnews(b) + rnews(c) +
+                        "no line end");
     RUN_RESULT r = karto();
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out,
@@ -115,7 +115,7 @@ TEST_F(Karto, a_batch_is_cut_at_every_line_that_begins_with_rnews) {
     EXPECT_EQ(text("complang"), stored(a) + stored(b));
     EXPECT_EQ(index("complang"),
               index_line(0, 1, " First") + index_line(stored(a).size(), 2, " Second"));
-    EXPECT_EQ(text("scispace"), stored(c));
+    EXPECT_EQ(text("scispace"), stored(c + "no line end\n"));
     EXPECT_EQ(index("scispace"), index_line(0, 1, " Tail"));
     EXPECT_EQ(text("junk"), "");
     EXPECT_EQ(news.active(), standard_active({{"complang", 2}, {"scispace", 1}}));
