@@ -29,5 +29,6 @@ void term_command_running(bool running); // Ctrl-C then belongs to the command
 void term_stop_if_signalled();
 
 // Keys (terminal_keys.cpp).
+void term_learn_keys(); // the keys' usual sequences that terminfo does not name
 int term_getkey();
 void term_gets(char* buf, int size);

@@ -120,6 +120,7 @@ void term_start() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    term_learn_keys();
     wtimeout(stdscr, KEY_WAIT_MS);
     if (!std::getenv("ESCDELAY")) set_escdelay(ESC_DELAY_MS);
     start_colours();

@@ -43,7 +43,31 @@ int read_key_bytes(unsigned char out[2]) {
     }
 }
 
+// The sequences terminals send for the reader's keys besides the ones
+// their terminfo entry names: a terminal emulator that calls itself
+// "xterm" may send Home and End as the console does (ESC [ 1 ~), tmux
+// sends them so whatever TERM says, rxvt has its own. Unknown to curses,
+// such a key would arrive as ESC and its letters.
+struct KEY_SEQUENCE {
+    const char* sequence;
+    int curses_key;
+};
+
+const KEY_SEQUENCE other_sequences[] = {
+    {"\033[1~", KEY_HOME},  {"\033[7~", KEY_HOME},  {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},
+    {"\033[4~", KEY_END},   {"\033[8~", KEY_END},   {"\033[F", KEY_END},    {"\033OF", KEY_END},
+    {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE}, {"\033[A", KEY_UP},     {"\033OA", KEY_UP},
+    {"\033[B", KEY_DOWN},   {"\033OB", KEY_DOWN},   {"\033[C", KEY_RIGHT},  {"\033OC", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},   {"\033OD", KEY_LEFT},   {"\033OP", KEY_F(1)},   {"\033[11~", KEY_F(1)},
+    {"\033[[A", KEY_F(1)},  {"\033OQ", KEY_F(2)},   {"\033[12~", KEY_F(2)}, {"\033[[B", KEY_F(2)},
+};
+
 } // namespace
+
+void term_learn_keys() {
+    for (const KEY_SEQUENCE& k : other_sequences)
+        if (key_defined(k.sequence) == 0) define_key(k.sequence, k.curses_key);
+}
 
 int term_getkey() {
     if (!term_started()) fatal_exit(1, "\nconsole: the terminal is closed\n");

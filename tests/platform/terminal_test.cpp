@@ -12,9 +12,9 @@ class Terminal : public ::testing::Test {
     void SetUp() override {
         if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
     }
-    void start(int cols = 80, int rows = 25) {
-        term = std::make_unique<TmuxTerminal>(std::vector<std::string>{TERMINAL_CHILD},
-                                              std::map<std::string, std::string>{}, cols, rows);
+    void start(int cols = 80, int rows = 25, const std::map<std::string, std::string>& env = {}) {
+        term = std::make_unique<TmuxTerminal>(std::vector<std::string>{TERMINAL_CHILD}, env, cols,
+                                              rows);
     }
     std::unique_ptr<TmuxTerminal> term;
 };
@@ -33,6 +33,22 @@ TEST_F(Terminal, keys_arrive_in_the_dos_form_and_escape_at_once) {
     ASSERT_TRUE(term->wait_for("keys:"));
     term->keys({"Up", "F1", "NPage", "End", "Escape", "a", "Enter", "Tab"});
     EXPECT_TRUE(term->wait_for("keys: 0 72 0 59 0 81 0 79 27 97 13 9", 2000)) << term->screen();
+}
+
+// The terminal sends the same sequences whatever TERM the user has set
+// (tmux: Home as ESC [ 1 ~, F1 as ESC O P), which the terminfo entries of
+// xterm and the console name otherwise.
+TEST_F(Terminal, the_extended_keys_arrive_whatever_the_terminal_type) {
+    for (const char* type : {"xterm-256color", "screen-256color", "tmux-256color", "linux"}) {
+        start(80, 25, {{"TERM", type}});
+        ASSERT_TRUE(term->wait_for("keys:")) << type;
+        term->keys(
+            {"Home", "End", "PPage", "NPage", "Up", "Down", "Left", "Right", "F1", "F2", "Escape"});
+        EXPECT_TRUE(
+            term->wait_for("keys: 0 71 0 79 0 73 0 81 0 72 0 80 0 75 0 77 0 59 0 60 27", 2000))
+            << type << "\n"
+            << term->screen();
+    }
 }
 
 TEST_F(Terminal, escape_alone_arrives_without_waiting_for_a_sequence) {
