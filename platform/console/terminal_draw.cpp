@@ -88,6 +88,18 @@ void draw_cell(int row, int col, const CELL& cell) {
     mvadd_wch(row, col, &cc);
 }
 
+const char* terminal_type() {
+    const char* type = std::getenv("TERM");
+    return type ? type : "";
+}
+
+// A terminal without cursor addressing ("dumb", a plain teletype) would
+// show the screen as a heap of lines.
+bool can_place_cursor() {
+    const char* cup = tigetstr("cup");
+    return cup && cup != reinterpret_cast<const char*>(-1);
+}
+
 void show_notice() {
     erase();
     char notice[160];
@@ -109,12 +121,13 @@ void term_start() {
     choose_character_set();
     term_catch_signals(); // before curses starts, so that it leaves them to us
     terminal = newterm(nullptr, stdout, stdin);
-    if (!terminal) {
-        const char* type = std::getenv("TERM");
-        fatal_exit(1, "console: cannot use the terminal type '%s'\n", type ? type : "");
-    }
+    if (!terminal) fatal_exit(1, "console: cannot use the terminal type '%s'\n", terminal_type());
     set_term(terminal);
     started = true;
+    if (!can_place_cursor()) {
+        term_stop();
+        fatal_exit(1, "console: the terminal type '%s' cannot place the cursor\n", terminal_type());
+    }
     cbreak();
     noecho();
     nonl();

@@ -103,6 +103,16 @@ TEST_F(Terminal, a_fatal_stop_restores_the_terminal_before_its_message) {
     EXPECT_EQ(output.find("terminal child"), std::string::npos) << output;
 }
 
+TEST_F(Terminal, a_terminal_that_cannot_place_the_cursor_is_refused_with_a_message) {
+    start(80, 25, {{"TERM", "dumb"}});
+    EXPECT_EQ(term->wait_for_exit(), 1) << term->screen();
+    std::string output = term->with_history();
+    EXPECT_NE(output.find("console: the terminal type 'dumb' cannot place the cursor"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("bottom row"), std::string::npos) << output;
+}
+
 TEST_F(Terminal, closing_gives_the_terminal_back) {
     start();
     ASSERT_TRUE(term->wait_for("keys:"));
