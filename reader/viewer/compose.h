@@ -18,8 +18,9 @@ bool ask_yes(const char* question);
 // Waits for any one key (an extended key is taken whole).
 void wait_key();
 
-// Runs the editor setting with file in place of each "%s", without a shell;
-// its result is not looked at.
+// Runs the editor setting with file in place of each "%s", without a shell.
+// An editor that could not be started is reported (and a key waited for);
+// what it did otherwise is not looked at.
 void run_editor(const char* file);
 
 // The send-or-edit loop: runs the editor on file, asks question on the

@@ -6,13 +6,23 @@
 
 #include <string>
 
+namespace {
+
+const char EDITOR_NOT_STARTED[] = "*** Couldn't run the editor - press any key to continue ***";
+
+} // namespace
+
 void run_editor(const char* file) {
     std::string line = my_stuff.editor;
     const std::string name = file;
     for (size_t at = line.find("%s"); at != std::string::npos;
          at = line.find("%s", at + name.size()))
         line.replace(at, 2, name);
-    plat_run(split_command_words(line));
+    int rc = plat_run(split_command_words(line));
+    if (rc == 127 || rc == -1) { // no shell is there to say so
+        show_message(EDITOR_NOT_STARTED);
+        wait_key();
+    }
 }
 
 namespace {

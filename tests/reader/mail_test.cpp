@@ -1,4 +1,5 @@
 #include "compose_fixture.h"
+#include "reader/viewer/compose.h"
 #include "tests/support/faults.h"
 
 namespace {
@@ -114,6 +115,13 @@ TEST_F(Mail, a_missing_mail_command_is_reported) {
     mail_reply(article.get(), "wheels");
     EXPECT_EQ(message_line(), "*** Couldn't run mail - press any key to continue ***");
     EXPECT_TRUE(left_behind().empty());
+}
+
+TEST_F(Mail, a_missing_editor_is_reported) {
+    std::filesystem::remove(bin() + "/edit");
+    con_script_keys("x");
+    run_editor("reply.tmp");
+    EXPECT_EQ(message_line(), "*** Couldn't run the editor - press any key to continue ***");
 }
 
 struct ALIAS_CASE {
