@@ -227,6 +227,10 @@ int32_t hash_msg_id(const char* msg_id);
 
 // Copies at most size - 1 bytes of src into dst and ends it with a zero byte.
 void copy_text(char* dst, const char* src, size_t size);
+// Copies the first word of text (words end at any byte of breaks), cut to
+// size - 1 bytes, into word; gives where that word ends in text, or nullptr
+// (word untouched) when text holds no word.
+const char* copy_word(const char* text, const char* breaks, char* word, size_t size);
 // Compares without regard to ASCII letter case (whole texts / first n bytes).
 int text_compare_nocase(const char* a, const char* b);
 int text_compare_nocase_n(const char* a, const char* b, size_t n);

@@ -12,6 +12,16 @@ void copy_text(char* dst, const char* src, size_t size) {
     dst[n] = 0;
 }
 
+const char* copy_word(const char* text, const char* breaks, char* word, size_t size) {
+    text += std::strspn(text, breaks);
+    size_t length = std::strcspn(text, breaks);
+    if (length == 0 || size == 0) return nullptr;
+    size_t kept = length < size ? length : size - 1;
+    std::memcpy(word, text, kept);
+    word[kept] = 0;
+    return text + length;
+}
+
 static int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 int text_compare_nocase(const char* a, const char* b) {

@@ -4,7 +4,6 @@
 
 #include "reader/viewer/compose.h"
 
-#include <cstring>
 
 namespace {
 
@@ -22,13 +21,7 @@ void refuse_group(const char* name) {
 } // namespace
 
 const char* next_group_name(const char* groups, char* name) {
-    groups += std::strspn(groups, NAME_BREAKS);
-    size_t length = std::strcspn(groups, NAME_BREAKS);
-    if (length == 0) return nullptr;
-    if (length >= GROUPS_SIZE) length = GROUPS_SIZE - 1;
-    std::memcpy(name, groups, length);
-    name[length] = 0;
-    return groups + std::strcspn(groups, NAME_BREAKS);
+    return copy_word(groups, NAME_BREAKS, name, GROUPS_SIZE);
 }
 
 // 1 when groups names at least one group and each name is in the post-groups

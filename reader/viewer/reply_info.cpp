@@ -18,13 +18,7 @@ bool starts_with_nocase(const char* row, const char* name) {
 // The first word of text, words being split at WORD_BREAKS, into word
 // (size bytes); false when text has none.
 bool first_word(const char* text, char* word, size_t size = INFO_SIZE) {
-    text += std::strspn(text, WORD_BREAKS);
-    size_t length = std::strcspn(text, WORD_BREAKS);
-    if (length == 0) return false;
-    if (length >= size) length = size - 1;
-    std::memcpy(word, text, length);
-    word[length] = 0;
-    return true;
+    return copy_word(text, WORD_BREAKS, word, size) != nullptr;
 }
 
 // The second word of a row: for a header row, the first word of its value.
