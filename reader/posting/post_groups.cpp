@@ -4,7 +4,6 @@
 
 #include "reader/viewer/compose.h"
 
-
 namespace {
 
 const char NAME_BREAKS[] = ", ";
