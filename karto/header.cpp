@@ -41,11 +41,9 @@ void store_path_line(const char* line) {
 void take_newsgroups(const char* line) {
     copy_text(newsgroups, line, sizeof newsgroups);
     if (!line_cut) return;
-    bool whole = InPtr < InBuff + buflen && *InPtr && std::strchr(separ, *InPtr);
-    if (whole) return;                      // the next piece begins with a separator
+    bool next_ends_name = InPtr < InBuff + buflen && *InPtr && std::strchr(separ, *InPtr);
     size_t n = std::strlen(newsgroups) - 1; // without the line feed of the piece
-    while (n > 11 && !std::strchr(separ, newsgroups[n - 1])) n--;
-    newsgroups[n] = 0;
+    if (!next_ends_name) newsgroups[whole_names_length(newsgroups, n, false)] = 0;
 }
 
 struct SEEN {

@@ -231,6 +231,11 @@ void copy_text(char* dst, const char* src, size_t size);
 // size - 1 bytes, into word; gives where that word ends in text, or nullptr
 // (word untouched) when text holds no word.
 const char* copy_word(const char* text, const char* breaks, char* word, size_t size);
+// Of a "Newsgroups:" line cut after length bytes, how much holds whole
+// names only: all of it when the byte behind the cut ends a name, else up
+// to the last blank, tab, line end, comma or colon, so that the front of a
+// cut name ("sci.space" of "sci.space.shuttle") never passes for a group.
+size_t whole_names_length(const char* line, size_t length, bool next_ends_name);
 // Compares without regard to ASCII letter case (whole texts / first n bytes).
 int text_compare_nocase(const char* a, const char* b);
 int text_compare_nocase_n(const char* a, const char* b, size_t n);

@@ -43,8 +43,7 @@ void take_message_id(const char* line, size_t length) {
 // that fits, so that the piece of a cut name never passes for a group.
 void take_newsgroups(const char* line, size_t length) {
     size_t keep = length < KEPT ? length : KEPT;
-    if (keep < length && !ends_name(line[keep]))
-        while (keep > 0 && !ends_name(line[keep - 1])) keep--;
+    if (keep < length) keep = whole_names_length(line, keep, ends_name(line[keep]));
     keep_value(newsgroups, line, keep);
 }
 

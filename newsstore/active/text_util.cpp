@@ -22,6 +22,12 @@ const char* copy_word(const char* text, const char* breaks, char* word, size_t s
     return text + length;
 }
 
+size_t whole_names_length(const char* line, size_t length, bool next_ends_name) {
+    if (next_ends_name) return length;
+    while (length > 0 && !std::strchr(" \t\r\n,:", line[length - 1])) length--;
+    return length;
+}
+
 static int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 int text_compare_nocase(const char* a, const char* b) {
