@@ -45,7 +45,8 @@ bool source_refill(TEXT_SOURCE& from) {
     size_t got = pf_read(from.buffer + left, TEXT_BUFFER_SIZE, from.file);
     // A read that fails is not the end of the text: copying on would put a
     // shortened text in place of the group's.
-    if (got == 0 && pf_error(from.file)) expire_error("can't read old text", pf_host_path(from.file));
+    if (got == 0 && pf_error(from.file))
+        expire_error("can't read old text", pf_host_path(from.file));
     from.end += got;
     if (got == 0) from.at_end = true;
     return got > 0;

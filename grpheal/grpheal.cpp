@@ -32,7 +32,8 @@ ACTIVE* find_passed_group(int argc, char** argv) {
 // own: the last "Subject:" line of its header (up to its first empty line),
 // never a quoted one of the body. Returns the number the next article would
 // get; *failed tells whether a line could not be written.
-int32_t write_new_index(PFILE* text, PFILE* index, const ACTIVE* group, int32_t stamp, bool* failed) {
+int32_t write_new_index(PFILE* text, PFILE* index, const ACTIVE* group, int32_t stamp,
+                        bool* failed) {
     int32_t offset = 0, number = group->lo_num + 1;
     int count = 1;
     char subject[SUBJECT_SIZE];
@@ -42,7 +43,8 @@ int32_t write_new_index(PFILE* text, PFILE* index, const ACTIVE* group, int32_t 
     err_printf("\narticles: ");
     while (!*failed && pf_getline_cut(line, sizeof line, text) > 0) {
         if (line[0] == '\n') in_header = false;
-        if (in_header && text_compare_nocase_n(line, "Subject:", 8) == 0) copy_text(subject, line + 8, sizeof subject);
+        if (in_header && text_compare_nocase_n(line, "Subject:", 8) == 0)
+            copy_text(subject, line + 8, sizeof subject);
         if (!is_separator_line(line, true)) continue;
         in_header = true;
         if (!write_index_line(index, offset, number, stamp, subject)) *failed = true;

@@ -84,18 +84,18 @@ void set_colors(const char* keyword, const char* value);
 // ----------------------------------------------------- active file and list
 
 struct ACTIVE {
-    char group[60];       // group name as in the active file
-    char gp_file[9];      // base name of the group's files in the newsbase
-    int32_t lo_num;       // articles lo_num + 1 .. hi_num
+    char group[60];  // group name as in the active file
+    char gp_file[9]; // base name of the group's files in the newsbase
+    int32_t lo_num;  // articles lo_num + 1 .. hi_num
     int32_t hi_num;
-    int32_t num_pos;      // offset of the group's line in the active file
+    int32_t num_pos; // offset of the group's line in the active file
     ACTIVE* next;
     ACTIVE* last;
-    int16_t index;        // position in the list, from 0
+    int16_t index;            // position in the list, from 0
     unsigned char* read_list; // the user's read marks (reader only)
-    int32_t read_room;    // flags the read list has room for
-    int16_t num_col;      // column of the low number inside the line
-    int16_t num_width;    // bytes from the low number to the end of the high number
+    int32_t read_room;        // flags the read list has room for
+    int16_t num_col;          // column of the low number inside the line
+    int16_t num_width;        // bytes from the low number to the end of the high number
 };
 
 struct POST_GROUPS {
@@ -153,7 +153,8 @@ INDEX_LINE parse_index_line(const char* line);
 // bytes): the subject is cut so that the line with its line feed stays
 // within INDEX_LINE_MAX bytes, and the line always ends in one line feed.
 // Returns the length.
-int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp, const char* subject);
+int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp,
+                      const char* subject);
 
 // Writes an index line; true when the whole line was written.
 bool write_index_line(PFILE* f, int32_t offset, int32_t number, int32_t stamp, const char* subject);

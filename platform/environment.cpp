@@ -2,4 +2,6 @@
 
 #include <cstdlib>
 
-const char* plat_getenv(const char* name) { return std::getenv(name); }
+const char* plat_getenv(const char* name) {
+    return std::getenv(name);
+}

@@ -23,7 +23,9 @@ std::vector<fatal_hook>& hooks() {
 
 } // namespace
 
-void at_fatal(fatal_hook hook) { hooks().push_back(hook); }
+void at_fatal(fatal_hook hook) {
+    hooks().push_back(hook);
+}
 
 void forget_fatal(fatal_hook hook) {
     auto& list = hooks();
@@ -58,4 +60,6 @@ void fatal_quit(int code) {
     end_program(code);
 }
 
-void set_fatal_exit_handler(fatal_exit_handler handler) { exit_handler = handler; }
+void set_fatal_exit_handler(fatal_exit_handler handler) {
+    exit_handler = handler;
+}

@@ -46,18 +46,27 @@ std::string text_between(const std::string& item, size_t from, char end) {
 }
 
 void parse_item(FAULTS& f, const std::string& item) {
-    if (item.rfind("full@", 0) == 0) f.full = number_after_at(item);
-    else if (item.rfind("fill@", 0) == 0) f.fill = number_after_at(item);
-    else if (item.rfind("kill@", 0) == 0) f.kill_at = number_after_at(item);
-    else if (item.rfind("nomem@", 0) == 0) f.nomem_at = number_after_at(item);
-    else if (item.rfind("freemem@", 0) == 0) f.freemem = number_after_at(item);
-    else if (item.rfind("freedisk@", 0) == 0) f.freedisk = number_after_at(item);
+    if (item.rfind("full@", 0) == 0)
+        f.full = number_after_at(item);
+    else if (item.rfind("fill@", 0) == 0)
+        f.fill = number_after_at(item);
+    else if (item.rfind("kill@", 0) == 0)
+        f.kill_at = number_after_at(item);
+    else if (item.rfind("nomem@", 0) == 0)
+        f.nomem_at = number_after_at(item);
+    else if (item.rfind("freemem@", 0) == 0)
+        f.freemem = number_after_at(item);
+    else if (item.rfind("freedisk@", 0) == 0)
+        f.freedisk = number_after_at(item);
     else if (item.rfind("short=", 0) == 0) {
         f.short_match = text_between(item, 6, '@');
         f.short_at = number_after_at(item);
-    } else if (item.rfind("rename=", 0) == 0) f.rename_match = item.substr(7);
-    else if (item.rfind("open=", 0) == 0) f.open_match = item.substr(5);
-    else if (item.rfind("trace=", 0) == 0) f.trace_path = item.substr(6);
+    } else if (item.rfind("rename=", 0) == 0)
+        f.rename_match = item.substr(7);
+    else if (item.rfind("open=", 0) == 0)
+        f.open_match = item.substr(5);
+    else if (item.rfind("trace=", 0) == 0)
+        f.trace_path = item.substr(6);
 }
 
 FAULTS parse_faults(const char* text) {
@@ -127,7 +136,9 @@ size_t fault_write_allowance(const char* host_path, size_t n, size_t in_place) {
     return allowed;
 }
 
-bool fault_counts_in_place() { return faults().fill != NONE; }
+bool fault_counts_in_place() {
+    return faults().fill != NONE;
+}
 
 void fault_note_written(const char* host_path, size_t n) {
     FAULTS& f = faults();
@@ -136,9 +147,13 @@ void fault_note_written(const char* host_path, size_t n) {
     if (f.kill_at != NONE && f.written >= f.kill_at) kill(getpid(), SIGKILL);
 }
 
-bool fault_rename_fails(const char* host_target) { return matches(faults().rename_match, host_target); }
+bool fault_rename_fails(const char* host_target) {
+    return matches(faults().rename_match, host_target);
+}
 
-bool fault_open_fails(const char* host_path) { return matches(faults().open_match, host_path); }
+bool fault_open_fails(const char* host_path) {
+    return matches(faults().open_match, host_path);
+}
 
 bool fault_take_allocation(size_t n) {
     FAULTS& f = faults();
@@ -154,4 +169,6 @@ long long fault_free_memory() {
     return left < 0 ? 0 : left;
 }
 
-long long fault_free_disk() { return faults().freedisk; }
+long long fault_free_disk() {
+    return faults().freedisk;
+}

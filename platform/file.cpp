@@ -30,7 +30,9 @@ std::string host_mode(const char* mode) {
     return m + "b";
 }
 
-bool is_text_mode(const char* mode) { return std::strchr(mode, 'b') == nullptr; }
+bool is_text_mode(const char* mode) {
+    return std::strchr(mode, 'b') == nullptr;
+}
 
 bool opens_for_writing(const char* mode) {
     return std::strpbrk(mode, "wa+") != nullptr;
@@ -149,7 +151,9 @@ int pf_printf(PFILE* f, const char* fmt, ...) {
     return pf_write(big.data(), len, f) == static_cast<size_t>(len) ? len : -1;
 }
 
-long pf_tell(PFILE* f) { return std::ftell(f->f); }
+long pf_tell(PFILE* f) {
+    return std::ftell(f->f);
+}
 
 int pf_seek(PFILE* f, long offset, int whence) {
     static const int host[] = {SEEK_SET, SEEK_CUR, SEEK_END};
@@ -162,10 +166,18 @@ int pf_flush(PFILE* f) {
     return (rc == 0 && !f->failed) ? 0 : -1;
 }
 
-bool pf_eof(PFILE* f) { return std::feof(f->f) != 0; }
+bool pf_eof(PFILE* f) {
+    return std::feof(f->f) != 0;
+}
 
-bool pf_error(PFILE* f) { return f->failed || std::ferror(f->f) != 0; }
+bool pf_error(PFILE* f) {
+    return f->failed || std::ferror(f->f) != 0;
+}
 
-void pf_setbuf(PFILE* f, char* buffer, size_t size) { std::setvbuf(f->f, buffer, _IOFBF, size); }
+void pf_setbuf(PFILE* f, char* buffer, size_t size) {
+    std::setvbuf(f->f, buffer, _IOFBF, size);
+}
 
-const char* pf_host_path(PFILE* f) { return f->path.c_str(); }
+const char* pf_host_path(PFILE* f) {
+    return f->path.c_str();
+}

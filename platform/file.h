@@ -34,15 +34,15 @@ long pf_getline_cut(char* buf, int size, PFILE* f);
 
 // Writes; the count written, smaller than n on a failure (errno set).
 size_t pf_write(const void* buf, size_t n, PFILE* f);
-int pf_puts(const char* s, PFILE* f);                 // 0, or -1 on failure
-int pf_printf(PFILE* f, const char* fmt, ...)         // bytes written, -1 on failure
+int pf_puts(const char* s, PFILE* f);         // 0, or -1 on failure
+int pf_printf(PFILE* f, const char* fmt, ...) // bytes written, -1 on failure
     __attribute__((format(printf, 2, 3)));
 
 long pf_tell(PFILE* f);
 int pf_seek(PFILE* f, long offset, int whence); // 0 on success
 int pf_flush(PFILE* f);                         // 0 on success
 bool pf_eof(PFILE* f);
-bool pf_error(PFILE* f);                        // a read or write failed
+bool pf_error(PFILE* f); // a read or write failed
 
 // Gives the stream the caller's buffer (full buffering); the buffer must
 // outlive the file.

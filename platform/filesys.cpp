@@ -23,7 +23,9 @@ long plat_file_size(const char* dos_path) {
     return static_cast<long>(st.st_size);
 }
 
-int plat_remove(const char* dos_path) { return ::unlink(host_path(dos_path).c_str()) == 0 ? 0 : -1; }
+int plat_remove(const char* dos_path) {
+    return ::unlink(host_path(dos_path).c_str()) == 0 ? 0 : -1;
+}
 
 int plat_rename(const char* dos_from, const char* dos_to) {
     std::string to = host_path(dos_to);

@@ -38,7 +38,9 @@ void* plat_alloc(size_t n) {
     return p;
 }
 
-void plat_free(void* p) { std::free(p); }
+void plat_free(void* p) {
+    std::free(p);
+}
 
 unsigned long long plat_free_memory() {
     long long forced = fault_free_memory();

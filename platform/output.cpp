@@ -19,6 +19,10 @@ void err_printf(const char* fmt, ...) {
     va_end(ap);
 }
 
-void out_flush() { std::fflush(stdout); }
+void out_flush() {
+    std::fflush(stdout);
+}
 
-const char* plat_strerror(int err) { return std::strerror(err); }
+const char* plat_strerror(int err) {
+    return std::strerror(err);
+}

@@ -104,7 +104,7 @@ int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t pos
 int show_help(int16_t screen);
 int show_user_values();
 
-extern int16_t extract_mode;         // the thread list's "w"
+extern int16_t extract_mode; // the thread list's "w"
 void save_thread(ACTIVE* group, THREAD* thread);
 
 // ------------------------------------------------------------ viewer
@@ -114,9 +114,10 @@ void free_article(ARTICLE* article);
 // True when the row begins a line of the article: it is the first row, or
 // the row before it ends with its line end (a cut row is continued).
 bool row_starts_line(const TEXT_LINE* row);
-int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int16_t position, int16_t count);
-void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LINE* top, int16_t position,
-                  int16_t count);
+int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int16_t position,
+                     int16_t count);
+void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LINE* top,
+                  int16_t position, int16_t count);
 void expand_tabs(char* line, int16_t limit);
 void rot13_body(ARTICLE* article);
 
@@ -152,5 +153,5 @@ void mail_article(ARTICLE* article);
 // back into it.
 void post_article(ARTICLE* article, const char* groups, char* subject, int subject_size);
 int16_t check_post_groups(const char* groups);
-void send_article(PFILE* post_file, const char* groups, const char* subject, const char* distribution,
-                  const char* references);
+void send_article(PFILE* post_file, const char* groups, const char* subject,
+                  const char* distribution, const char* references);

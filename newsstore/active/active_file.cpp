@@ -20,7 +20,7 @@ char fn[512];
 // A line with its line end is at most 79 bytes; a longer one is still read
 // whole (up to this much) and its fields are cut to their sizes.
 constexpr int ACTIVE_LINE_MAX = 512;
-constexpr int NUMBERS_WIDTH = 17;   // "%08ld %08ld"
+constexpr int NUMBERS_WIDTH = 17; // "%08ld %08ld"
 
 struct FIELD {
     const char* start;
@@ -57,7 +57,8 @@ void copy_field(char* dst, size_t size, const FIELD& f) {
 
 ACTIVE* make_group(const char* line, int line_no, int32_t position, int16_t index) {
     FIELD fields[4];
-    if (split_active_line(line, fields) < 4) fatal_exit(1, "active file corrupt at line %d\n", line_no);
+    if (split_active_line(line, fields) < 4)
+        fatal_exit(1, "active file corrupt at line %d\n", line_no);
     ACTIVE* a = static_cast<ACTIVE*>(xmalloc(sizeof(ACTIVE)));
     std::memset(a, 0, sizeof *a);
     copy_field(a->group, sizeof a->group, fields[0]);
@@ -67,7 +68,8 @@ ACTIVE* make_group(const char* line, int line_no, int32_t position, int16_t inde
     a->num_pos = position;
     a->index = index;
     a->num_col = static_cast<int16_t>(fields[2].start - line);
-    a->num_width = static_cast<int16_t>(fields[3].start + digit_run(fields[3].start) - fields[2].start);
+    a->num_width =
+        static_cast<int16_t>(fields[3].start + digit_run(fields[3].start) - fields[2].start);
     return a;
 }
 
@@ -154,7 +156,9 @@ void update_active_entry(ACTIVE* a) {
     if (!write_active_entry(a)) fatal_exit(1, "active file update failed for %s\n", a->group);
 }
 
-bool try_update_active_entry(ACTIVE* a) { return write_active_entry(a); }
+bool try_update_active_entry(ACTIVE* a) {
+    return write_active_entry(a);
+}
 
 // The newsbase path of a group's text file, in one shared buffer that every
 // call overwrites.

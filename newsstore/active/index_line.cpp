@@ -43,7 +43,8 @@ int32_t number_at(const char* line, size_t length, int column) {
         long eight = eight_digits(p);
         if (eight >= 0) value = eight, digits = 8;
     }
-    for (; digits < 10 && p[digits] >= '0' && p[digits] <= '9'; digits++) value = value * 10 + (p[digits] - '0');
+    for (; digits < 10 && p[digits] >= '0' && p[digits] <= '9'; digits++)
+        value = value * 10 + (p[digits] - '0');
     if (digits == 0 || digits == 10) value = std::strtol(p, nullptr, 10);
     return static_cast<int32_t>(value);
 }
@@ -76,9 +77,10 @@ INDEX_LINE parse_index_line(const char* line) {
 namespace {
 
 // "00" to "99".
-constexpr char DIGIT_PAIRS[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // Writes value in width digits, zero-padded, two at a time; returns the end.
 char* put_digits(char* p, uint32_t value, int width) {
@@ -92,8 +94,9 @@ char* put_digits(char* p, uint32_t value, int width) {
 // (offset and number already known to fit eight digits); its length.
 int format_numbers(char* out, int32_t offset, int32_t number, int32_t stamp) {
     if (stamp < 0)
-        return std::snprintf(out, INDEX_LINE_MAX + 1, "%08ld %08ld %09ld ", static_cast<long>(offset),
-                             static_cast<long>(number), static_cast<long>(stamp));
+        return std::snprintf(out, INDEX_LINE_MAX + 1, "%08ld %08ld %09ld ",
+                             static_cast<long>(offset), static_cast<long>(number),
+                             static_cast<long>(stamp));
     char* p = put_digits(out, static_cast<uint32_t>(offset), 8);
     *p++ = ' ';
     p = put_digits(p, static_cast<uint32_t>(number), 8);
@@ -110,8 +113,10 @@ int format_numbers(char* out, int32_t offset, int32_t number, int32_t stamp) {
 // stays within INDEX_LINE_MAX bytes, and the line ends in one line feed.
 // Returns the length, or -1 when the offset or the number does not fit its
 // eight digits (such a line would shift every column).
-int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp, const char* subject) {
-    if (offset < 0 || offset > EIGHT_DIGITS_MAX || number < 0 || number > EIGHT_DIGITS_MAX) return -1;
+int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp,
+                      const char* subject) {
+    if (offset < 0 || offset > EIGHT_DIGITS_MAX || number < 0 || number > EIGHT_DIGITS_MAX)
+        return -1;
     int n = format_numbers(out, offset, number, stamp);
     size_t room = static_cast<size_t>(INDEX_LINE_MAX - 1 - n);
     size_t length = std::strcspn(subject, "\n");
@@ -123,7 +128,8 @@ int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp, 
     return n;
 }
 
-bool write_index_line(PFILE* f, int32_t offset, int32_t number, int32_t stamp, const char* subject) {
+bool write_index_line(PFILE* f, int32_t offset, int32_t number, int32_t stamp,
+                      const char* subject) {
     char line[INDEX_LINE_MAX + 1];
     int n = format_index_line(line, offset, number, stamp, subject);
     return n > 0 && pf_write(line, static_cast<size_t>(n), f) == static_cast<size_t>(n);

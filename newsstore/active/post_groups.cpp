@@ -11,7 +11,9 @@ namespace {
 
 constexpr int NG_LINE_MAX = 80;
 
-bool is_ng_separator(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_ng_separator(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 } // namespace
 

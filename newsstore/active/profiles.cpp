@@ -4,8 +4,8 @@
 namespace {
 
 constexpr unsigned COMMON_KEYS = RC_MAILSERV | RC_NODENAME | RC_NEWSDIR | RC_DOMAIN | RC_TEMPDIR |
-                                 RC_MAILBOX | RC_SIGNATURE | RC_NAME | RC_ORGANIZATION |
-                                 RC_EDITOR | RC_HOME;
+                                 RC_MAILBOX | RC_SIGNATURE | RC_NAME | RC_ORGANIZATION | RC_EDITOR |
+                                 RC_HOME;
 
 const STORE_PROFILE* active_profile = &current_profile;
 
@@ -51,6 +51,10 @@ const STORE_PROFILE zadaror_profile = {
     false,
 };
 
-void use_store_profile(const STORE_PROFILE& profile) { active_profile = &profile; }
+void use_store_profile(const STORE_PROFILE& profile) {
+    active_profile = &profile;
+}
 
-const STORE_PROFILE& store_profile() { return *active_profile; }
+const STORE_PROFILE& store_profile() {
+    return *active_profile;
+}

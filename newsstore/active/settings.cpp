@@ -28,7 +28,9 @@ struct RC_KEY {
     void (*store)(const char* value);
 };
 
-void set_field(char* field, const std::string& value) { copy_text(field, value.c_str(), 80); }
+void set_field(char* field, const std::string& value) {
+    copy_text(field, value.c_str(), 80);
+}
 
 // Appends "/" unless the value already ends in a backslash.
 void set_dir(char* field, std::string value) {
@@ -48,13 +50,15 @@ void store_tempdir(const char* value) {
 }
 
 const RC_KEY rc_keys[] = {
-    {"mailserv", RC_MAILSERV, VALUE::WORD, [](const char* v) { set_field(my_stuff.mail_server, v); }},
+    {"mailserv", RC_MAILSERV, VALUE::WORD,
+     [](const char* v) { set_field(my_stuff.mail_server, v); }},
     {"nodename", RC_NODENAME, VALUE::WORD, [](const char* v) { set_field(my_stuff.my_site, v); }},
     {"newsdir", RC_NEWSDIR, VALUE::WORD, [](const char* v) { set_dir(my_stuff.incoming_dir, v); }},
     {"domain", RC_DOMAIN, VALUE::WORD, [](const char* v) { set_field(my_stuff.my_domain, v); }},
     {"tempdir", RC_TEMPDIR, VALUE::WORD, store_tempdir},
     {"mailbox", RC_MAILBOX, VALUE::WORD, [](const char* v) { set_field(my_stuff.user, v); }},
-    {"Signature", RC_SIGNATURE, VALUE::WORD, [](const char* v) { set_field(my_stuff.signature, v); }},
+    {"Signature", RC_SIGNATURE, VALUE::WORD,
+     [](const char* v) { set_field(my_stuff.signature, v); }},
     {"name", RC_NAME, VALUE::WORDS, [](const char* v) { set_field(my_stuff.my_name, v); }},
     {"Organization", RC_ORGANIZATION, VALUE::WORDS,
      [](const char* v) { set_field(my_stuff.my_organisation, v); }},
@@ -64,7 +68,9 @@ const RC_KEY rc_keys[] = {
     {"Aliases", RC_ALIASES, VALUE::WORD, [](const char* v) { set_field(my_stuff.alias_file, v); }},
 };
 
-bool is_rc_separator(char c) { return c == ' ' || c == '=' || c == '\r' || c == '\n'; }
+bool is_rc_separator(char c) {
+    return c == ' ' || c == '=' || c == '\r' || c == '\n';
+}
 
 std::vector<std::string> split_rc_words(const char* line) {
     std::vector<std::string> words;
@@ -179,7 +185,8 @@ int16_t load_stuff() {
 void set_colors(const char* keyword, const char* value) {
     static const char* const colors[] = {"bla", "blu", "gre", "cya", "red", "mag", "yel", "whi"};
     std::string word;
-    for (const char* p = value; *p; p++) word += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    for (const char* p = value; *p; p++)
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     size_t start = 0;
     while (start < word.size() && std::isspace(static_cast<unsigned char>(word[start]))) start++;
     int16_t colour = 0;

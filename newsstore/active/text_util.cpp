@@ -28,7 +28,9 @@ size_t whole_names_length(const char* line, size_t length, bool next_ends_name) 
     return length;
 }
 
-static int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+static int fold(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 int text_compare_nocase(const char* a, const char* b) {
     for (;; a++, b++) {

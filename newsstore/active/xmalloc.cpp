@@ -12,4 +12,6 @@ void* xmalloc(size_t size) {
     return p;
 }
 
-void xfree(void* p) { plat_free(p); }
+void xfree(void* p) {
+    plat_free(p);
+}

@@ -24,4 +24,6 @@ int32_t hash_key(int32_t s, const char* key) {
     return sum ? static_cast<int32_t>(sum) : 1;
 }
 
-int32_t hash_msg_id(const char* msg_id) { return hash_key(hash_key(26, msg_id), msg_id); }
+int32_t hash_msg_id(const char* msg_id) {
+    return hash_key(hash_key(26, msg_id), msg_id);
+}

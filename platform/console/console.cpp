@@ -15,21 +15,41 @@ const CONSOLE_BACKEND& use() {
 }
 } // namespace
 
-void con_open_terminal() { in_use = &terminal_console(); }
-void con_open_memory() { in_use = &memory_console(); }
+void con_open_terminal() {
+    in_use = &terminal_console();
+}
+void con_open_memory() {
+    in_use = &memory_console();
+}
 
 void con_close() {
     if (in_use) in_use->close();
 }
 
-void con_clear() { use().clear(); }
-void con_clear_eol() { use().clear_eol(); }
-void con_goto(int col, int row) { use().go_to(col, row); }
-int con_col() { return use().col(); }
-int con_row() { return use().row(); }
-void con_textcolor(int colour) { use().textcolor(colour); }
-void con_textbackground(int colour) { use().textbackground(colour); }
-void con_putc(int ch) { use().put(ch & 0xFF); }
+void con_clear() {
+    use().clear();
+}
+void con_clear_eol() {
+    use().clear_eol();
+}
+void con_goto(int col, int row) {
+    use().go_to(col, row);
+}
+int con_col() {
+    return use().col();
+}
+int con_row() {
+    return use().row();
+}
+void con_textcolor(int colour) {
+    use().textcolor(colour);
+}
+void con_textbackground(int colour) {
+    use().textbackground(colour);
+}
+void con_putc(int ch) {
+    use().put(ch & 0xFF);
+}
 
 void con_puts(const char* s) {
     for (; *s; s++) use().put(static_cast<unsigned char>(*s));
@@ -53,8 +73,18 @@ void con_printf(const char* fmt, ...) {
     con_puts(big.c_str());
 }
 
-void con_delline() { use().delline(); }
-void con_insline() { use().insline(); }
-void con_flush() { use().flush(); }
-int con_getkey() { return use().getkey(); }
-void con_gets(char* buf, int size) { use().gets(buf, size); }
+void con_delline() {
+    use().delline();
+}
+void con_insline() {
+    use().insline();
+}
+void con_flush() {
+    use().flush();
+}
+int con_getkey() {
+    return use().getkey();
+}
+void con_gets(char* buf, int size) {
+    use().gets(buf, size);
+}

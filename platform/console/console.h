@@ -50,13 +50,13 @@ void con_insline(); // insert a blank row at the cursor's row; the rows below mo
 void con_flush();   // make what was written visible
 
 // Input.
-int con_getkey();                      // one key without echo
-void con_gets(char* buf, int size);    // an echoed line, at most size - 1 characters
+int con_getkey();                   // one key without echo
+void con_gets(char* buf, int size); // an echoed line, at most size - 1 characters
 
 // The in-memory backend: scripted input and a view of the cells.
-void con_script_keys(const std::string& keys);   // bytes as con_getkey returns them
-void con_script_line(const std::string& line);   // the next line that con_gets returns
+void con_script_keys(const std::string& keys); // bytes as con_getkey returns them
+void con_script_line(const std::string& line); // the next line that con_gets returns
 char con_cell_char(int col, int row);
 int con_cell_fg(int col, int row);
 int con_cell_bg(int col, int row);
-std::string con_row_text(int row);               // the 80 characters of a row
+std::string con_row_text(int row); // the 80 characters of a row

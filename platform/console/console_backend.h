@@ -33,14 +33,14 @@ struct CELL {
 
 struct CELL_SCREEN {
     CELL cells[25][80];
-    int col = 1, row = 1;   // the cursor, from 1; col 81 = a wrap is pending
+    int col = 1, row = 1; // the cursor, from 1; col 81 = a wrap is pending
     int fg = 7, bg = 0;
     void clear();
     void clear_eol();
     void go_to(int c, int r);
     void put(int ch);
-    void echo(int ch);  // an echoed input byte: a glyph in the colours of its cell
-    void erase_back();  // takes back the last echoed byte
+    void echo(int ch); // an echoed input byte: a glyph in the colours of its cell
+    void erase_back(); // takes back the last echoed byte
     void delline();
     void insline();
     void scroll_up();

@@ -63,7 +63,9 @@ void con_script_keys(const std::string& script) {
     for (unsigned char c : script) keys.push_back(c);
 }
 
-void con_script_line(const std::string& line) { lines.push_back(line); }
+void con_script_line(const std::string& line) {
+    lines.push_back(line);
+}
 
 static const CELL& cell(int col, int row) {
     static const CELL outside{};
@@ -71,9 +73,15 @@ static const CELL& cell(int col, int row) {
     return screen.cells[row - 1][col - 1];
 }
 
-char con_cell_char(int col, int row) { return static_cast<char>(cell(col, row).ch); }
-int con_cell_fg(int col, int row) { return cell(col, row).fg; }
-int con_cell_bg(int col, int row) { return cell(col, row).bg; }
+char con_cell_char(int col, int row) {
+    return static_cast<char>(cell(col, row).ch);
+}
+int con_cell_fg(int col, int row) {
+    return cell(col, row).fg;
+}
+int con_cell_bg(int col, int row) {
+    return cell(col, row).bg;
+}
 
 std::string con_row_text(int row) {
     std::string text;

@@ -5,13 +5,15 @@
 
 void CELL_SCREEN::clear() {
     for (auto& row_cells : cells)
-        for (CELL& c : row_cells) c = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
+        for (CELL& c : row_cells)
+            c = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
     col = row = 1;
 }
 
 void CELL_SCREEN::clear_eol() {
     for (int c = (col > 80 ? 81 : col); c <= 80; c++)
-        cells[row - 1][c - 1] = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
+        cells[row - 1][c - 1] =
+            CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
 }
 
 void CELL_SCREEN::go_to(int c, int r) {
@@ -26,13 +28,16 @@ void CELL_SCREEN::go_to(int c, int r) {
 void CELL_SCREEN::scroll_up() {
     for (int r = 0; r < 24; r++)
         for (int c = 0; c < 80; c++) cells[r][c] = cells[r + 1][c];
-    for (CELL& c : cells[24]) c = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
+    for (CELL& c : cells[24])
+        c = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
 }
 
 void CELL_SCREEN::go_to_next_row() {
     col = 1;
-    if (row == 25) scroll_up();
-    else row++;
+    if (row == 25)
+        scroll_up();
+    else
+        row++;
 }
 
 void CELL_SCREEN::put(int ch) {
@@ -41,8 +46,10 @@ void CELL_SCREEN::put(int ch) {
         return;
     }
     if (ch == '\n') {
-        if (row == 25) scroll_up();
-        else row++;
+        if (row == 25)
+            scroll_up();
+        else
+            row++;
         if (col > 80) col = 1;
         return;
     }
@@ -66,7 +73,8 @@ void CELL_SCREEN::echo(int ch) {
 }
 
 void CELL_SCREEN::erase_back() {
-    if (col > 1) col--;
+    if (col > 1)
+        col--;
     else if (row > 1) {
         row--;
         col = 80;
@@ -77,11 +85,13 @@ void CELL_SCREEN::erase_back() {
 void CELL_SCREEN::delline() {
     for (int r = row - 1; r < 24; r++)
         for (int c = 0; c < 80; c++) cells[r][c] = cells[r + 1][c];
-    for (CELL& c : cells[24]) c = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
+    for (CELL& c : cells[24])
+        c = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
 }
 
 void CELL_SCREEN::insline() {
     for (int r = 24; r > row - 1; r--)
         for (int c = 0; c < 80; c++) cells[r][c] = cells[r - 1][c];
-    for (CELL& c : cells[row - 1]) c = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
+    for (CELL& c : cells[row - 1])
+        c = CELL{' ', static_cast<unsigned char>(fg), static_cast<unsigned char>(bg)};
 }

@@ -95,8 +95,8 @@ TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
     int i = 0;
     for (const char* name : {"60154", "60171", "59848", "60181", "59904", "60191", "60222"}) {
         std::string text = read_file(std::string(WRENFELD_ARTICLES) + "/sci.space/" + name);
-        arts.push_back(
-            {i++ < 3 ? NOW - 30 * DAY : NOW - DAY, text, " " + header_value(text, "Subject:") + "\n"});
+        arts.push_back({i++ < 3 ? NOW - 30 * DAY : NOW - DAY, text,
+                        " " + header_value(text, "Subject:") + "\n"});
     }
     store("complang", arts);
     std::string old_history = "<old@x> 000000100 comp.lang.c 00000001  junk 00000001  \n";
@@ -129,8 +129,7 @@ TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
             expect_holds("complang", 1, arts);
         } else if (n <= active_end) {
             EXPECT_FALSE(v.readable) << n;
-            EXPECT_NE(v.fault.find("numbered 4 where 1 belongs"), std::string::npos)
-                << v.fault;
+            EXPECT_NE(v.fault.find("numbered 4 where 1 belongs"), std::string::npos) << v.fault;
             RUN_RESULT heal = run_program("grpheal", {"comp.lang.c"}, env());
             ASSERT_EQ(heal.code, 0) << heal.err;
             expect_holds("complang", 1, arts);

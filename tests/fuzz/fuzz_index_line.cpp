@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char out[INDEX_LINE_MAX + 1];
     int n = format_index_line(out, parsed.offset, parsed.number, parsed.stamp, parsed.subject);
     if (n < 0) return 0;
-    if (n > INDEX_LINE_MAX || out[n - 1] != '\n' || std::strlen(out) != static_cast<size_t>(n)) std::abort();
+    if (n > INDEX_LINE_MAX || out[n - 1] != '\n' || std::strlen(out) != static_cast<size_t>(n))
+        std::abort();
     INDEX_LINE again = parse_index_line(out);
     if (again.offset != parsed.offset || again.number != parsed.number) std::abort();
     if (parsed.stamp >= 0 && again.stamp != parsed.stamp) std::abort();

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& news = fuzz_news_dir();
     std::string rc = news.substr(0, news.size() - 5) + "/fuzzrc";
-    std::ofstream(rc, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+    std::ofstream(rc, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), size);
     ::setenv("WRENRDRC", rc.c_str(), 1);
     std::memset(&my_stuff, 0, sizeof my_stuff);
     load_stuff();

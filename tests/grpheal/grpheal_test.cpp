@@ -39,7 +39,8 @@ TEST_F(Grpheal, rebuilds_the_index_from_the_articles_that_end_with_a_separator) 
                   "%08zu 00000044 700000000  header subject\n",
                   o2, o3);
     EXPECT_EQ(read_file(news.index("complang")), expected);
-    EXPECT_EQ(news.active(), "comp.lang.c complang 00000041 00000044\njunk junk 00000000 00000000\n");
+    EXPECT_EQ(news.active(),
+              "comp.lang.c complang 00000041 00000044\njunk junk 00000000 00000000\n");
     EXPECT_EQ(read_file(news.text("complang")), text);
     EXPECT_FALSE(file_exists(news.text("complang") + ".$$$"));
 }
@@ -64,7 +65,8 @@ TEST_F(Grpheal, a_name_not_in_the_active_file_ends_with_255) {
     for (auto args : {std::vector<std::string>{"alt.nowhere"}, std::vector<std::string>{}}) {
         RUN_RESULT r = heal(args);
         EXPECT_EQ(r.code, 255);
-        EXPECT_EQ(r.err, "grpheal 0.01\ncan't find passed newsgroup...\nusage: grpheal <newsgroup>");
+        EXPECT_EQ(r.err,
+                  "grpheal 0.01\ncan't find passed newsgroup...\nusage: grpheal <newsgroup>");
     }
 }
 

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "<r@x>\n\nbody\n",
               {{"complang", 1}, {"scispace", 1}},
               "<r@x> 700000000 comp.lang.c 00000001  sci.space 00000001  \n",
-              PLAIN_HEADER + "Newsgroups: comp.lang.c,sci.space\nSubject: S\nMessage-ID: <r@x>\n\nbody\n"},
+              PLAIN_HEADER +
+                  "Newsgroups: comp.lang.c,sci.space\nSubject: S\nMessage-ID: <r@x>\n\nbody\n"},
         ROUTE{"a_comment_behind_the_message_id_stays_out_of_the_record",
               article("comp.lang.c,sci.space", "<r@x>  (via gateway)", "S"),
               {{"complang", 1}, {"scispace", 1}},
@@ -106,8 +107,8 @@ TEST_F(Karto, a_batch_is_cut_at_every_line_that_begins_with_rnews) {
     std::string c = article("sci.space", "<c@x>", "Tail");
     // noise before the first article, also in front of its marker; an
     // empty article; a last line without its line end, which is kept
-    put_batch("b1", "noise\nnoise " + rnews(a) + "#! rnews 3\n" + rnews(b) + rnews(c) +
-                        "no line end");
+    put_batch("b1",
+              "noise\nnoise " + rnews(a) + "#! rnews 3\n" + rnews(b) + rnews(c) + "no line end");
     RUN_RESULT r = karto();
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out,

@@ -8,8 +8,9 @@ namespace {
 using Active = StoreTest;
 
 TEST_F(Active, groups_load_in_file_order_with_their_numbers_and_line_offsets) {
-    open_store({}, "comp.lang.c complang 00000120 00000175\r\nsci.space scispace 00000000 00000003\n"
-                   "junk junk 00000007 00000009\n");
+    open_store({},
+               "comp.lang.c complang 00000120 00000175\r\nsci.space scispace 00000000 00000003\n"
+               "junk junk 00000007 00000009\n");
     ACTIVE* a = local_head;
     ASSERT_NE(a, nullptr);
     EXPECT_STREQ(a->group, "comp.lang.c");
@@ -27,8 +28,9 @@ TEST_F(Active, groups_load_in_file_order_with_their_numbers_and_line_offsets) {
 }
 
 TEST_F(Active, an_update_changes_only_the_digits_that_changed) {
-    std::string before = "comp.lang.c complang 00000120 00000175\r\nsci.space scispace 00000000 00000003\n"
-                         "rec.autos recautos 00000100 00000175\njunk junk 00000000 00000000\n";
+    std::string before =
+        "comp.lang.c complang 00000120 00000175\r\nsci.space scispace 00000000 00000003\n"
+        "rec.autos recautos 00000100 00000175\njunk junk 00000000 00000000\n";
     open_store({}, before);
     ACTIVE* third = local_head->next->next;
     third->hi_num = 176;
@@ -48,7 +50,8 @@ TEST_F(Active, an_update_writes_at_the_numbers_even_after_runs_of_blanks) {
     open_store({}, "  comp.lang.c   complang 00000001 00000002\njunk junk 00000000 00000000\n");
     local_head->hi_num = 3;
     update_active_entry(local_head);
-    EXPECT_EQ(news->active(), "  comp.lang.c   complang 00000001 00000003\njunk junk 00000000 00000000\n");
+    EXPECT_EQ(news->active(),
+              "  comp.lang.c   complang 00000001 00000003\njunk junk 00000000 00000000\n");
 }
 
 TEST_F(Active, an_update_that_would_overwrite_the_line_is_refused) {
@@ -67,13 +70,16 @@ TEST_F(Active, lookups_ignore_letter_case_and_fall_back_to_junk) {
     EXPECT_STREQ(find_news_group("Comp.Lang.C")->group, "comp.lang.c");
     EXPECT_STREQ(find_news_group("alt.unknown")->group, "junk");
     EXPECT_EQ(std::string(make_news_group_name("alt.unknown")), news->news() + "\\newsbase\\junk");
-    EXPECT_EQ(std::string(make_news_group_name("sci.space")), news->news() + "\\newsbase\\scispace");
+    EXPECT_EQ(std::string(make_news_group_name("sci.space")),
+              news->news() + "\\newsbase\\scispace");
 }
 
 TEST_F(Active, without_junk_a_failed_lookup_stops_at_once) {
     open_store({{"comp.lang.c", "complang"}});
-    EXPECT_EXIT(find_news_group("JUNK"), ::testing::ExitedWithCode(1), "active file must have newsgroup junk\n");
-    EXPECT_EXIT(find_news_group("alt.x"), ::testing::ExitedWithCode(1), "active file must have newsgroup junk\n");
+    EXPECT_EXIT(find_news_group("JUNK"), ::testing::ExitedWithCode(1),
+                "active file must have newsgroup junk\n");
+    EXPECT_EXIT(find_news_group("alt.x"), ::testing::ExitedWithCode(1),
+                "active file must have newsgroup junk\n");
 }
 
 TEST_F(Active, the_zadaror_build_has_no_fall_back) {
@@ -91,7 +97,8 @@ TEST_F(Active, a_ctrl_z_line_ends_the_list) {
 TEST_F(Active, an_empty_file_gives_an_empty_list) {
     open_store({}, "\x1a");
     EXPECT_EQ(local_head, nullptr);
-    EXPECT_EXIT(find_news_group("comp.lang.c"), ::testing::ExitedWithCode(1), "must have newsgroup junk");
+    EXPECT_EXIT(find_news_group("comp.lang.c"), ::testing::ExitedWithCode(1),
+                "must have newsgroup junk");
 }
 
 struct CORRUPT_CASE {
@@ -112,17 +119,23 @@ TEST_P(ActiveCorrupt, stops_with_the_line_number) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActiveCorrupt,
-    ::testing::Values(CORRUPT_CASE{"blank_line", "junk junk 00000000 00000000\n\n", "^active file corrupt at line 2\n$"},
-                      CORRUPT_CASE{"three_fields", "junk junk 00000000\n", "^active file corrupt at line 1\n$"},
-                      CORRUPT_CASE{"tab_separated", "junk\tjunk\t00000000\t00000000\n", "^active file corrupt at line 1\n$"}),
-    [](const ::testing::TestParamInfo<CORRUPT_CASE>& info) { return std::string(info.param.name); });
+    ::testing::Values(CORRUPT_CASE{"blank_line", "junk junk 00000000 00000000\n\n",
+                                   "^active file corrupt at line 2\n$"},
+                      CORRUPT_CASE{"three_fields", "junk junk 00000000\n",
+                                   "^active file corrupt at line 1\n$"},
+                      CORRUPT_CASE{"tab_separated", "junk\tjunk\t00000000\t00000000\n",
+                                   "^active file corrupt at line 1\n$"}),
+    [](const ::testing::TestParamInfo<CORRUPT_CASE>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(Active, a_missing_active_file_stops_the_program) {
     news = std::make_unique<NewsDir>();
     std::remove(news->file("active").c_str());
     news->export_env();
     load_stuff();
-    EXPECT_EXIT(load_active_file(), ::testing::ExitedWithCode(1), "^cannot open .*news\\\\active\n$");
+    EXPECT_EXIT(load_active_file(), ::testing::ExitedWithCode(1),
+                "^cannot open .*news\\\\active\n$");
 }
 
 TEST_F(Active, an_overlong_line_is_cut_and_stays_one_line) {
@@ -157,7 +170,8 @@ TEST_F(Active, a_post_groups_line_without_a_word_stops_the_program) {
     write_file(news->file("ng"), "comp.lang.c\n   \n");
     news->export_env();
     load_stuff();
-    EXPECT_EXIT(load_active_file(), ::testing::ExitedWithCode(1), "^newsgroup 'ng' file corrupt at line 2\n$");
+    EXPECT_EXIT(load_active_file(), ::testing::ExitedWithCode(1),
+                "^newsgroup 'ng' file corrupt at line 2\n$");
 }
 
 TEST_F(Active, running_out_of_memory_ends_with_the_library_message) {

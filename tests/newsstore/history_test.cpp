@@ -66,17 +66,20 @@ TEST_F(History, the_zadaror_build_leaves_unknown_names_out) {
     use_store_profile(zadaror_profile);
     record("<z@x>", "alt.gone,comp.lang.c,sci.space");
     record("<gone@x>", "alt.gone,alt.lost");
-    EXPECT_EQ(read_file(news->file("history")), "<z@x> 700000000 comp.lang.c 00000000  sci.space 00000000  \n");
+    EXPECT_EQ(read_file(news->file("history")),
+              "<z@x> 700000000 comp.lang.c 00000000  sci.space 00000000  \n");
 }
 
 TEST_F(History, a_look_up_gives_the_other_places_of_the_article) {
     open_store();
-    write_file(news->file("history"), "\n   \n<two@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n"
-                                      "<two@x> 700000001 sci.space 00000001  rec.autos 00000002  \n"
-                                      "<Case@x> 700000000 comp.lang.c 00000013  sci.space 00000004  \n");
+    write_file(news->file("history"),
+               "\n   \n<two@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n"
+               "<two@x> 700000001 sci.space 00000001  rec.autos 00000002  \n"
+               "<Case@x> 700000000 comp.lang.c 00000013  sci.space 00000004  \n");
     load_history_list();
     EXPECT_EQ(places(look_up_history("<two@x>", "COMP.LANG.C")), (PLACES{{"comp.std.c", 3}}));
-    EXPECT_EQ(places(look_up_history("<two@x>", "rec.autos")), (PLACES{{"comp.lang.c", 12}, {"comp.std.c", 3}}));
+    EXPECT_EQ(places(look_up_history("<two@x>", "rec.autos")),
+              (PLACES{{"comp.lang.c", 12}, {"comp.std.c", 3}}));
     EXPECT_EQ(places(look_up_history("<case@x>", "rec.autos")), PLACES{});
     EXPECT_EQ(places(look_up_history("<missing@x>", "rec.autos")), PLACES{});
     int entries = 0;
@@ -89,7 +92,8 @@ TEST_F(History, a_look_up_gives_the_other_places_of_the_article) {
 TEST_F(History, a_long_record_is_read_whole) {
     open_store();
     std::string line = "<long@x> 700000000";
-    for (int i = 0; i < 150; i++) line += " group.number." + std::to_string(i) + " 0000000" + std::to_string(i % 10) + " ";
+    for (int i = 0; i < 150; i++)
+        line += " group.number." + std::to_string(i) + " 0000000" + std::to_string(i % 10) + " ";
     write_file(news->file("history"), line + "\n<next@x> 700000000 a 1 b 2\n");
     load_history_list();
     PLACES found = places(look_up_history("<long@x>", "group.number.0"));
@@ -140,7 +144,8 @@ TEST_F(History, a_record_cut_off_by_a_stop_is_taken_off_before_the_next_one_is_a
 TEST_F(History, a_missing_file_stops_the_reader) {
     open_store();
     std::remove(news->file("history").c_str());
-    EXPECT_EXIT(load_history_list(), ::testing::ExitedWithCode(1), "^history: cannot open file .*history for reading\n$");
+    EXPECT_EXIT(load_history_list(), ::testing::ExitedWithCode(1),
+                "^history: cannot open file .*history for reading\n$");
 }
 
 TEST_F(History, a_history_that_cannot_be_written_stops_the_writer) {

@@ -81,18 +81,22 @@ const std::string long_subject(300, 's');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IndexLine,
-    ::testing::Values(
-        INDEX_CASE{"subject_with_its_line_end", 15, 2, 700000000, " Re: dogs\n", "00000015 00000002 700000000  Re: dogs\n"},
-        INDEX_CASE{"subject_without_line_end", 0, 1, 5, "typed", "00000000 00000001 000000005 typed\n"},
-        INDEX_CASE{"ten_digit_stamp", 0, 1, 1234567890, " x\n", "00000000 00000001 1234567890  x\n"},
-        INDEX_CASE{"long_subject_cut_to_254", 0, 1, 1, long_subject,
-                   "00000000 00000001 000000001 " + std::string(225, 's') + "\n"},
-        INDEX_CASE{"cr_lf_subject_keeps_its_cr", 0, 1, 1, " dos\r\n", "00000000 00000001 000000001  dos\r\n"},
-        INDEX_CASE{"offset_too_big_for_eight_digits", 100000000, 1, 1, "x", ""}),
+    ::testing::Values(INDEX_CASE{"subject_with_its_line_end", 15, 2, 700000000, " Re: dogs\n",
+                                 "00000015 00000002 700000000  Re: dogs\n"},
+                      INDEX_CASE{"subject_without_line_end", 0, 1, 5, "typed",
+                                 "00000000 00000001 000000005 typed\n"},
+                      INDEX_CASE{"ten_digit_stamp", 0, 1, 1234567890, " x\n",
+                                 "00000000 00000001 1234567890  x\n"},
+                      INDEX_CASE{"long_subject_cut_to_254", 0, 1, 1, long_subject,
+                                 "00000000 00000001 000000001 " + std::string(225, 's') + "\n"},
+                      INDEX_CASE{"cr_lf_subject_keeps_its_cr", 0, 1, 1, " dos\r\n",
+                                 "00000000 00000001 000000001  dos\r\n"},
+                      INDEX_CASE{"offset_too_big_for_eight_digits", 100000000, 1, 1, "x", ""}),
     [](const ::testing::TestParamInfo<INDEX_CASE>& info) { return std::string(info.param.name); });
 
 TEST(IndexLineWriter, writes_the_numbers_as_the_layout_prints_them) {
-    const int32_t stamps[] = {0, 5, 999999999, 1000000000, 2147483647, -1, -99999999, -2147483647 - 1};
+    const int32_t stamps[] = {0,          5,  999999999, 1000000000,
+                              2147483647, -1, -99999999, -2147483647 - 1};
     std::vector<int32_t> values = {0, 1, 9, 10, 99999999};
     unsigned seed = 11;
     for (int i = 0; i < 2000; i++) {
@@ -101,11 +105,13 @@ TEST(IndexLineWriter, writes_the_numbers_as_the_layout_prints_them) {
     }
     for (size_t i = 0; i < values.size(); i++) {
         int32_t offset = values[i], number = values[values.size() - 1 - i];
-        int32_t stamp = i < std::size(stamps) ? stamps[i] : static_cast<int32_t>(values[i] * 21 - 7);
+        int32_t stamp =
+            i < std::size(stamps) ? stamps[i] : static_cast<int32_t>(values[i] * 21 - 7);
         char line[INDEX_LINE_MAX + 1], expected[INDEX_LINE_MAX + 1];
         int n = format_index_line(line, offset, number, stamp, " subject\n");
-        std::snprintf(expected, sizeof expected, "%08ld %08ld %09ld  subject\n", static_cast<long>(offset),
-                      static_cast<long>(number), static_cast<long>(stamp));
+        std::snprintf(expected, sizeof expected, "%08ld %08ld %09ld  subject\n",
+                      static_cast<long>(offset), static_cast<long>(number),
+                      static_cast<long>(stamp));
         ASSERT_STREQ(line, expected);
         ASSERT_EQ(n, static_cast<int>(std::strlen(expected)));
     }
@@ -121,7 +127,8 @@ TEST(IndexLineReader, takes_the_subject_after_its_blanks_and_short_lines_as_zero
 
 TEST(IndexLineReader, reads_the_numbers_as_a_decimal_conversion_would) {
     const char* const lines[] = {"00000015 00000002 700000000 x\n", "   15xyz   +2 -00000007 x\n",
-                                 "12345678 -0000002 2147483647 x\n", "99999999999 1234567890 99999999999999999999 x\n",
+                                 "12345678 -0000002 2147483647 x\n",
+                                 "99999999999 1234567890 99999999999999999999 x\n",
                                  "abc 0000000x 00000000 x\n"};
     for (const char* line : lines) {
         INDEX_LINE parsed = parse_index_line(line);
@@ -176,7 +183,8 @@ TEST_F(StoreFiles, an_unwritable_sequence_file_says_so_and_gives_zero) {
     set_faults("open=nseq");
     testing::internal::CaptureStderr();
     EXPECT_EQ(post_sequence(), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot create sequence file"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot create sequence file"),
+              std::string::npos);
     set_faults(nullptr);
     EXPECT_EQ(read_file(news->file("nseq")), "41");
 }

@@ -8,8 +8,15 @@ namespace {
 TEST(Command, arguments_reach_the_command_as_they_are) {
     TempDir dir;
     std::string out = dir / "args";
-    std::vector<std::string> argv{"sh", "-c", "printf '%s\\n' \"$@\" > \"$0\"", out, "$zadaror",
-                                  "; rm -rf / |", "$(touch pwned)", "`id`", "a b"};
+    std::vector<std::string> argv{"sh",
+                                  "-c",
+                                  "printf '%s\\n' \"$@\" > \"$0\"",
+                                  out,
+                                  "$zadaror",
+                                  "; rm -rf / |",
+                                  "$(touch pwned)",
+                                  "`id`",
+                                  "a b"};
     EXPECT_EQ(plat_run(argv), 0);
     EXPECT_EQ(read_file(out), "$zadaror\n; rm -rf / |\n$(touch pwned)\n`id`\na b\n");
     EXPECT_FALSE(file_exists("pwned"));
@@ -33,7 +40,8 @@ TEST(Command, the_result_is_the_exit_code_and_127_for_a_missing_command) {
 TEST(Command, an_editor_line_splits_into_words) {
     using V = std::vector<std::string>;
     EXPECT_EQ(split_command_words("vi  reply.tmp"), (V{"vi", "reply.tmp"}));
-    EXPECT_EQ(split_command_words("\"my editor\" -n\tpost.tmp"), (V{"my editor", "-n", "post.tmp"}));
+    EXPECT_EQ(split_command_words("\"my editor\" -n\tpost.tmp"),
+              (V{"my editor", "-n", "post.tmp"}));
     EXPECT_EQ(split_command_words("   "), V{});
 }
 

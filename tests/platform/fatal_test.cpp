@@ -1,9 +1,9 @@
 #include "platform/clock.h"
 #include "platform/fatal.h"
 
-#include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {

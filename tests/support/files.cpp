@@ -37,8 +37,14 @@ void append_file(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+bool file_exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
-void make_dir(const std::string& path) { std::filesystem::create_directories(path); }
+void make_dir(const std::string& path) {
+    std::filesystem::create_directories(path);
+}
 
-std::string test_data(const std::string& name) { return std::string(WRENFELD_TEST_DATA) + "/" + name; }
+std::string test_data(const std::string& name) {
+    return std::string(WRENFELD_TEST_DATA) + "/" + name;
+}

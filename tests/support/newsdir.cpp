@@ -3,9 +3,9 @@
 #include "newsstore/newsstore.h"
 #include "platform/faults.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -38,17 +38,23 @@ NewsDir::NewsDir(const std::vector<GROUP_SPEC>& groups) {
     write_file(sys_rc(), "# UUPC system settings\n"
                          "mailserv=uunet\n"
                          "nodename=wrenhost\n"
-                         "newsdir=" + incoming() + "\n"
-                         "domain=wren.example.org\n"
-                         "tempdir=" + temp() + "\n");
+                         "newsdir=" +
+                             incoming() +
+                             "\n"
+                             "domain=wren.example.org\n"
+                             "tempdir=" +
+                             temp() + "\n");
     write_file(personal_rc(), "mailbox=fred\n"
                               "name=Fred Q Public\n"
                               "Organization=Wrenfeld Test Site\n"
                               "Editor=true %s\n"
-                              "Home=" + root() + "/home\n"
-                              "Signature=sig.txt\n"
-                              "Replyto=fred@wren.example.org\n"
-                              "Aliases=" + root() + "/aliases\n");
+                              "Home=" +
+                                  root() +
+                                  "/home\n"
+                                  "Signature=sig.txt\n"
+                                  "Replyto=fred@wren.example.org\n"
+                                  "Aliases=" +
+                                  root() + "/aliases\n");
 }
 
 void NewsDir::add_group_files(const GROUP_SPEC& g) const {
@@ -57,19 +63,17 @@ void NewsDir::add_group_files(const GROUP_SPEC& g) const {
 }
 
 std::map<std::string, std::string> NewsDir::env() const {
-    return {{"UUPCNEWS", news()},
-            {"WRENRDRC", personal_rc()},
-            {"UUPCUSRRC", personal_rc()},
-            {"UUPCSYSRC", sys_rc()},
-            {"WRENFELD_ROOT", root()},
-            {"WRENFELD_CLOCK", ""},
+    return {{"UUPCNEWS", news()},    {"WRENRDRC", personal_rc()}, {"UUPCUSRRC", personal_rc()},
+            {"UUPCSYSRC", sys_rc()}, {"WRENFELD_ROOT", root()},   {"WRENFELD_CLOCK", ""},
             {"WRENFELD_FAULTS", ""}};
 }
 
 void NewsDir::export_env() const {
     for (const auto& [name, value] : env()) {
-        if (value.empty()) ::unsetenv(name.c_str());
-        else ::setenv(name.c_str(), value.c_str(), 1);
+        if (value.empty())
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
     }
     fault_reload();
 }

@@ -28,7 +28,7 @@ class NewsDir {
     explicit NewsDir(const std::vector<GROUP_SPEC>& groups = standard_groups());
 
     const std::string& root() const { return tmp_.path(); }
-    std::string news() const { return root() + "/news"; }         // UUPCNEWS
+    std::string news() const { return root() + "/news"; } // UUPCNEWS
     std::string file(const std::string& name) const { return news() + "/" + name; }
     std::string text(const std::string& gp_file) const { return news() + "/newsbase/" + gp_file; }
     std::string index(const std::string& gp_file) const { return text(gp_file) + ".IDX"; }

@@ -1,15 +1,16 @@
 #include "tests/support/files.h"
 #include "tests/support/run.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
 std::string sample_batch() {
     std::string text;
     for (int i = 0; i < 3000; i++)
-        text += "#! rnews 40\nSubject: article " + std::to_string(i) + " of a long batch, with repeats\n\n";
+        text += "#! rnews 40\nSubject: article " + std::to_string(i) +
+                " of a long batch, with repeats\n\n";
     return text;
 }
 
@@ -34,7 +35,8 @@ class Compress : public ::testing::Test {
 };
 
 TEST_F(Compress, unpacks_lzw_data_from_compress) {
-    if (std::system("command -v /usr/bin/compress >/dev/null 2>&1") != 0) GTEST_SKIP() << "ncompress missing";
+    if (std::system("command -v /usr/bin/compress >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ncompress missing";
     std::string text = sample_batch();
     int code = -1;
     EXPECT_EQ(decompress_file(pack_with("/usr/bin/compress -c", text), &code), text);
@@ -43,7 +45,8 @@ TEST_F(Compress, unpacks_lzw_data_from_compress) {
 }
 
 TEST_F(Compress, unpacks_lzw_data_with_narrow_codes_and_a_full_table) {
-    if (std::system("command -v /usr/bin/compress >/dev/null 2>&1") != 0) GTEST_SKIP() << "ncompress missing";
+    if (std::system("command -v /usr/bin/compress >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ncompress missing";
     std::string text;
     for (int i = 0; i < 200000; i++) text += static_cast<char>((i * 7919) % 251);
     int code = -1;
@@ -63,8 +66,9 @@ TEST_F(Compress, unpacks_gzip_data_of_one_or_more_members) {
 
 TEST_F(Compress, data_that_does_not_decompress_fails_and_leaves_no_output) {
     std::string gz = pack_with("gzip -c", sample_batch());
-    for (const std::string& bad : {std::string("#! rnews 12\nplain text\n"), std::string(""),
-                                   std::string("\x1f\x9d\x90\xff\xff\xff", 6), gz.substr(0, gz.size() / 2)}) {
+    for (const std::string& bad :
+         {std::string("#! rnews 12\nplain text\n"), std::string(""),
+          std::string("\x1f\x9d\x90\xff\xff\xff", 6), gz.substr(0, gz.size() / 2)}) {
         std::remove((dir / "$zadaror").c_str());
         int code = 0;
         decompress_file(bad, &code);

@@ -23,7 +23,8 @@ bool read_all(const char* path, std::vector<unsigned char>& data) {
     if (!f) return false;
     unsigned char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.insert(data.end(), chunk, chunk + got);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -52,13 +53,18 @@ int main(int argc, char** argv) {
     bool decompress = false, to_stdout = false;
     const char* input = nullptr;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "-d") == 0) decompress = true;
-        else if (std::strcmp(argv[i], "-c") == 0) to_stdout = true;
+        if (std::strcmp(argv[i], "-d") == 0)
+            decompress = true;
+        else if (std::strcmp(argv[i], "-c") == 0)
+            to_stdout = true;
         else if (std::strcmp(argv[i], "-dc") == 0 || std::strcmp(argv[i], "-cd") == 0)
             decompress = to_stdout = true;
-        else if (argv[i][0] == '-') return usage();
-        else if (!input) input = argv[i];
-        else return usage();
+        else if (argv[i][0] == '-')
+            return usage();
+        else if (!input)
+            input = argv[i];
+        else
+            return usage();
     }
     if (!decompress || !input) return usage();
 
@@ -70,9 +76,14 @@ int main(int argc, char** argv) {
     std::string out;
     bool ok = false;
     switch (packing_of(data)) {
-    case PACKING::LZW: ok = lzw_decompress(data, out); break;
-    case PACKING::GZIP: ok = gzip_decompress(data, out); break;
-    case PACKING::UNKNOWN: break;
+    case PACKING::LZW:
+        ok = lzw_decompress(data, out);
+        break;
+    case PACKING::GZIP:
+        ok = gzip_decompress(data, out);
+        break;
+    case PACKING::UNKNOWN:
+        break;
     }
     if (!ok) {
         std::fprintf(stderr, "compress: %s: not in compressed format or corrupt\n", input);
@@ -80,7 +91,8 @@ int main(int argc, char** argv) {
     }
     std::string target = to_stdout ? "" : output_name(input);
     if (!write_all(target, out)) {
-        std::fprintf(stderr, "compress: cannot write %s\n", to_stdout ? "standard output" : target.c_str());
+        std::fprintf(stderr, "compress: cannot write %s\n",
+                     to_stdout ? "standard output" : target.c_str());
         return 1;
     }
     return 0;

@@ -20,8 +20,7 @@ class BIT_READER {
     bool has(int n) const { return pos_ + static_cast<size_t>(n) <= bits_; }
     unsigned read(int n) {
         unsigned code = 0;
-        for (int i = 0; i < n; i++, pos_++)
-            code |= ((data_[pos_ >> 3] >> (pos_ & 7)) & 1u) << i;
+        for (int i = 0; i < n; i++, pos_++) code |= ((data_[pos_ >> 3] >> (pos_ & 7)) & 1u) << i;
         return code;
     }
     // Skips to the end of the current group of eight n-bit codes.
