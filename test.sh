@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
+tools/format.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 run_suite() { # run_suite BUILD-DIR CMAKE-OPTIONS...

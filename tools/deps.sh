@@ -21,6 +21,7 @@ need /usr/include/gtest/gtest.h libgtest-dev
 need /usr/include/gmock/gmock.h libgmock-dev
 need /usr/include/ncurses.h libncurses-dev
 need /usr/include/zlib.h zlib1g-dev
+need clang-format-14 clang-format-14
 
 [ ${#packages[@]} -eq 0 ] && exit 0
 echo "deps: installing ${packages[*]}" >&2
