@@ -1,8 +1,10 @@
 #include "output.h"
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <iconv.h>
 
 void out_printf(const char* fmt, ...) {
     va_list ap;
@@ -25,4 +27,36 @@ void out_flush() {
 
 const char* plat_strerror(int err) {
     return std::strerror(err);
+}
+
+namespace {
+
+bool locale_is_utf8() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (!v || !*v) continue;
+        std::string value = v;
+        for (char& c : value)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return value.find("UTF-8") != std::string::npos || value.find("UTF8") != std::string::npos;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string plat_pc_text(const char* cp437_text) {
+    std::string in = cp437_text;
+    if (!locale_is_utf8()) return in;
+    iconv_t cd = iconv_open("UTF-8", "CP437");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return in;
+    std::string out(in.size() * 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    size_t from_left = in.size(), to_left = out.size();
+    size_t rc = iconv(cd, &from, &from_left, &to, &to_left);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1)) return in;
+    out.resize(out.size() - to_left);
+    return out;
 }

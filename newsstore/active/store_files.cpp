@@ -2,14 +2,29 @@
 // appending one article, and the posting sequence file "nseq".
 #include "newsstore/newsstore.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+// A group file that must exist cannot be opened: the message names the
+// file, the reason and the group, and what mends a missing one.
+[[noreturn]] void group_file_failed(const char* which, const char* group, const std::string& path,
+                                    int err) {
+    fatal_exit(1, "active: cannot open %s file %s: %s (group %s%s)\n", which,
+               host_path(path.c_str()).c_str(), plat_strerror(err), group,
+               err == ENOENT ? "; wrenfeld-site check --heal makes its files" : "");
+}
+
+} // namespace
 
 // Opens the group's text file at its end for one new article, after
 // reserving the article's number:
@@ -26,9 +41,10 @@ PFILE* open_out_file(const char* ng) {
     update_active_entry(a);
     PFILE* f = pf_open(path.c_str(), "r+b");
     if (!f) {
+        int err = errno;
         a->hi_num--;
         update_active_entry(a);
-        fatal_exit(1, "active: cannot open text file %s\n", path.c_str());
+        group_file_failed("text", a->group, path, err);
     }
     pf_seek(f, 0, PF_SEEK_END);
     return f;
@@ -40,7 +56,7 @@ PFILE* open_index_file(const char* ng) {
     if (!a) return nullptr;
     std::string path = make_news_group_name(a->group);
     PFILE* f = pf_open((path + INDEX_SUFFIX).c_str(), "r+b");
-    if (!f) fatal_exit(1, "active: cannot open index file %s\n", path.c_str());
+    if (!f) group_file_failed("index", a->group, path + INDEX_SUFFIX, errno);
     pf_seek(f, 0, PF_SEEK_END);
     return f;
 }
@@ -64,13 +80,16 @@ int16_t post_sequence() {
     std::string fresh = std::string(path) + ".new";
     PFILE* out = pf_open(fresh.c_str(), "wt");
     if (!out) {
-        err_printf("cannot create sequence file %s\n", path);
+        err_printf("cannot create sequence file %s: %s\n", host_path(path).c_str(),
+                   plat_strerror(errno));
         return 0;
     }
     bool written = pf_printf(out, "%d", number) > 0;
     if (pf_close(out) != 0 || !written || plat_rename(fresh.c_str(), path) != 0) {
+        int err = errno;
         plat_remove(fresh.c_str());
-        err_printf("cannot write sequence file %s\n", path);
+        err_printf("cannot write sequence file %s: %s\n", host_path(path).c_str(),
+                   plat_strerror(err));
         return 0;
     }
     return number;
