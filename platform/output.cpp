@@ -1,8 +1,8 @@
 #include "output.h"
 
 #include <cstdarg>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 

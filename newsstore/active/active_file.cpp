@@ -141,8 +141,9 @@ ACTIVE* find_news_group(const char* group) {
         if (text_compare_nocase(a->group, group) == 0) return a;
     if (!store_profile().junk_fallback) return nullptr;
     if (text_compare_nocase(group, "junk") == 0)
-        fatal_exit(1, "active file must have newsgroup junk (%s; wrenfeld-site add-group junk adds it)\n",
-                   active_path().c_str());
+        fatal_exit(
+            1, "active file must have newsgroup junk (%s; wrenfeld-site add-group junk adds it)\n",
+            active_path().c_str());
     return find_news_group("junk");
 }
 
@@ -168,8 +169,9 @@ void update_active_entry(ACTIVE* a) {
     errno = 0;
     if (write_active_entry(a)) return;
     if (a->num_width != NUMBERS_WIDTH)
-        fatal_exit(1, "active file update failed for %s (%s: its numbers are not two 8-digit fields)\n",
-                   a->group, active_path().c_str());
+        fatal_exit(
+            1, "active file update failed for %s (%s: its numbers are not two 8-digit fields)\n",
+            a->group, active_path().c_str());
     fatal_exit(1, "active file update failed for %s (%s: %s)\n", a->group, active_path().c_str(),
                plat_strerror(errno ? errno : EFBIG));
 }

@@ -26,7 +26,8 @@ struct TEXT_WALK {
 bool is_article_start(TEXT_WALK& t, long offset) {
     if (offset == 0) return true;
     if (offset == t.at) return t.after_end;
-    if (offset < SEPARATOR_LINE_LEN || pf_seek(t.file, offset - SEPARATOR_LINE_LEN, PF_SEEK_SET) != 0)
+    if (offset < SEPARATOR_LINE_LEN ||
+        pf_seek(t.file, offset - SEPARATOR_LINE_LEN, PF_SEEK_SET) != 0)
         return false;
     char before[SEPARATOR_LINE_LEN];
     bool start = pf_read(before, sizeof before, t.file) == sizeof before &&
@@ -94,9 +95,10 @@ struct CHECK {
             return true;
         }
         if (!whole) {
-            breach(at_line(k) + (length >= static_cast<size_t>(INDEX_LINE_MAX)
-                                     ? " is longer than " + std::to_string(INDEX_LINE_MAX) + " bytes"
-                                     : std::string(" is cut off")));
+            breach(at_line(k) +
+                   (length >= static_cast<size_t>(INDEX_LINE_MAX)
+                        ? " is longer than " + std::to_string(INDEX_LINE_MAX) + " bytes"
+                        : std::string(" is cut off")));
             return false;
         }
         long expected = group->lo_num + k;

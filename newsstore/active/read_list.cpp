@@ -139,8 +139,8 @@ bool write_read_list(std::string* error) {
         free_flags(a);
     }
     if (!f) {
-        *error = std::string("can't open user's rc file for output (") +
-                 host_path(fresh.c_str()) + ": " + plat_strerror(errno) + ")\n";
+        *error = std::string("can't open user's rc file for output (") + host_path(fresh.c_str()) +
+                 ": " + plat_strerror(errno) + ")\n";
         return false;
     }
     if (write_error) return give_up_writing(f, fresh, "write", write_error, error);

@@ -6,8 +6,8 @@
 
 #include "platform/dos_path.h"
 #include "platform/fatal.h"
-#include "platform/output.h"
 #include "platform/memory.h"
+#include "platform/output.h"
 
 #include <cerrno>
 #include <cstdlib>

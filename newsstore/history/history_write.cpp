@@ -36,8 +36,8 @@ std::vector<std::string> split_group_names(const char* ng) {
 }
 
 [[noreturn]] void history_write_failed() {
-    fatal_exit(1, "history: cannot write to file %s: %s\n", host_path(history_path().c_str()).c_str(),
-               plat_strerror(errno));
+    fatal_exit(1, "history: cannot write to file %s: %s\n",
+               host_path(history_path().c_str()).c_str(), plat_strerror(errno));
 }
 
 // Where the history file's whole records end: behind its last line feed
