@@ -3,6 +3,7 @@
 // article removed.
 #include "expire.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
@@ -156,7 +157,8 @@ bool rename_over(const std::string& from, const std::string& to) {
         forget_leftover(from);
         return true;
     }
-    err_printf("expire: can't replace %s, %s\n", to.c_str(), plat_strerror(errno));
+    err_printf("expire: can't replace %s, %s\n", host_path(to.c_str()).c_str(),
+               plat_strerror(errno));
     return false;
 }
 
@@ -203,6 +205,7 @@ GROUP_RESULT rewrite_group(ACTIVE* group) {
     GROUP_RESULT result{};
     result.size_before = static_cast<int32_t>(plat_file_size(r.paths.text.c_str()));
     at_fatal(remove_leftovers);
+    set_group_in_hand(group);
     open_group_files(r);
     copy_group(r);
     if (!close_group_files()) r.no_room = true;
@@ -212,6 +215,7 @@ GROUP_RESULT rewrite_group(ACTIVE* group) {
     result.done = !r.no_room && replace_group_files(r, result);
     remove_leftovers();
     forget_fatal(remove_leftovers);
+    set_group_in_hand(nullptr);
     if (!result.done) return result;
     result.deleted = r.deleted;
     result.remaining = group->hi_num - group->lo_num;

@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
         return USAGE_EXIT;
     }
     use_store_profile(expire_profile);
-    if (!load_stuff()) err_printf("Couldn't read rc info\n");
+    if (!load_stuff()) {
+        err_printf("Couldn't read rc info\n");
+        print_rc_shortfall();
+    }
     ACTIVE* first = load_active_file();
     now = plat_time();
     age_limit = age_limit_of(argv[1]);

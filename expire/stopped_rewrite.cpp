@@ -67,6 +67,7 @@ void finish_stopped_rewrite(const ACTIVE* group) {
     if (!plat_exists(new_index.c_str()) || plat_exists((text + NEW_TEXT_SUFFIX).c_str()) ||
         plat_exists((text + KEPT_INDEX_SUFFIX).c_str()))
         return;
+    set_group_in_hand(group);
     std::string done, old;
     if (!read_whole(new_index, done) || !read_whole(index, old))
         expire_error("can't read the index of a stopped rewrite", new_index.c_str());
@@ -78,6 +79,7 @@ void finish_stopped_rewrite(const ACTIVE* group) {
         expire_error("can't finish the stopped rewrite", new_index.c_str());
     if (plat_rename(new_index.c_str(), index.c_str()) != 0)
         expire_error("can't finish the stopped rewrite", index.c_str());
+    set_group_in_hand(nullptr);
     err_printf("expire: finished the rewrite of %s that a stopped run left half-done\n",
                group->group);
 }

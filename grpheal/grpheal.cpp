@@ -3,6 +3,7 @@
 #include "newsstore/newsstore.h"
 
 #include "platform/clock.h"
+#include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
 #include "platform/memory.h"
@@ -61,7 +62,10 @@ int32_t write_new_index(PFILE* text, PFILE* index, const ACTIVE* group, int32_t 
 
 int main(int argc, char** argv) {
     err_printf("grpheal %s", VERSION);
-    if (!load_stuff()) err_printf("couldn't read rc info\n");
+    if (!load_stuff()) {
+        err_printf("couldn't read rc info\n");
+        print_rc_shortfall();
+    }
     char* text_buffer = static_cast<char*>(plat_alloc(BUFFER_SIZE));
     char* index_buffer = static_cast<char*>(plat_alloc(BUFFER_SIZE));
     if (!text_buffer || !index_buffer) {
@@ -75,7 +79,11 @@ int main(int argc, char** argv) {
     if (!group) {
         plat_free(text_buffer);
         plat_free(index_buffer);
-        err_printf("\ncan't find passed newsgroup...");
+        if (argc < 2)
+            err_printf("\ncan't find passed newsgroup... none was given");
+        else
+            err_printf("\ncan't find passed newsgroup... %s is not in %s", argv[1],
+                       host_path((std::string(my_stuff.news_dir) + "active").c_str()).c_str());
         err_printf("\nusage: grpheal <newsgroup>");
         return 255;
     }
@@ -86,7 +94,9 @@ int main(int argc, char** argv) {
     PFILE* text = pf_open(text_path.c_str(), "rb");
     PFILE* index = text ? pf_open(temp_path.c_str(), "wb") : nullptr;
     if (!text || !index) {
-        err_printf("\ngrpheal: %s, %s", "can't open newsbase file", temp_path.c_str());
+        err_printf("\ngrpheal: %s, %s: %s (group %s)", "can't open newsbase file",
+                   host_path((text ? temp_path : text_path).c_str()).c_str(), plat_strerror(errno),
+                   group->group);
         if (text) pf_close(text);
         plat_free(text_buffer);
         plat_free(index_buffer);
@@ -102,19 +112,23 @@ int main(int argc, char** argv) {
     // beyond hi_num are never read, and another run completes it.
     bool failed = false;
     int32_t next_number = write_new_index(text, index, group, stamp, &failed);
-    if (pf_close(index) != 0) failed = true;
+    int write_error = failed ? errno : 0;
+    if (pf_close(index) != 0 && !failed) failed = true, write_error = errno;
     pf_close(text);
     plat_free(text_buffer);
     plat_free(index_buffer);
     if (failed) {
         plat_remove(temp_path.c_str());
-        err_printf("\nerrors occured writing to the new index");
+        err_printf("\nerrors occured writing to the new index (%s: %s; the old index of %s "
+                   "stays)",
+                   host_path(temp_path.c_str()).c_str(), plat_strerror(write_error), group->group);
         close_active_file();
         return 1; // a rebuild that did not happen is no success
     } else if (plat_rename(temp_path.c_str(), index_path.c_str()) != 0) {
         int err = errno;
         plat_remove(temp_path.c_str());
-        err_printf("\ngrpheal: can't replace index %s, %s", index_path.c_str(), plat_strerror(err));
+        err_printf("\ngrpheal: can't replace index %s, %s", host_path(index_path.c_str()).c_str(),
+                   plat_strerror(err));
         close_active_file();
         return 1;
     } else {

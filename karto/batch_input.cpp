@@ -1,6 +1,8 @@
 // Reading the decompressed batch: chunks of InBuff, and lines out of them.
 #include "karto/karto.h"
 
+#include "platform/dos_path.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -8,7 +10,8 @@
 void getchunk() {
     size_t got = pf_read(InBuff, CHUNK, temp_file);
     if (got == 0 && pf_error(temp_file))
-        errormsgf("reading from uncompressed bacth file - errno %d", errno);
+        errormsgf("reading from uncompressed bacth file - errno %d (%s)", errno,
+                  host_path(my_stuff.temp_name).c_str());
     buflen = static_cast<uint16_t>(got);
     InPtr = InBuff;
 }

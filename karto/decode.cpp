@@ -5,6 +5,7 @@
 #include "platform/command.h"
 #include "platform/dos_path.h"
 #include "platform/filesys.h"
+#include "platform/output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +19,8 @@ constexpr size_t HEAD_BYTES = 12; // the header line and the character that ends
 
 void write_work_copy(const void* data, size_t n, PFILE* out) {
     if (pf_write(data, n, out) != n)
-        errormsgf("Unable to write to disk! (tmp batch file) - errno %d", errno);
+        errormsgf("Unable to write to disk! (tmp batch file) - errno %d (%s)", errno,
+                  host_path((std::string(my_stuff.temp_name) + ".z").c_str()).c_str());
 }
 
 // Copies the batch to out: the first 12 bytes only when they do not begin
@@ -38,22 +40,27 @@ bool copy_batch(PFILE* in, PFILE* out) {
 bool make_work_copy(const char* fn, const std::string& packed) {
     PFILE* in_file = pf_open(fn, "rb");
     if (!in_file) {
-        messagef("batchfile %s could not be opened - errno %d", fn, errno);
+        messagef("batchfile %s could not be opened - errno %d (%s)", host_path(fn).c_str(), errno,
+                 plat_strerror(errno));
         return false;
     }
     PFILE* out_file = pf_open(packed.c_str(), "wb");
     if (!out_file) {
         int err = errno;
         pf_close(in_file);
-        messagef("cannot open output file %s - errno %d", packed.c_str(), err);
+        messagef("cannot open output file %s - errno %d (%s)", host_path(packed.c_str()).c_str(),
+                 err, plat_strerror(err));
         return false;
     }
     bool read_ok = copy_batch(in_file, out_file);
     int err = errno;
     pf_close(in_file);
     if (pf_close(out_file) != 0)
-        errormsgf("Unable to write to disk! (tmp batch file) - errno %d", errno);
-    if (!read_ok) messagef("batchfile %s could not be read - errno %d", fn, err);
+        errormsgf("Unable to write to disk! (tmp batch file) - errno %d (%s)", errno,
+                  host_path(packed.c_str()).c_str());
+    if (!read_ok)
+        messagef("batchfile %s could not be read - errno %d (%s)", host_path(fn).c_str(), err,
+                 plat_strerror(err));
     return read_ok;
 }
 
@@ -66,10 +73,17 @@ PFILE* decode_batches(const char* fn, bool no_toss, bool* unpacked) {
     plat_remove(my_stuff.temp_name);
 
     // compress gets the work file's name as one argument, as it stands.
-    if (plat_run({"compress", "-d", host_path(packed.c_str())}) > 0)
-        errormsg("spawning to compress");
+    int rc = plat_run({"compress", "-d", host_path(packed.c_str())});
+    if (rc == 127)
+        errormsg("spawning to compress (no compress on PATH; the site's env.sh puts Wrenfeld's "
+                 "first, which reads LZW and gzip batches)");
+    if (rc > 0)
+        errormsgf("spawning to compress (compress -d %s ended with exit code %d)",
+                  host_path(packed.c_str()).c_str(), rc);
     PFILE* f = pf_open(my_stuff.temp_name, "rb");
-    if (!f) errormsgf("cannot open uncompressed file %s - errno %d", my_stuff.temp_name, errno);
+    if (!f)
+        errormsgf("cannot open uncompressed file %s - errno %d",
+                  host_path(my_stuff.temp_name).c_str(), errno);
     *unpacked = true;
     if (!no_toss) return f;
     pf_close(f);

@@ -6,7 +6,9 @@
 // another group becomes current.
 #include "karto/karto.h"
 
+#include "platform/dos_path.h"
 #include "platform/filesys.h"
+#include "platform/output.h"
 #include "platform/truncate.h"
 
 #include <cerrno>
@@ -95,8 +97,11 @@ bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     g.nidx = open_existing(g.index_path, index_size);
     if (!g.nidx) err = errno;
     if (!g.text || !g.nidx) {
-        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d", g.nidx ? 1 : -1,
-                 g.text ? 1 : -1, err);
+        const std::string& failed = g.text ? g.index_path : path;
+        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d (group %s: %s: %s%s)",
+                 g.nidx ? 1 : -1, g.text ? 1 : -1, err, gp->group,
+                 host_path(failed.c_str()).c_str(), plat_strerror(err),
+                 err == ENOENT ? "; wrenfeld-site check --heal makes the missing files" : "");
         close_slot(g, false);
         return false;
     }

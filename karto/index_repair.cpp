@@ -3,6 +3,7 @@
 // the text of articles that were never counted, the last one perhaps torn.
 #include "karto/karto.h"
 
+#include "platform/dos_path.h"
 #include "platform/filesys.h"
 #include "platform/truncate.h"
 
@@ -104,8 +105,10 @@ void cut_uncounted_lines(const ACTIVE* gp, const char* index_path) {
     long keep = counted_part(tail.data(), static_cast<long>(n), from == 0, gp->hi_num);
     if (keep < 0 || from + keep == size) return;
     if (plat_truncate(index_path, from + keep) != 0)
-        errormsgf("cannot cut uncounted lines off index %s - errno %d", index_path, errno);
-    messagef("cut %ld bytes of uncounted lines off index %s", size - from - keep, index_path);
+        errormsgf("cannot cut uncounted lines off index %s - errno %d (group %s)",
+                  host_path(index_path).c_str(), errno, gp->group);
+    messagef("cut %ld bytes of uncounted lines off index %s (group %s)", size - from - keep,
+             host_path(index_path).c_str(), gp->group);
 }
 
 // Cuts the text file back to the end of the group's last counted article:
@@ -120,6 +123,8 @@ void cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* ind
     long keep = counted_text_end(gp, text_path, index_path);
     if (keep < 0 || keep >= size) return;
     if (plat_truncate(text_path, keep) != 0)
-        errormsgf("cannot cut uncounted text off %s - errno %d", text_path, errno);
-    messagef("cut %ld bytes of uncounted text off %s", size - keep, text_path);
+        errormsgf("cannot cut uncounted text off %s - errno %d (group %s)",
+                  host_path(text_path).c_str(), errno, gp->group);
+    messagef("cut %ld bytes of uncounted text off %s (group %s)", size - keep,
+             host_path(text_path).c_str(), gp->group);
 }

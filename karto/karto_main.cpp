@@ -27,7 +27,7 @@ namespace {
 void store_batch() {
     bool unpacked = false;
     temp_file = decode_batches(name, false, &unpacked);
-    if (!temp_file) errormsg("could not unpack compressed news batch");
+    if (!temp_file) errormsgf("could not unpack compressed news batch %s", host_path(name).c_str());
     InPtr = InBuff;
     open_hist_file();
     process_cap();
@@ -35,7 +35,8 @@ void store_batch() {
     pf_close(temp_file);
     temp_file = nullptr;
     if (plat_remove(name) != 0)
-        messagef("batch file %s could not be deleted - errno %d", name, errno);
+        messagef("batch file %s could not be deleted - errno %d (%s)", host_path(name).c_str(),
+                 errno, plat_strerror(errno));
     plat_remove(my_stuff.temp_name);
 }
 
@@ -43,7 +44,7 @@ void store_batch() {
 void unpack_only() {
     bool unpacked = false;
     decode_batches(name, true, &unpacked);
-    if (!unpacked) errormsg("could not unpack compressed news batch");
+    if (!unpacked) errormsgf("could not unpack compressed news batch %s", host_path(name).c_str());
     out_printf("decompressed text left in %s, nothing stored\n",
                host_path(my_stuff.temp_name).c_str());
 }
@@ -65,7 +66,8 @@ void release_buffers() {
 int main(int argc, char** argv) {
     out_printf("%s", program);
     if (!load_stuff()) {
-        err_printf("\nCouldn't read rc info");
+        err_printf("\nCouldn't read rc info\n");
+        print_rc_shortfall();
         return 1;
     }
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;

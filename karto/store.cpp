@@ -3,7 +3,10 @@
 // history record.
 #include "karto/karto.h"
 
+#include "platform/dos_path.h"
+
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -40,6 +43,17 @@ ACTIVE* group_for(const char* p) {
     return gp;
 }
 
+// "junk" is needed and cannot take the article: it is not in the active
+// file, or its files cannot be opened (said just before).
+[[noreturn]] void junk_missing() {
+    if (find_group("junk"))
+        errormsg("there must be a junk file! (junk is in the active file but its files cannot be "
+                 "opened; wrenfeld-site check --heal mends them)");
+    errormsgf("there must be a junk file! (no group junk in %s; wrenfeld-site add-group junk "
+              "adds it)",
+              host_path((std::string(my_stuff.news_dir) + "active").c_str()).c_str());
+}
+
 bool is_junk(const char* p) {
     return text_compare_nocase(p, "junk") == 0;
 }
@@ -58,7 +72,7 @@ void store_in_groups(int32_t stamp) {
             store_copy(stamp);
             posted = true;
         } else if (is_junk(p) && (fallback || !find_group(p))) {
-            errormsg("there must be a junk file!");
+            junk_missing();
         }
         p = names.take();
         if (!p && !posted) {

@@ -175,8 +175,10 @@ void heal() {
             done.push_back(c);
             out_printf("wrenfeld-site: running %s\n", command_text(c).c_str());
             int rc = run_system_program(c);
-            if (rc != 0) out_printf("\nwrenfeld-site: %s ended with %d\n", c[0].c_str(), rc);
-            else out_printf("\n");
+            if (rc != 0)
+                out_printf("\nwrenfeld-site: %s ended with %d\n", c[0].c_str(), rc);
+            else
+                out_printf("\n");
         }
 }
 

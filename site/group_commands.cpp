@@ -204,10 +204,10 @@ int site_remove_group(const std::vector<std::string>& args) {
     } else if (text_compare_nocase(a->group, "junk") == 0) {
         err_printf("wrenfeld-site: junk stays: the articles of no known group go there\n");
         code = 1;
-    } else if (!r.yes && !ask_yes("Remove " + std::string(a->group) + " (" +
-                                  std::to_string(a->hi_num - a->lo_num) + " articles) from the " +
-                                  "site" + (r.delete_files ? " and delete its files" : "") +
-                                  " (y/n)? ")) {
+    } else if (!r.yes &&
+               !ask_yes("Remove " + std::string(a->group) + " (" +
+                        std::to_string(a->hi_num - a->lo_num) + " articles) from the " + "site" +
+                        (r.delete_files ? " and delete its files" : "") + " (y/n)? ")) {
         out_printf("wrenfeld-site: %s stays\n", a->group);
     } else if (!active_without(a, &active) || !replace_file(news_file("active"), active) ||
                (ng_without(a->group, &ng) && !replace_file(news_file("ng"), ng))) {

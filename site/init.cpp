@@ -25,9 +25,10 @@ struct INIT_ARGS {
 };
 
 void usage_init() {
-    err_printf("usage: wrenfeld-site init DIR --node N --domain D --neighbour H\n"
-               "                          [--user U] [--name \"Full Name\"] [--organization \"...\"]\n"
-               "                          [--groups g1,g2,...]\n");
+    err_printf(
+        "usage: wrenfeld-site init DIR --node N --domain D --neighbour H\n"
+        "                          [--user U] [--name \"Full Name\"] [--organization \"...\"]\n"
+        "                          [--groups g1,g2,...]\n");
 }
 
 std::vector<std::string> split_groups(const std::string& list) {
@@ -45,13 +46,13 @@ std::vector<std::string> split_groups(const std::string& list) {
 // Reads the arguments; false (after a message) when one is missing or wrong.
 bool parse_init(const std::vector<std::string>& args, INIT_ARGS* a) {
     std::map<std::string, std::string*> options = {
-        {"--node", &a->settings.node},         {"--domain", &a->settings.domain},
+        {"--node", &a->settings.node},           {"--domain", &a->settings.domain},
         {"--neighbour", &a->settings.neighbour}, {"--user", &a->settings.user},
-        {"--name", &a->settings.name},         {"--organization", &a->settings.organization}};
+        {"--name", &a->settings.name},           {"--organization", &a->settings.organization}};
     std::string groups;
     for (size_t i = 0; i < args.size(); i++) {
         auto it = options.find(args[i]);
-        std::string* value = it != options.end() ? it->second
+        std::string* value = it != options.end()     ? it->second
                              : args[i] == "--groups" ? &groups
                                                      : nullptr;
         if (value && i + 1 < args.size()) {
@@ -146,8 +147,8 @@ bool nothing_there(const SITE_LAYOUT& site) {
 }
 
 bool make_dirs(const SITE_LAYOUT& site) {
-    for (const std::string& dir : {site.root, site.incoming, site.temp, site.home, site.news,
-                                   site.news + "/newsbase"})
+    for (const std::string& dir :
+         {site.root, site.incoming, site.temp, site.home, site.news, site.news + "/newsbase"})
         if (plat_make_dir(dir.c_str()) != 0) {
             err_printf("wrenfeld-site init: cannot make the directory %s: %s\n", dir.c_str(),
                        plat_strerror(errno));
@@ -210,15 +211,15 @@ int site_init(const std::vector<std::string>& args) {
     if (!nothing_there(site) || !make_dirs(site)) return 1;
     std::string env = environment_lines(site, tools_dir());
     std::string active, ng;
-    bool written =
-        write_new(site.sys_rc, sys_rc_text(site, a.settings)) &&
-        write_new(site.user_rc, user_rc_text(site, a.settings)) &&
-        write_new(site.env_file, "# The environment of the Wrenfeld site " + site.root +
-                                     ": . " + site.env_file + "\n" + env) &&
-        write_new(site.home + "/signature", "-- \n" + a.settings.name + "\n") &&
-        write_new(site.home + "/aliases", "") && make_groups(site, a.groups, &active, &ng) &&
-        write_new(site.news + "/history", "") && write_new(site.news + "/ng", ng) &&
-        write_new(site.news + "/active", active);
+    bool written = write_new(site.sys_rc, sys_rc_text(site, a.settings)) &&
+                   write_new(site.user_rc, user_rc_text(site, a.settings)) &&
+                   write_new(site.env_file, "# The environment of the Wrenfeld site " + site.root +
+                                                ": . " + site.env_file + "\n" + env) &&
+                   write_new(site.home + "/signature", "-- \n" + a.settings.name + "\n") &&
+                   write_new(site.home + "/aliases", "") &&
+                   make_groups(site, a.groups, &active, &ng) &&
+                   write_new(site.news + "/history", "") && write_new(site.news + "/ng", ng) &&
+                   write_new(site.news + "/active", active);
     if (!written) return 1;
     out_printf("wrenfeld-site: made the site %s\n\n"
                "Its environment (also in %s; \". %s\" sets it):\n\n%s\n"

@@ -28,8 +28,8 @@ SITE_LAYOUT site_layout(const std::string& root) {
 std::string environment_lines(const SITE_LAYOUT& site, const std::string& tools) {
     std::string lines = "export UUPCNEWS=" + site.news + "\n" + "export UUPCSYSRC=" + site.sys_rc +
                         "\n" + "export WRENRDRC=" + site.user_rc + "\n" +
-                        "export UUPCUSRRC=" + site.user_rc + "\n" + "export WRENFELD_ROOT=" +
-                        site.root + "\n";
+                        "export UUPCUSRRC=" + site.user_rc + "\n" +
+                        "export WRENFELD_ROOT=" + site.root + "\n";
     if (!tools.empty()) lines += "export PATH=" + tools + ":$PATH\n";
     return lines;
 }
@@ -67,8 +67,7 @@ std::string user_rc_text(const SITE_LAYOUT& site, const SITE_SETTINGS& s) {
            comment("mailbox: the user's mailbox name; the read marks are kept in") +
            comment("<mailbox>.nrc in the news directory.") + "mailbox=" + s.user + "\n\n" +
            comment("name: the user's full name, for the From line of posts and mail.") +
-           "name=" + s.name + "\n\n" +
-           comment("Organization: the Organization line of posts.") +
+           "name=" + s.name + "\n\n" + comment("Organization: the Organization line of posts.") +
            "Organization=" + s.organization + "\n\n" +
            comment("Editor: the command that edits posts and replies; %s stands for the file.") +
            "Editor=" + s.editor + " %s\n\n" +

@@ -22,10 +22,10 @@ std::string command_text(const std::vector<std::string>& argv) {
     std::string text;
     for (const std::string& word : argv) {
         if (!text.empty()) text += ' ';
-        bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                             "0123456789+-_./=,:@%") ==
-                                          std::string::npos;
+        bool plain =
+            !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                    "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                    "0123456789+-_./=,:@%") == std::string::npos;
         text += plain ? word : "'" + word + "'";
     }
     return text;

@@ -5,6 +5,7 @@
 #include "zadaror.h"
 
 #include "newsstore/newsstore.h"
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
@@ -15,7 +16,7 @@
 namespace {
 
 [[noreturn]] void could_not_unpack(const std::string& batch) {
-    out_printf("could not unpack compressed news batch %s\n", batch.c_str());
+    out_printf("could not unpack compressed news batch %s\n", host_path(batch.c_str()).c_str());
     fatal_quit(1);
 }
 
@@ -42,16 +43,21 @@ void leave_unpacked(const std::string& batch) {
     PFILE* text = open_unpacked();
     if (!text) could_not_unpack(batch);
     pf_close(text);
-    out_printf("zadaror: %s decompressed into %s\n", batch.c_str(), my_stuff.temp_name);
+    out_printf("zadaror: %s decompressed into %s\n", host_path(batch.c_str()).c_str(),
+               host_path(my_stuff.temp_name).c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    err_printf("ZADAROR: (%s)\n", VERSION_TEXT);
+    err_printf("ZADAROR: (%s)\n", plat_pc_text(VERSION_TEXT).c_str());
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
     use_store_profile(zadaror_profile);
-    if (!load_stuff()) fatal_exit(1, "Couldn't read rc info\n");
+    if (!load_stuff()) {
+        std::string missing;
+        for (const std::string& line : rc_shortfall()) missing += line + "\n";
+        fatal_exit(1, "Couldn't read rc info\n%s", missing.c_str());
+    }
     load_active_file();
     free_ng();
     at_fatal(undo_unfinished_store);
@@ -59,7 +65,7 @@ int main(int argc, char** argv) {
     std::string pattern = std::string(my_stuff.incoming_dir) + "*.*";
     for (const std::string& name : plat_find_files(pattern.c_str())) {
         std::string batch = std::string(my_stuff.incoming_dir) + name;
-        out_printf("zadaror: processing %s\n", batch.c_str());
+        out_printf("zadaror: processing %s\n", host_path(batch.c_str()).c_str());
         check_disk_space(batch.c_str());
         if (!decompress_batch(batch.c_str())) could_not_unpack(batch);
         if (no_toss) {

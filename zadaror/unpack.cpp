@@ -35,14 +35,17 @@ void copy_without_head(PFILE* in, const char* in_path, PFILE* out, const std::st
 bool decompress_batch(const char* batch) {
     PFILE* in = pf_open(batch, "rb");
     if (!in) {
-        out_printf("batchfile %s could not be opened\n", batch);
+        out_printf("batchfile %s could not be opened: %s\n", host_path(batch).c_str(),
+                   plat_strerror(errno));
         return false;
     }
     std::string copy = compressed_copy_name();
     PFILE* out = pf_open(copy.c_str(), "wb");
     if (!out) {
+        int err = errno;
         pf_close(in);
-        out_printf("cannot open output file %s\n", copy.c_str());
+        out_printf("cannot open output file %s: %s\n", host_path(copy.c_str()).c_str(),
+                   plat_strerror(err));
         return false;
     }
     copy_without_head(in, batch, out, copy);
@@ -57,6 +60,8 @@ bool decompress_batch(const char* batch) {
 
 PFILE* open_unpacked() {
     PFILE* text = pf_open(my_stuff.temp_name, "rb");
-    if (!text) out_printf("cannot open uncompressed file %s\n", my_stuff.temp_name);
+    if (!text)
+        out_printf("cannot open uncompressed file %s: %s\n", host_path(my_stuff.temp_name).c_str(),
+                   plat_strerror(errno));
     return text;
 }

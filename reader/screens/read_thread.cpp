@@ -2,6 +2,7 @@
 #include "reader/reader.h"
 
 #include "platform/console/console.h"
+#include "reader/viewer/compose.h"
 
 #include <string>
 
@@ -44,8 +45,11 @@ ART_ENTRY* following(ACTIVE* group, ART_ENTRY* a, int16_t code, int16_t* positio
     return a->next;
 }
 
-int16_t cannot_open_text() {
-    show_message("*** Cannot open article text file - press any key ***");
+int16_t cannot_open_text(const ACTIVE* group) {
+    char text[MESSAGE_WIDTH + 1];
+    fit_message(text, "*** Cannot open article text file of ", group->group,
+                " - press any key ***");
+    show_message(text);
     read_key();
     return VIEW_ESC;
 }
@@ -60,7 +64,7 @@ int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t pos
     int16_t code = VIEW_ENTER;
     for (ART_ENTRY* a = start; a;) {
         ARTICLE* article = load_article(text_file.c_str(), a->offset);
-        if (!article) return cannot_open_text();
+        if (!article) return cannot_open_text(group);
         code = view_article(group, article, thread, position, thread->count);
         mark_article_read(group, a->art_num);
         mark_cross_posts(group, article);

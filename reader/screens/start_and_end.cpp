@@ -5,6 +5,8 @@
 #include "platform/fatal.h"
 #include "platform/output.h"
 
+#include <string>
+
 namespace {
 
 bool marks_written = false;
@@ -31,7 +33,11 @@ void announce(const char* step) {
 // Returns the first group; stops the program when settings are missing.
 ACTIVE* start_reader() {
     announce("loading config... ");
-    if (!load_stuff()) fatal_exit(1, "Couldn't find neccessary item in the .rc files\n");
+    if (!load_stuff()) {
+        std::string missing;
+        for (const std::string& line : rc_shortfall()) missing += line + "\n";
+        fatal_exit(1, "Couldn't find neccessary item in the .rc files\n%s", missing.c_str());
+    }
     announce("loading active... ");
     ACTIVE* head = load_active_file();
     announce("loading read list... ");

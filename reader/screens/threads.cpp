@@ -3,8 +3,12 @@
 #include "thread_blocks.h"
 
 #include "platform/console/console.h"
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
+#include "platform/output.h"
+
+#include <cerrno>
 
 #include <cstring>
 #include <string>
@@ -85,7 +89,10 @@ THREAD* load_threads(ACTIVE* group) {
     con_goto(1, 25);
     con_puts("articles processed: ");
     PFILE* f = pf_open(name.c_str(), "rb");
-    if (!f) fatal_exit(1, "\nwrenrd: can't open index file %s\n", name.c_str());
+    if (!f)
+        fatal_exit(1, "\nwrenrd: can't open index file %s: %s (group %s; grpheal %s rebuilds it)\n",
+                   host_path(name.c_str()).c_str(), plat_strerror(errno), group->group,
+                   group->group);
     THREAD_LIST_BUILD b{};
     subject_table_open(&b.table, group->hi_num - group->lo_num);
     INDEX_READER in;
@@ -94,11 +101,18 @@ THREAD* load_threads(ACTIVE* group) {
     for (int32_t expected = group->lo_num + 1; expected <= group->hi_num; expected++) {
         if (processed++ % 10 == 0) show_progress(processed - 1);
         char line[INDEX_LINE_MAX + 1];
-        if (!index_reader_line(&in, line)) fatal_exit(1, "\nwrenrd: index file is corrupt\n");
+        if (!index_reader_line(&in, line))
+            fatal_exit(1,
+                       "\nwrenrd: index file is corrupt (%s ends before article %ld of %s; "
+                       "grpheal %s mends it)\n",
+                       host_path(name.c_str()).c_str(), static_cast<long>(expected), group->group,
+                       group->group);
         INDEX_LINE parsed = parse_index_line(line);
         if (parsed.number != expected)
-            fatal_exit(1, "\nwrenrd: article %ld found when %ld expected\n",
-                       static_cast<long>(parsed.number), static_cast<long>(expected));
+            fatal_exit(
+                1, "\nwrenrd: article %ld found when %ld expected (%s, %s; grpheal %s mends it)\n",
+                static_cast<long>(parsed.number), static_cast<long>(expected), group->group,
+                host_path(name.c_str()).c_str(), group->group);
         char subject[sizeof(THREAD::subject)];
         size_t length = normalise_subject(subject, parsed.subject);
         add_article(&b, subject, length, expected, parsed.offset);
