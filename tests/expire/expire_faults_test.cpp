@@ -64,7 +64,7 @@ TEST_F(ExpireFaults, a_full_disk_leaves_every_group_and_the_history_as_they_were
     EXPECT_NE(
         r.err.find("expire: no room to expire comp.lang.c\nexpire: no room to expire comp.std.c\n"
                    "expire: no room to expire " +
-                   news.news() + "\\history\n"),
+                   news.file("history") + "\n"),
         std::string::npos)
         << r.err;
     EXPECT_EQ(snapshot(), before);
@@ -77,7 +77,7 @@ TEST_F(ExpireFaults, an_index_that_cannot_be_replaced_leaves_the_group_as_it_was
     RUN_RESULT r = expire("14", "yy", "rename=complang.IDX");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err.substr(r.err.find("expire:")),
-              "expire: can't replace " + dos_path("complang") + ".IDX, Input/output error\n");
+              "expire: can't replace " + news.index("complang") + ", Input/output error\n");
     for (const std::string& path : {news.text("complang"), news.index("complang")})
         EXPECT_EQ(read_file(path), before.at(path));
     EXPECT_NE(news.active().find("comp.lang.c complang 00000000 00000010\n"), std::string::npos);

@@ -154,10 +154,6 @@ class ExpireTest : public ::testing::Test {
         EXPECT_TRUE(v.text == text) << gp_file << ": the text file holds more than its articles";
     }
 
-    std::string dos_path(const std::string& gp_file) const {
-        return news.news() + "\\newsbase\\" + gp_file;
-    }
-
     bool leftovers(const std::string& gp_file) const {
         for (const char* suffix : {".NEW", ".NDX", ".ODX"})
             if (file_exists(news.text(gp_file) + suffix)) return true;

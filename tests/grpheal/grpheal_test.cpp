@@ -110,7 +110,9 @@ TEST_F(Grpheal, incomplete_settings_are_reported_and_the_rebuild_goes_on) {
     write_file(news.text("complang"), std::string(A1) + SEP);
     RUN_RESULT r = heal({"comp.lang.c"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err.substr(0, 58), "grpheal 0.01couldn't read rc info\nrc key 'mailbox' missing (");
+    std::string head = "grpheal 0.01couldn't read rc info\nrc key 'mailbox' missing (WRENRDRC=" +
+                       news.personal_rc() + ", UUPCSYSRC=" + news.sys_rc() + ")\n";
+    EXPECT_EQ(r.err.substr(0, head.size()), head);
     EXPECT_NE(news.active().find("comp.lang.c complang 00000041 00000042\n"), std::string::npos);
 }
 

@@ -166,9 +166,10 @@ TEST_F(Unpacking, a_raw_batch_without_its_header_line_loses_12_bytes_and_stays) 
          {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
         RUN_RESULT r = run(args);
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out, processing("b00001") + "cannot open uncompressed file " + temp_name() +
-                             "\ncould not unpack compressed news batch " + batch_path("b00001") +
-                             "\n");
+        EXPECT_EQ(r.out,
+                  processing("b00001") + "cannot open uncompressed file " + temp_host() +
+                      ": No such file or directory\ncould not unpack compressed news batch " +
+                      batch_path("b00001") + "\n");
         EXPECT_EQ(r.err, std::string(BANNER) + "compress: " + temp_host() +
                              ".z: not in compressed format or corrupt\n");
     }

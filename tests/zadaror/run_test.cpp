@@ -42,7 +42,7 @@ TEST_F(WholeRun, dash_n_leaves_the_first_batch_decompressed_and_stores_nothing) 
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.err, BANNER);
         EXPECT_EQ(r.out, processing("a1") + "zadaror: " + batch_path("a1") + " decompressed into " +
-                             temp_name() + "\n");
+                             temp_host() + "\n");
         EXPECT_EQ(read_file(temp_host()), ONE);
         EXPECT_TRUE(file_exists(batch_path("a1")));
         EXPECT_TRUE(file_exists(batch_path("b2")));
@@ -63,8 +63,9 @@ TEST_F(WholeRun, a_missing_temporary_directory_means_the_batch_cannot_be_unpacke
     put_batch("a1", ONE);
     RUN_RESULT r = run();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, processing("a1") + "cannot open output file " + temp_name() +
-                         ".z\ncould not unpack compressed news batch " + batch_path("a1") + "\n");
+    EXPECT_EQ(r.out, processing("a1") + "cannot open output file " + temp_host() +
+                         ".z: No such file or directory\ncould not unpack compressed news batch " +
+                         batch_path("a1") + "\n");
     EXPECT_TRUE(file_exists(batch_path("a1")));
 }
 
