@@ -70,8 +70,8 @@ TEST_F(NewSite, init_makes_every_file_and_prints_the_environment) {
                                              "comp.lang.c complang 00000000 00000000\n"
                                              "talk.politics.guns tpguns 00000000 00000000\n");
     EXPECT_EQ(read_file(news() + "/ng"), "comp.lang.c\ntalk.politics.guns\n");
-    for (const char* file : {"junk", "junk.IDX", "complang", "complang.IDX", "tpguns",
-                             "tpguns.IDX"})
+    for (const char* file :
+         {"junk", "junk.IDX", "complang", "complang.IDX", "tpguns", "tpguns.IDX"})
         EXPECT_EQ(read_file(newsbase(file)), "") << file;
     EXPECT_EQ(read_file(news() + "/history"), "");
     EXPECT_TRUE(file_exists(root() + "/tmp"));

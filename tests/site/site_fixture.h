@@ -13,7 +13,7 @@
 #include <vector>
 
 class SiteTest : public ::testing::Test {
-  protected:
+  public:
     std::string root() const { return dir_.path() + "/site"; }
     std::string news() const { return root() + "/news"; }
     std::string newsbase(const std::string& file) const { return news() + "/newsbase/" + file; }
@@ -22,10 +22,9 @@ class SiteTest : public ::testing::Test {
     // init with the site's directory and the given arguments; on success
     // the environment comes from the lines it prints.
     RUN_RESULT init(const std::vector<std::string>& more = {}) {
-        std::vector<std::string> args = {"init",        root(),     "--node",   "wrenhost",
-                                         "--domain",    "wren.example.org",     "--neighbour",
-                                         "uunet",       "--user",   "fred",     "--name",
-                                         "Fred Q Public"};
+        std::vector<std::string> args = {
+            "init",        root(),  "--node", "wrenhost", "--domain", "wren.example.org",
+            "--neighbour", "uunet", "--user", "fred",     "--name",   "Fred Q Public"};
         args.insert(args.end(), more.begin(), more.end());
         RUN_RESULT r = run_program("wrenfeld-site", args, quiet_env());
         if (r.code == 0) env_ = environment_of(r.out);
@@ -61,8 +60,8 @@ class SiteTest : public ::testing::Test {
     // the "#! czadaror" line in front when header is set.
     void put_batches(const std::string& format, const std::vector<std::string>& groups,
                      bool header = false) {
-        std::vector<std::string> args = {"python3", WRENFELD_MKBATCH, "-o", incoming(),
-                                         "--format", format};
+        std::vector<std::string> args = {"python3",  WRENFELD_MKBATCH, "-o",
+                                         incoming(), "--format",       format};
         if (header) args.push_back("--header");
         for (const std::string& g : groups) args.push_back(WRENFELD_ARTICLES + ("/" + g));
         RUN_RESULT made = run_program("/usr/bin/env", args);
@@ -78,10 +77,10 @@ class SiteTest : public ::testing::Test {
     }
     // No site variable from the tests' own environment leaks in.
     static std::map<std::string, std::string> quiet_env() {
-        return {{"UUPCNEWS", ""},       {"WRENRDRC", ""},        {"UUPCSYSRC", ""},
-                {"UUPCUSRRC", ""},      {"WRENFELD_ROOT", ""},   {"WRENFELD_CLOCK", ""},
-                {"WRENFELD_FAULTS", ""}, {"LANG", "C"},          {"LC_ALL", ""},
-                {"EDITOR", "true"},     {"VISUAL", ""}};
+        return {{"UUPCNEWS", ""},        {"WRENRDRC", ""},      {"UUPCSYSRC", ""},
+                {"UUPCUSRRC", ""},       {"WRENFELD_ROOT", ""}, {"WRENFELD_CLOCK", ""},
+                {"WRENFELD_FAULTS", ""}, {"LANG", "C"},         {"LC_ALL", ""},
+                {"EDITOR", "true"},      {"VISUAL", ""}};
     }
 
     TempDir dir_;
