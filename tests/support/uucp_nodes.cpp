@@ -8,17 +8,19 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <utility>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool is_root() { return ::geteuid() == 0; }
+bool is_root() {
+    return ::geteuid() == 0;
+}
 
 // The path quoted for sh.
 std::string sh_quote(const std::string& s) {
@@ -53,9 +55,8 @@ void put_file(const std::string& path, const std::string& text, fs::perms mode) 
     fs::permissions(path, mode);
 }
 
-const fs::perms EXECUTABLE = fs::perms::owner_all | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read |
-                             fs::perms::others_exec;
+const fs::perms EXECUTABLE = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
 const fs::perms READABLE =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
 
@@ -64,14 +65,23 @@ const fs::perms READABLE =
 std::string config_text(const UUCP_NODE& n) {
     std::string d = n.dir() + "/";
     const std::pair<const char*, std::string> lines[] = {
-        {"nodename", n.name},          {"spool", d + "spool"},
-        {"pubdir", d + "pubdir"},      {"lockdir", d + "lock"},
-        {"logfile", d + "Log"},        {"statfile", d + "Stats"},
-        {"debugfile", d + "Debug"},    {"sysfile", d + "sys"},
-        {"portfile", d + "port"},      {"dialfile", d + "dial"},
-        {"dialcodefile", d + "dialcode"}, {"callfile", d + "call"},
-        {"passwdfile", d + "passwd"},  {"v2-files", "false"},
-        {"hdb-files", "false"},        {"run-uuxqt", "never"}};
+        {"nodename", n.name},
+        {"spool", d + "spool"},
+        {"pubdir", d + "pubdir"},
+        {"lockdir", d + "lock"},
+        {"logfile", d + "Log"},
+        {"statfile", d + "Stats"},
+        {"debugfile", d + "Debug"},
+        {"sysfile", d + "sys"},
+        {"portfile", d + "port"},
+        {"dialfile", d + "dial"},
+        {"dialcodefile", d + "dialcode"},
+        {"callfile", d + "call"},
+        {"passwdfile", d + "passwd"},
+        {"v2-files", "false"},
+        {"hdb-files", "false"},
+        {"run-uuxqt", "never"},
+    };
     std::string s;
     for (const auto& [key, value] : lines) s += std::string(key) + " " + value + "\n";
     return s;
@@ -85,8 +95,8 @@ std::string sys_text(const UUCP_NODE& n) {
 
 // The peer's uucico as slave on the other end of the pipe, without uuxqt.
 std::string port_text(const UUCP_NODE& n) {
-    return "port to-" + n.peer + "\ntype pipe\ncommand " + UUCICO + " -I " + n.root + "/" +
-           n.peer + "/config -q -D\n";
+    return "port to-" + n.peer + "\ntype pipe\ncommand " + UUCICO + " -I " + n.root + "/" + n.peer +
+           "/config -q -D\n";
 }
 
 std::string tool_text(const UUCP_NODE& n, const std::string& program) {
@@ -154,7 +164,8 @@ void uucp_share(const std::string& path) {
 }
 
 UucpPair::UucpPair(const std::string& first, const std::string& second)
-    : first_(make_node(tmp_.path(), first, second)), second_(make_node(tmp_.path(), second, first)) {
+    : first_(make_node(tmp_.path(), first, second)),
+      second_(make_node(tmp_.path(), second, first)) {
     uucp_share(tmp_.path());
 }
 

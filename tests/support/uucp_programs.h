@@ -8,4 +8,6 @@ inline const std::string UUCICO = "/usr/sbin/uucico";
 inline const std::string UUXQT = "/usr/sbin/uuxqt";
 
 // A user program of the package: "uux", "uucp", "uustat", ...
-inline std::string user_program(const std::string& name) { return "/usr/bin/" + name; }
+inline std::string user_program(const std::string& name) {
+    return "/usr/bin/" + name;
+}

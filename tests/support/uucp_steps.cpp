@@ -61,7 +61,9 @@ UUCP_STEP call(const UUCP_NODE& caller) {
     return step(caller, UUCICO, {"-S", caller.peer, "-q", "-D"});
 }
 
-UUCP_STEP run_uuxqt(const UUCP_NODE& node) { return step(node, UUXQT, {}); }
+UUCP_STEP run_uuxqt(const UUCP_NODE& node) {
+    return step(node, UUXQT, {});
+}
 
 std::vector<std::string> spool_files(const UUCP_NODE& node) {
     std::vector<std::string> files;

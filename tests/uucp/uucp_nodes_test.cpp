@@ -110,7 +110,8 @@ TEST_F(UucpNodes, a_data_file_and_an_execute_file_copied_with_uucp_run_rnews_on_
     write_file(out / "article", "#! rnews 3\nab\n");
     write_file(out / "execute", "U news site\nZ\nF D.siteA0001\nI D.siteA0001\nC rnews\n");
     uucp_share(out.path());
-    for (const auto& [file, name] : {std::pair{"article", "D.siteA0001"}, {"execute", "X.siteA0001"}}) {
+    for (const auto& [file, name] :
+         {std::pair{"article", "D.siteA0001"}, {"execute", "X.siteA0001"}}) {
         RUN_RESULT r = run_program(site().tools() + "/uucp",
                                    {"-C", "-r", "-W", out / file, "hub!" + std::string(name)});
         ASSERT_EQ(r.code, 0) << r.err << read_file(site().log());
@@ -152,7 +153,8 @@ TEST_F(UucpNodes, a_call_the_peer_refuses_fails_with_both_logs) {
     EXPECT_NE(called.code, 0);
     EXPECT_NE(called.report.find("--- log of hub:\n"), std::string::npos) << called.report;
     EXPECT_NE(called.report.find("--- log of site:\n"), std::string::npos) << called.report;
-    EXPECT_NE(called.report.find("Call from unknown system hub"), std::string::npos) << called.report;
+    EXPECT_NE(called.report.find("Call from unknown system hub"), std::string::npos)
+        << called.report;
     EXPECT_EQ(spool_files(hub()).size(), 2u) << "the job stays queued";
 }
 
