@@ -39,8 +39,9 @@ class Check : public SiteTest {
 struct FAULT_CASE {
     const char* name;
     std::function<void(Check&)> make;
-    std::vector<std::string> says; // lines of the list; "$NEWS": the news directory, "$SITE" the site
-    bool articles_back;            // --heal gives every article back
+    std::vector<std::string>
+        says;           // lines of the list; "$NEWS": the news directory, "$SITE" the site
+    bool articles_back; // --heal gives every article back
 };
 
 void PrintTo(const FAULT_CASE& c, std::ostream* os) {
@@ -58,7 +59,7 @@ class Faults : public Check, public ::testing::WithParamInterface<FAULT_CASE> {
     }
 };
 
-TEST_P(Faults, are_listed_with_their_mending_commands_and_heal_mends_them) {
+TEST_P(Faults, are_listed_with_their_mends_and_heal_mends_them) {
     const FAULT_CASE& c = GetParam();
     c.make(*this);
     RUN_RESULT listed = site({"check"});
@@ -189,7 +190,8 @@ TEST_F(Check, without_a_site_it_says_what_makes_one) {
     std::filesystem::remove_all(news());
     RUN_RESULT r = site({"check"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("fault: the news directory " + news() + "/ (UUPCNEWS) is missing\n"
+    EXPECT_NE(r.out.find("fault: the news directory " + news() +
+                         "/ (UUPCNEWS) is missing\n"
                          "  mend by hand: wrenfeld-site init makes a site"),
               std::string::npos)
         << r.out;
