@@ -41,7 +41,7 @@ std::string plat_program_dir() {
     if (n <= 0) return "";
     std::string path(exe, static_cast<size_t>(n));
     size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 ? "" : path.substr(0, slash);
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 bool plat_command_exists(const std::string& name) {

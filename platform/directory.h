@@ -13,8 +13,8 @@ bool plat_is_dir(const char* dos_path);
 // resolved); the path itself when it cannot be.
 std::string plat_absolute_path(const char* path);
 
-// The directory of the running program's own executable, without a
-// separator at its end; empty when it cannot be told.
+// The directory of the running program as a host path ending in "/";
+// empty when the system does not tell.
 std::string plat_program_dir();
 
 // Whether a command of that name would be found on PATH (or, given with

@@ -40,8 +40,8 @@ std::string without_dot_dots(const std::string& path) {
 std::string tools_dir() {
     std::string here = plat_program_dir();
     if (here.empty()) return "";
-    if (plat_exists((here + "/compress").c_str())) return here;
-    std::string installed = without_dot_dots(here + "/" + WRENFELD_TOOLS_RELATIVE);
+    if (plat_exists((here + "compress").c_str())) return here.substr(0, here.size() - 1);
+    std::string installed = without_dot_dots(here + WRENFELD_TOOLS_RELATIVE);
     return plat_exists((installed + "/compress").c_str()) ? installed : "";
 }
 
@@ -62,8 +62,8 @@ int run_system_program(const std::vector<std::string>& argv) {
     std::vector<std::string> command = argv;
     std::string here = plat_program_dir();
     if (!here.empty() && command[0].find('/') == std::string::npos &&
-        plat_command_exists(here + "/" + command[0]))
-        command[0] = here + "/" + command[0];
+        plat_command_exists(here + command[0]))
+        command[0] = here + command[0];
     return plat_run(command);
 }
 
