@@ -65,15 +65,9 @@ bool is_post_group(const std::string& name) {
 // before 2 leaves two empty files of no group.
 bool add_group(const std::string& name, std::vector<std::string>* taken, std::string* in_front) {
     std::string base = choose_base_name(name, *taken);
-    char line[ACTIVE_LINE_MAX + 1];
-    if (format_active_line(line, name.c_str(), base.c_str(), 0, 0) < 0) {
-        err_printf("wrenfeld-site: group '%s' is too long for a line of the active file (%d "
-                   "bytes at most)\n",
-                   name.c_str(), ACTIVE_LINE_MAX);
-        return false;
-    }
+    std::string line;
     bool made = false;
-    if (!make_group_files(base, name.c_str(), &made) ||
+    if (!new_group_line(name, base, &line) || !make_group_files(base, name.c_str(), &made) ||
         !append_to_file(news_file("active"), *in_front + line))
         return false;
     in_front->clear();

@@ -92,6 +92,18 @@ std::vector<std::string> base_names_taken(const ACTIVE* first) {
     return taken;
 }
 
+bool new_group_line(const std::string& group, const std::string& base, std::string* line) {
+    char text[ACTIVE_LINE_MAX + 1];
+    if (format_active_line(text, group.c_str(), base.c_str(), 0, 0) < 0) {
+        err_printf("wrenfeld-site: group '%s' is too long for a line of the active file (%d "
+                   "bytes at most)\n",
+                   group.c_str(), ACTIVE_LINE_MAX);
+        return false;
+    }
+    *line = text;
+    return true;
+}
+
 bool make_group_files(const std::string& base, const char* group, bool* made) {
     std::string text = std::string(my_stuff.news_dir) + "newsbase\\" + base;
     for (const std::string& path : {text, text + INDEX_SUFFIX}) {

@@ -176,15 +176,10 @@ bool make_groups(const SITE_LAYOUT& site, const std::vector<std::string>& wanted
     for (const std::string& g : groups) {
         std::string base = choose_base_name(g, taken);
         taken.push_back(base);
-        char line[ACTIVE_LINE_MAX + 1];
-        if (format_active_line(line, g.c_str(), base.c_str(), 0, 0) < 0) {
-            err_printf("wrenfeld-site init: group '%s' is too long for a line of the active file "
-                       "(%d bytes at most)\n",
-                       g.c_str(), ACTIVE_LINE_MAX);
-            return false;
-        }
+        std::string line;
         bool made = false;
-        if (!make_group_files(base, g.c_str(), &made)) return false;
+        if (!new_group_line(g, base, &line) || !make_group_files(base, g.c_str(), &made))
+            return false;
         *active += line;
         if (g != "junk") *ng += g + "\n";
     }

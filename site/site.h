@@ -48,6 +48,10 @@ std::string choose_base_name(const std::string& group, const std::vector<std::st
 // files in the newsbase directory (lower case).
 std::vector<std::string> base_names_taken(const ACTIVE* first);
 
+// The active-file line of a new group (no articles yet); false (with the
+// message on standard error) when the line would be too long.
+bool new_group_line(const std::string& group, const std::string& base, std::string* line);
+
 // Makes those of the group's text and index file that are missing, empty;
 // false (with the message on standard error) when one cannot be made.
 bool make_group_files(const std::string& base, const char* group, bool* made);
