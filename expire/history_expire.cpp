@@ -78,9 +78,12 @@ void expire_history(int32_t now, int32_t limit) {
         fatal_exit(1, "expire: cannot open file %s for input: %s\n",
                    host_path(path.c_str()).c_str(), plat_strerror(errno));
     PFILE* to = pf_open(fresh.c_str(), "wb");
-    if (!to)
+    if (!to) {
+        int err = errno;
+        pf_close(from);
         fatal_exit(1, "expire: cannot open file %s for output: %s\n",
-                   host_path(fresh.c_str()).c_str(), plat_strerror(errno));
+                   host_path(fresh.c_str()).c_str(), plat_strerror(err));
+    }
     source_open(old_history, from);
     source_map(old_history);
     sink_open(new_history, to);
