@@ -59,8 +59,9 @@ void check_dir(const char* what, const std::string& dos_dir) {
 }
 
 // A group's files: missing ones are made (empty), and an index that is
-// missing or out of step is rebuilt from the text.
-void check_group(const ACTIVE* a) {
+// missing or out of step is rebuilt from the text. True when they are
+// sound.
+bool check_group(const ACTIVE* a) {
     GROUP_FILES_CHECK c = check_group_files(a);
     COMMAND heal = {"grpheal", a->group};
     COMMAND make = {"wrenfeld-site", "add-group", a->group};
@@ -79,6 +80,7 @@ void check_group(const ACTIVE* a) {
     }
     for (const std::string& b : c.breaches)
         fault(group + "the index " + c.index_path + " is out of step: " + b, {heal});
+    return !c.text_err && !c.index_err && c.breaches.empty();
 }
 
 // Two groups of one name (the second is never found), or two that share
@@ -107,24 +109,33 @@ void check_duplicates() {
     }
 }
 
-void check_groups() {
+// The groups; those that are sound, for the history's check.
+std::vector<const ACTIVE*> check_groups() {
     bool has_junk = false;
+    std::vector<const ACTIVE*> sound;
     for (const ACTIVE* a = local_head; a; a = a->next) {
         if (text_compare_nocase(a->group, "junk") == 0) has_junk = true;
-        check_group(a);
+        if (check_group(a)) sound.push_back(a);
     }
     if (!has_junk)
         fault("there is no group junk in " + host(std::string(my_stuff.news_dir) + "active") +
                   " (the articles of no known group go there)",
               {{"wrenfeld-site", "add-group", "junk"}});
     check_duplicates();
+    return sound;
 }
 
-void check_history() {
+void check_history(const std::vector<const ACTIVE*>& sound) {
     std::string path = std::string(my_stuff.news_dir) + "history";
-    if (!plat_exists(path.c_str()))
+    if (!plat_exists(path.c_str())) {
         fault("the history " + host(path) + " is missing (wrenrd needs it, empty or not)",
               {{"touch", host(path)}});
+        return;
+    }
+    HISTORY_FAULT wrong = check_history_records(sound);
+    if (!wrong.text.empty())
+        fault(wrong.text + " (reading the one marks the other read)",
+              {{"wrenfeld-site", "mend-history"}});
 }
 
 // Checks the site the environment names; false when there is none.
@@ -146,8 +157,7 @@ bool check_site() {
     check_dir("temporary directory (rc key tempdir)", my_stuff.temp_str);
     check_dir("newsbase directory", news + "newsbase");
     load_active_file();
-    check_groups();
-    check_history();
+    check_history(check_groups());
     close_active_file();
     return true;
 }
@@ -166,13 +176,15 @@ bool has_commands() {
     return false;
 }
 
-// Runs every mending command once, in the order of the list.
-void heal() {
-    std::vector<COMMAND> done;
+// Runs every mending command not run yet, in the order of the list; true
+// when one ran.
+bool heal(std::vector<COMMAND>& done) {
+    bool ran = false;
     for (const FAULT& f : faults)
         for (const COMMAND& c : f.mend) {
             if (std::find(done.begin(), done.end(), c) != done.end()) continue;
             done.push_back(c);
+            ran = true;
             out_printf("wrenfeld-site: running %s\n", command_text(c).c_str());
             int rc = run_system_program(c);
             if (rc != 0)
@@ -180,9 +192,40 @@ void heal() {
             else
                 out_printf("\n");
         }
+    return ran;
 }
 
+// A mend can bring out a fault that the one before it hid (the history's
+// records of a group whose articles are lost): the site is checked again
+// after each round of commands, a few times.
+constexpr int HEAL_ROUNDS = 3;
+
 } // namespace
+
+// Takes the records out that check_history_records finds.
+int site_mend_history(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        err_printf("usage: wrenfeld-site mend-history\n");
+        return 2;
+    }
+    if (!open_site()) return 1;
+    load_active_file();
+    std::vector<const ACTIVE*> sound;
+    for (const ACTIVE* a = local_head; a; a = a->next) {
+        GROUP_FILES_CHECK c = check_group_files(a);
+        if (!c.text_err && !c.index_err && c.breaches.empty()) sound.push_back(a);
+    }
+    HISTORY_FAULT wrong = check_history_records(sound);
+    close_active_file();
+    if (wrong.wrong.empty()) {
+        out_printf("wrenfeld-site: every record of the history names its own article\n");
+        return 0;
+    }
+    if (!drop_history_records(wrong.wrong)) return 1;
+    out_printf("wrenfeld-site: took %zu record%s out of the history\n", wrong.wrong.size(),
+               wrong.wrong.size() == 1 ? "" : "s");
+    return 0;
+}
 
 int site_check(const std::vector<std::string>& args) {
     bool heal_faults = args.size() == 1 && args[0] == "--heal";
@@ -202,7 +245,8 @@ int site_check(const std::vector<std::string>& args) {
                    has_commands() ? "; wrenfeld-site check --heal runs the mending commands" : "");
         return 1;
     }
-    heal();
+    std::vector<COMMAND> done;
+    for (int round = 0; round < HEAL_ROUNDS && heal(done); round++) check_site();
     out_printf("wrenfeld-site: checking again\n");
     return run_system_program({"wrenfeld-site", "check"});
 }

@@ -15,6 +15,7 @@ int usage() {
         "       wrenfeld-site add-group NAME...\n"
         "       wrenfeld-site remove-group NAME [--yes] [--delete-files]\n"
         "       wrenfeld-site check [--heal]\n"
+        "       wrenfeld-site mend-history\n"
         "Every command but init works on the site that UUPCNEWS and the rc variables name.\n");
     return 2;
 }
@@ -29,5 +30,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "add-group") == 0) return site_add_group(args);
     if (std::strcmp(command, "remove-group") == 0) return site_remove_group(args);
     if (std::strcmp(command, "check") == 0) return site_check(args);
+    if (std::strcmp(command, "mend-history") == 0) return site_mend_history(args);
     return usage();
 }

@@ -67,12 +67,27 @@ bool replace_file(const std::string& dos_path, const std::string& text);
 // Whether the user answers "y" to the question (asked on standard output).
 bool ask_yes(const std::string& question);
 
+// The history's records that lead the reader from one of the groups'
+// articles to a place that holds another article (by their Message-IDs),
+// and a text with their count and a few examples (empty when there is
+// none). The groups' files must keep the store rules.
+struct HISTORY_FAULT {
+    std::string text;
+    std::vector<std::string> wrong;
+};
+HISTORY_FAULT check_history_records(const std::vector<const ACTIVE*>& sound_groups);
+
+// Rewrites the history without the records of those Message-IDs; false
+// (with the message on standard error) when it stays as it was.
+bool drop_history_records(const std::vector<std::string>& msg_ids);
+
 // ---------------------------------------------------------- commands
 
 int site_init(const std::vector<std::string>& args);
 int site_add_group(const std::vector<std::string>& args);
 int site_remove_group(const std::vector<std::string>& args);
 int site_check(const std::vector<std::string>& args);
+int site_mend_history(const std::vector<std::string>& args);
 
 // A command line as the user would type it.
 std::string command_text(const std::vector<std::string>& argv);

@@ -14,7 +14,7 @@ namespace {
 class Check : public SiteTest {
   public:
     void SetUp() override {
-        ASSERT_EQ(init({"--groups", "sci.space,comp.graphics"}).code, 0);
+        ASSERT_EQ(init({"--groups", "sci.space,sci.astro"}).code, 0);
         put_batches("gzip", {"sci.space"});
         ASSERT_EQ(run("karto").code, 0);
         articles = indexed_articles(news(), group("sci.space")).size();
@@ -39,8 +39,9 @@ class Check : public SiteTest {
 struct FAULT_CASE {
     const char* name;
     std::function<void(Check&)> make;
-    std::vector<std::string>
-        says;           // lines of the list; "$NEWS": the news directory, "$SITE" the site
+    // what the list says, each the start of a line; "$NEWS": the news
+    // directory, "$SITE": the site
+    std::vector<std::string> says;
     bool articles_back; // --heal gives every article back
 };
 
@@ -63,9 +64,10 @@ TEST_P(Faults, are_listed_with_their_mends_and_heal_mends_them) {
     const FAULT_CASE& c = GetParam();
     c.make(*this);
     RUN_RESULT listed = site({"check"});
+    listed.out = "\n" + listed.out;
     EXPECT_EQ(listed.code, 1);
     for (const std::string& line : c.says)
-        EXPECT_NE(listed.out.find(expand(line) + "\n"), std::string::npos)
+        EXPECT_NE(listed.out.find("\n" + expand(line)), std::string::npos)
             << expand(line) << "\n in:\n"
             << listed.out;
     EXPECT_NE(listed.out.find("; wrenfeld-site check --heal runs the mending commands\n"),
@@ -139,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"fault: the history $NEWS/history is missing (wrenrd needs it, empty or not)",
                     "  mend: touch $NEWS/history"},
                    true},
+        FAULT_CASE{"a_history_record_that_names_another_article",
+                   [](Check& t) {
+                       std::string history = read_file(t.news() + "/history");
+                       size_t at = history.find("sci.astro 00000001");
+                       ASSERT_NE(at, std::string::npos);
+                       history.replace(at, 18, "sci.astro 00000002");
+                       write_file(t.news() + "/history", history);
+                   },
+                   {"fault: the history $NEWS/history has 1 record that names another article as "
+                    "a copy: <",
+                    "  mend: wrenfeld-site mend-history"},
+                   true},
         FAULT_CASE{"a_missing_incoming_directory",
                    [](Check& t) { std::filesystem::remove_all(t.incoming()); },
                    {"fault: the incoming directory (rc key newsdir) $SITE/incoming is missing",
@@ -178,10 +192,10 @@ TEST_F(Check, a_missing_rc_key_is_named_for_every_program_that_needs_it) {
 }
 
 TEST_F(Check, two_groups_that_share_their_files_are_a_fault_to_mend_by_hand) {
-    append_file(news() + "/active", "sci.astro scispace 00000000 00000040\n");
+    append_file(news() + "/active", "sci.physics scispace 00000000 00000040\n");
     RUN_RESULT r = site({"check"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("fault: groups sci.space and sci.astro share the files scispace\n"),
+    EXPECT_NE(r.out.find("fault: groups sci.space and sci.physics share the files scispace\n"),
               std::string::npos)
         << r.out;
 }
