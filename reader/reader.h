@@ -93,6 +93,9 @@ void make_read_room(ACTIVE* group);
 
 THREAD* load_threads(ACTIVE* group);
 void clean_subject(char* subject);
+// The subject behind its leading blanks and any run of "re:" prefixes (any
+// letter case, each with the blanks after it).
+const char* skip_reply_prefixes(const char* subject);
 void free_threads(THREAD* first);
 int16_t thread_unread(ACTIVE* group, THREAD* thread);
 

@@ -1,6 +1,8 @@
 // wrenrd on a real terminal (tmux): a post from the thread list is stored,
-// queued and counted on the group list at once.
+// queued and counted on the group list at once; one that uux does not take
+// is shown until a key is pressed.
 #include "tests/support/files.h"
+#include "tests/support/header_check.h"
 #include "tests/support/newsdir.h"
 #include "tests/support/run.h"
 #include "tests/support/tmux.h"
@@ -45,10 +47,9 @@ TEST(PostOnTerminal, a_post_from_the_thread_list_is_counted_on_the_group_list) {
     make_dir(bin);
     make_dir(work);
     write_file(bin + "/edit", "#!/bin/sh\nprintf 'Posted from tmux.\\n' > \"$1\"\n");
-    write_file(bin + "/uucp", "#!/bin/sh\nPATH=/usr/bin:/bin\nd=$(dirname \"$0\")\n"
-                              "n=$(ls \"$d\" | grep -c '^job')\n"
-                              "cp \"$2\" \"$d/job$n\"\necho \"$3\" >> \"$d/jobs\"\n");
-    for (const char* script : {"/edit", "/uucp"})
+    write_file(bin + "/uux", "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                             "/bin/cat > \"$d/job\"\necho \"$*\" >> \"$d/jobs\"\n");
+    for (const char* script : {"/edit", "/uux"})
         std::filesystem::permissions(bin + script, std::filesystem::perms::owner_all);
     std::string rc = read_file(news.personal_rc());
     rc.replace(rc.find("Editor=true %s"), 14, "Editor=" + bin + "/edit %s");
@@ -90,8 +91,9 @@ TEST(PostOnTerminal, a_post_from_the_thread_list_is_counted_on_the_group_list) {
     EXPECT_EQ(article.substr(0, 20), "Path: wrenhost!fred\n");
     EXPECT_NE(article.find("\nSubject: tmux post\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("Lines: 1\n\nPosted from tmux.\n\n@@@@END\n")) << text;
-    EXPECT_EQ(read_file(bin + "/jobs"), "uunet!D.wrenhost0000\nuunet!X.wrenhost0000\n");
-    EXPECT_EQ(read_file(bin + "/job0"), article);
+    EXPECT_EQ(read_file(bin + "/jobs"), "-p -r -z uunet!rnews\n");
+    EXPECT_EQ(read_file(bin + "/job"), article);
+    EXPECT_EQ(header_faults(article, MESSAGE_KIND::NEWS), "");
     EXPECT_EQ(read_file(news.file("post.log")), std::string(20, '\x01') + "\n" + article);
     EXPECT_EQ(read_file(news.file("fred.nrc")), "comp.lang.c \n");
     EXPECT_TRUE(std::filesystem::is_empty(work));
