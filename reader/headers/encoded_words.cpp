@@ -6,9 +6,8 @@
 namespace {
 
 constexpr const char Q_PLAIN[] = "!*+-/";
-constexpr const char BASE64[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr size_t WORD_FRAME = 12; // "=?UTF-8?Q?" and "?="
+constexpr const char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr size_t WORD_FRAME = 12;     // "=?UTF-8?Q?" and "?="
 constexpr size_t FIRST_WORD_MIN = 24; // a shorter first word goes to the next line
 
 bool is_alnum(unsigned char c) {
@@ -182,8 +181,8 @@ std::string encode_header_text(const std::string& raw, const HEADER_LAYOUT& layo
     for (size_t i = 0; i < first; i++) line.put(plain(words[i]));
     std::string span = join(words, first, last);
     char kind = b_encode(span).size() < q_encode(span).size() ? 'B' : 'Q';
-    for (const std::string& word : encoded_words(span, kind, line.first_word_max(),
-                                                      line.other_word_max()))
+    for (const std::string& word :
+         encoded_words(span, kind, line.first_word_max(), line.other_word_max()))
         line.put(word);
     for (size_t i = last; i < words.size(); i++) line.put(plain(words[i]));
     return line.text();

@@ -11,7 +11,10 @@ namespace {
 size_t utf8_length(const std::string& text, size_t at) {
     unsigned char c = static_cast<unsigned char>(text[at]);
     if (c < 0x80) return 1;
-    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
     if (n == 0 || at + n > text.size()) return 0;
     unsigned char second = static_cast<unsigned char>(text[at + 1]);
     if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) ||

@@ -10,8 +10,8 @@
 namespace {
 
 bool is_node_char(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           c == '.' || c == '-' || c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
+           c == '-' || c == '_';
 }
 
 } // namespace
@@ -38,6 +38,7 @@ bool neighbour_is_named() {
 // most uuxqt, said for the others).
 std::string queue_for_neighbour(const std::string& data_file) {
     std::string command = std::string(my_stuff.mail_server) + "!rnews";
-    COMMAND_RESULT result = plat_run_captured({"uux", "-p", "-r", "-z", command}, data_file.c_str());
+    COMMAND_RESULT result =
+        plat_run_captured({"uux", "-p", "-r", "-z", command}, data_file.c_str());
     return command_failure("uux", result);
 }

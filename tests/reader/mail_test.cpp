@@ -300,3 +300,37 @@ TEST_F(Mail, forwarding_answered_no_sends_nothing) {
 }
 
 } // namespace
+
+namespace {
+
+class FollowupToPoster : public ComposeTest {
+  protected:
+    // Views the article (a thread of its own in comp.lang.c) with the keys.
+    void view(ARTICLE* article, const std::string& keys) {
+        THREAD thread{};
+        copy_text(thread.subject, "wheels", sizeof thread.subject);
+        thread.count = 1;
+        ART_ENTRY entry{1, 0, nullptr, nullptr};
+        thread.articles = &entry;
+        con_script_keys(keys);
+        view_article(find_news_group("comp.lang.c"), article, &thread, 1, 1);
+    }
+};
+
+// "f" on such an article asks; "y" mails a reply to the author, "n" sends
+// nothing at all, and no post is made either way.
+TEST_F(FollowupToPoster, a_follow_up_becomes_the_offer_of_a_mail_reply) {
+    TestArticle article("From: ann@far.example.com\nSubject: wheels\nFollowup-To: poster\n"
+                        "Message-ID: <1@a.b>\n\nhi\n");
+    copy_text(article.get()->followup, "poster", sizeof article.get()->followup);
+    view(article.get(), "fn\x1b");
+    EXPECT_FALSE(ran("edit", 1));
+    view(article.get(), "fynsx\x1b");
+    EXPECT_EQ(args("mail", 1), (V{"-s", "Re: wheels", "-a", "In-Reply-To: <1@a.b>", "-a",
+                                  "References: <1@a.b>", "ann@far.example.com"}));
+    EXPECT_FALSE(ran("mail", 2));
+    EXPECT_FALSE(ran("uux", 1));
+    EXPECT_EQ(find_news_group("comp.lang.c")->hi_num, 0);
+}
+
+} // namespace

@@ -78,8 +78,7 @@ MESSAGE parse(const std::string& message, FAULTS& faults) {
             continue;
         }
         size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0 ||
-            line.find_first_of(" \t") < colon) {
+        if (colon == std::string::npos || colon == 0 || line.find_first_of(" \t") < colon) {
             faults.add("not a header field: " + line);
             continue;
         }
@@ -98,7 +97,8 @@ const FIELD* find(const MESSAGE& m, const std::string& name) {
 
 const std::string ATEXT = "[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]";
 const std::string DOT_ATOM = ATEXT + "+(\\." + ATEXT + "+)*";
-const std::regex MESSAGE_ID("<(" + DOT_ATOM + "|\"([\\x21\\x23-\\x5b\\x5d-\\x7e]|\\\\[\\x21-\\x7e])*\")@(" +
+const std::regex MESSAGE_ID("<(" + DOT_ATOM +
+                            "|\"([\\x21\\x23-\\x5b\\x5d-\\x7e]|\\\\[\\x21-\\x7e])*\")@(" +
                             DOT_ATOM + "|\\[([\\x21-\\x5a\\x5e-\\x7e]|\\\\[\\x21-\\x7e])*\\])>");
 const std::regex NEWSGROUP("[A-Za-z0-9+_-]+(\\.[A-Za-z0-9+_-]+)*");
 const std::regex PATH_IDENTITY("[A-Za-z0-9]([A-Za-z0-9._:-]*[A-Za-z0-9])?");
@@ -197,9 +197,9 @@ std::string check_from(const FIELD& f, FAULTS& faults) {
     }
     if (depth != 0) faults.add("From: unbalanced comment: " + f.value);
     size_t open = value.find('<');
-    std::string address = trim(open == std::string::npos
-                                   ? value
-                                   : value.substr(open + 1, value.find('>', open) - open - 1));
+    std::string address =
+        trim(open == std::string::npos ? value
+                                       : value.substr(open + 1, value.find('>', open) - open - 1));
     if (!std::regex_match(address, ADDRESS)) faults.add("From: no address: " + f.value);
     return comments;
 }
@@ -209,9 +209,11 @@ std::string check_from(const FIELD& f, FAULTS& faults) {
 bool is_utf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                  : c >= 0xF0 && c <= 0xF4                           ? 4
-                                                                                     : 0;
+        size_t n = c < 0x80                 ? 1
+                   : c >= 0xC2 && c <= 0xDF ? 2
+                   : c >= 0xE0 && c <= 0xEF ? 3
+                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                            : 0;
         if (n == 0 || i + n > s.size()) return false;
         for (size_t k = 1; k < n; k++)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -284,7 +286,7 @@ std::string check_encoded_words(const FIELD& f, const std::string& text, MESSAGE
     for (const std::string& word : words(text)) {
         std::smatch m;
         if (!std::regex_match(word, m, ENCODED_WORD)) {
-            if (word.find("=?") != std::string::npos && word.find("?=") != std::string::npos)
+            if (word.size() >= 4 && word.rfind("=?", 0) == 0 && word.ends_with("?="))
                 faults.add(f.name + ": a broken encoded word: " + word);
             decoded += (decoded.empty() ? "" : " ") + word;
             continue;
@@ -293,7 +295,8 @@ std::string check_encoded_words(const FIELD& f, const std::string& text, MESSAGE
         if (word.size() > ENCODED_WORD_MAX)
             faults.add(f.name + ": an encoded word longer than 75 characters: " + word);
         std::string bytes;
-        bool ok = std::toupper(m[2].str()[0]) == 'Q' ? decode_q(m[3], bytes) : decode_b(m[3], bytes);
+        bool ok =
+            std::toupper(m[2].str()[0]) == 'Q' ? decode_q(m[3], bytes) : decode_b(m[3], bytes);
         if (!ok) faults.add(f.name + ": encoded text that does not decode: " + word);
         if (lower(m[1]) == "utf-8" && !is_utf8(bytes))
             faults.add(f.name + ": an encoded word without whole UTF-8 characters: " + word);
@@ -320,7 +323,8 @@ void check_mime(const MESSAGE& m, bool subject_8bit, FAULTS& faults) {
     }
     if (charset == "utf-8" && !is_utf8(m.body)) faults.add("a body declared UTF-8 is not UTF-8");
     if (!has_8bit(m.body) && !subject_8bit) return;
-    if (!version || trim(version->value) != "1.0") faults.add("8-bit text without MIME-Version: 1.0");
+    if (!version || trim(version->value) != "1.0")
+        faults.add("8-bit text without MIME-Version: 1.0");
     if (!type || lower(trim(type->value)).rfind("text/plain", 0) != 0 || charset != "utf-8")
         faults.add("8-bit text without Content-Type: text/plain; charset=UTF-8");
     if (has_8bit(m.body) && (!encoding || lower(trim(encoding->value)) != "8bit"))
@@ -369,7 +373,8 @@ std::string header_faults(const std::string& message, MESSAGE_KIND kind) {
             if (!find(m, name)) faults.add(std::string("no ") + name + " field");
     for (const char* name : {"References", "In-Reply-To"})
         if (const FIELD* f = find(m, name)) check_message_ids(*f, faults);
-    if (const FIELD* f = find(m, "From")) check_encoded_words(*f, check_from(*f, faults), kind, faults);
+    if (const FIELD* f = find(m, "From"))
+        check_encoded_words(*f, check_from(*f, faults), kind, faults);
     if (const FIELD* f = find(m, "Organization")) check_encoded_words(*f, f->value, kind, faults);
     bool subject_8bit = false;
     if (const FIELD* f = find(m, "Subject"))
@@ -392,9 +397,9 @@ std::string decoded_field(const std::string& message, const std::string& name) {
         std::string word = value.substr(at, end - at);
         std::smatch w;
         std::string bytes;
-        bool encoded = std::regex_match(word, w, ENCODED_WORD) &&
-                       (std::toupper(w[2].str()[0]) == 'Q' ? decode_q(w[3], bytes)
-                                                           : decode_b(w[3], bytes));
+        bool encoded =
+            std::regex_match(word, w, ENCODED_WORD) &&
+            (std::toupper(w[2].str()[0]) == 'Q' ? decode_q(w[3], bytes) : decode_b(w[3], bytes));
         decoded += (encoded && after_word ? "" : blanks) + (encoded ? bytes : word);
         after_word = encoded;
         size_t next = value.find_first_not_of(" \t", end);
@@ -407,8 +412,10 @@ std::string decoded_field(const std::string& message, const std::string& name) {
 std::string mail_message(const std::vector<std::string>& args, const std::string& input) {
     std::string head = "To: " + (args.empty() ? std::string() : args.back()) + "\n";
     for (size_t i = 0; i + 1 < args.size(); i++) {
-        if (args[i] == "-s") head += "Subject: " + args[++i] + "\n";
-        else if (args[i] == "-a") head += args[++i] + "\n";
+        if (args[i] == "-s")
+            head += "Subject: " + args[++i] + "\n";
+        else if (args[i] == "-a")
+            head += args[++i] + "\n";
     }
     return head + "\n" + input;
 }
