@@ -240,8 +240,8 @@ TEST_P(Aliases, the_first_alias_that_begins_with_the_typed_text_gives_the_addres
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lookup, Aliases,
-    ::testing::Values(ALIAS_CASE{"a_beginning_in_other_letter_case", "BOB", "bobby@real.org"},
+    , Aliases,
+    ::testing::Values(ALIAS_CASE{"in_other_letter_case", "BOB", "bobby@real.org"},
                       ALIAS_CASE{"one_letter", "c", "carol@real.org"},
                       ALIAS_CASE{"no_alias_matches", "dave@else.org", "dave@else.org"}),
     [](const auto& info) { return std::string(info.param.name); });
