@@ -44,13 +44,14 @@ class HeaderFaults : public ::testing::TestWithParam<FAULT_CASE> {};
 
 TEST(HeaderCheck, a_good_article_and_its_decoded_subject) {
     EXPECT_EQ(header_faults(GOOD, MESSAGE_KIND::NEWS), "");
-    EXPECT_EQ(decoded_field(GOOD, "Subject"), "Re: Gr\xc3\xbc\xc3\x9f" "e and caf\xc3\xa9 more");
+    EXPECT_EQ(decoded_field(GOOD, "Subject"), "Re: Gr\xc3\xbc\xc3\x9f"
+                                              "e and caf\xc3\xa9 more");
     EXPECT_EQ(decoded_field(GOOD, "Newsgroups"), "comp.lang.c,comp.std.c");
 }
 
 TEST(HeaderCheck, a_mail_is_made_from_the_mail_arguments) {
-    std::string mail = mail_message({"-s", "Re: x", "-a", "In-Reply-To: <1@a.b>", "bob@b.org"},
-                                    "hi\n");
+    std::string mail =
+        mail_message({"-s", "Re: x", "-a", "In-Reply-To: <1@a.b>", "bob@b.org"}, "hi\n");
     EXPECT_EQ(mail, "To: bob@b.org\nSubject: Re: x\nIn-Reply-To: <1@a.b>\n\nhi\n");
     EXPECT_EQ(header_faults(mail, MESSAGE_KIND::MAIL), "");
     EXPECT_EQ(header_faults(mail_message({"bob@b.org"}, "hi\n"), MESSAGE_KIND::MAIL),
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         FAULT_CASE{"wrong_weekday", with("Thu, 24", "Fri, 24"),
                    "Date: the weekday is not that date's: Fri, 24 Dec 2026 09:53:25 +0000"},
         FAULT_CASE{"no_date", with("Date: Thu, 24 Dec 2026 09:53:25 +0000\n", ""), "no Date field"},
-        FAULT_CASE{"a_field_twice", with("Lines: 2\n", "Lines: 2\nLines: 2\n"), "Lines given twice"},
+        FAULT_CASE{"a_field_twice", with("Lines: 2\n", "Lines: 2\nLines: 2\n"),
+                   "Lines given twice"},
         FAULT_CASE{"message_id_without_at", with("<735000000wrn@", "<735000000wrn"),
                    "Message-ID malformed:  <735000000wrnwren.example.org>"},
         FAULT_CASE{"references_with_a_blank_id", with("<1@a.b>\n", "<1@a.b> <x y@z>\n"),
@@ -86,18 +88,24 @@ INSTANTIATE_TEST_SUITE_P(
         FAULT_CASE{"path_entry", with("Path: wrenhost!", "Path: wren host!"),
                    "Path: bad entry: wren host"},
         FAULT_CASE{"lines_count", with("Lines: 2", "Lines: 3"), "Lines: 3, the body has 2"},
-        FAULT_CASE{"8bit_in_the_header", with("Subject: Re:", "Subject: R\xc3\xa9:"),
-                   "header line not printable ASCII: Subject: R\xc3\xa9: =?UTF-8?B?R3LDvMOfZQ==?= and"},
-        FAULT_CASE{"an_empty_field", with("Subject: Re: =?UTF-8?B?R3LDvMOfZQ==?= and\n "
-                                          "=?UTF-8?Q?caf=C3=A9?= more",
-                                          "Subject: "),
+        FAULT_CASE{
+            "8bit_in_the_header", with("Subject: Re:", "Subject: R\xc3\xa9:"),
+            "header line not printable ASCII: Subject: R\xc3\xa9: =?UTF-8?B?R3LDvMOfZQ==?= and"},
+        FAULT_CASE{"an_empty_field",
+                   with("Subject: Re: =?UTF-8?B?R3LDvMOfZQ==?= and\n "
+                        "=?UTF-8?Q?caf=C3=A9?= more",
+                        "Subject: "),
                    "Subject is empty"},
-        FAULT_CASE{"a_long_encoded_word", with("=?UTF-8?Q?caf=C3=A9?=", "=?UTF-8?Q?caf=C3=A9" + std::string(60, 'x') + "?="),
-                   "Subject: an encoded word longer than 75 characters: =?UTF-8?Q?caf=C3=A9" +
-                       std::string(60, 'x') + "?="},
-        FAULT_CASE{"a_character_cut_between_words", with("=?UTF-8?Q?caf=C3=A9?=", "=?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?="),
+        FAULT_CASE{
+            "a_long_encoded_word",
+            with("=?UTF-8?Q?caf=C3=A9?=", "=?UTF-8?Q?caf=C3=A9" + std::string(60, 'x') + "?="),
+            "Subject: an encoded word longer than 75 characters: =?UTF-8?Q?caf=C3=A9" +
+                std::string(60, 'x') + "?="},
+        FAULT_CASE{"a_character_cut_between_words",
+                   with("=?UTF-8?Q?caf=C3=A9?=", "=?UTF-8?Q?caf=C3?= =?UTF-8?Q?=A9?="),
                    "Subject: an encoded word without whole UTF-8 characters: =?UTF-8?Q?caf=C3?="},
-        FAULT_CASE{"a_long_line_with_encoded_words", with(" and\n ", " and " + std::string(50, 'y') + " "),
+        FAULT_CASE{"a_long_line_with_encoded_words",
+                   with(" and\n ", " and " + std::string(50, 'y') + " "),
                    "Subject: a line with encoded words longer than 76: Subject: Re: "
                    "=?UTF-8?B?R3LDvMOfZQ==?= and " +
                        std::string(50, 'y') + " =?UTF-8?Q?caf=C3=A9?= more"},

@@ -18,9 +18,22 @@ std::string subject_message(const std::string& text) {
 // Texts of words from a small alphabet of one- to four-byte characters,
 // blanks (runs of them too) among them.
 std::string random_text(std::mt19937& rng) {
-    static const std::vector<std::string> pieces = {
-        "a", "Z", "=", "?", "_", "(", "\"", " ", "  ", "\xc3\xa9", "\xce\xbb", "\xe2\x98\x95",
-        "\xe4\xb8\xad", "\xf0\x9f\x9a\xb2", "word", "Re:"};
+    static const std::vector<std::string> pieces = {"a",
+                                                    "Z",
+                                                    "=",
+                                                    "?",
+                                                    "_",
+                                                    "(",
+                                                    "\"",
+                                                    " ",
+                                                    "  ",
+                                                    "\xc3\xa9",
+                                                    "\xce\xbb",
+                                                    "\xe2\x98\x95",
+                                                    "\xe4\xb8\xad",
+                                                    "\xf0\x9f\x9a\xb2",
+                                                    "word",
+                                                    "Re:"};
     std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1), length(1, 40);
     std::string text;
     for (size_t n = length(rng); n > 0; n--) text += pieces[pick(rng)];
@@ -43,7 +56,7 @@ TEST(EncodedWords, any_text_folds_into_whole_characters_and_reads_back) {
     for (int i = 0; i < 2000; i++) {
         std::string text = random_text(rng);
         if (text.front() == ' ' || text.back() == ' ') continue; // a field has no outer blanks
-        if (looks_encoded(text)) continue; // typed so, it is read as one
+        if (looks_encoded(text)) continue;                       // typed so, it is read as one
         std::string message = subject_message(text);
         ASSERT_EQ(header_faults(message, MESSAGE_KIND::NEWS).find("Subject"), std::string::npos)
             << message;
@@ -98,10 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ID_CASE{"quoted_left", "<\"a\\\"b\"@x>", true},
                       ID_CASE{"literal_right", "<a@[10.1.2.3]>", true},
                       ID_CASE{"the_placeholder", " <none> ", false},
-                      ID_CASE{"no_at", "<ab.cd>", false},
-                      ID_CASE{"no_brackets", "a@b", false},
-                      ID_CASE{"a_blank", "<a b@c>", false},
-                      ID_CASE{"two_dots", "<a..b@c>", false},
+                      ID_CASE{"no_at", "<ab.cd>", false}, ID_CASE{"no_brackets", "a@b", false},
+                      ID_CASE{"a_blank", "<a b@c>", false}, ID_CASE{"two_dots", "<a..b@c>", false},
                       ID_CASE{"a_leading_dot", "<.a@c>", false},
                       ID_CASE{"a_second_at", "<a@b@c>", false},
                       ID_CASE{"beyond_ascii", "<caf\xc3\xa9@c>", false},
