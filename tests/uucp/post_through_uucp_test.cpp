@@ -63,8 +63,9 @@ class PostThroughUucp : public ::testing::Test {
         make_dir(bin);
         make_dir(work);
         // the editor adds a line in UTF-8 below what the file holds
-        write_file(bin + "/edit", "#!/bin/sh\nprintf 'Sent through UUCP: Gr\\303\\274\\303\\237e.\\n' "
-                                  ">> \"$1\"\n");
+        write_file(bin + "/edit",
+                   "#!/bin/sh\nprintf 'Sent through UUCP: Gr\\303\\274\\303\\237e.\\n' "
+                   ">> \"$1\"\n");
         std::filesystem::permissions(bin + "/edit", std::filesystem::perms::owner_all);
         std::string rc = read_file(news->personal_rc());
         rc.replace(rc.find("Editor=true %s"), 14, "Editor=" + bin + "/edit %s");
@@ -80,7 +81,8 @@ class PostThroughUucp : public ::testing::Test {
         env["PATH"] = site().tools() + ":/usr/bin:/bin";
         std::filesystem::path here = std::filesystem::current_path();
         std::filesystem::current_path(work);
-        auto term = std::make_unique<TmuxTerminal>(std::vector<std::string>{bin_path("wrenrd")}, env);
+        auto term =
+            std::make_unique<TmuxTerminal>(std::vector<std::string>{bin_path("wrenrd")}, env);
         std::filesystem::current_path(here);
         return term;
     }
