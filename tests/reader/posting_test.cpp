@@ -197,7 +197,7 @@ std::string one_a_line(const std::string& ids) {
 
 class Answers : public Posting, public ::testing::WithParamInterface<ANSWER_CASE> {};
 
-TEST_P(Answers, a_follow_up_has_a_reply_subject_and_the_whole_chain_of_references) {
+TEST_P(Answers, re_and_the_references_chain) {
     const ANSWER_CASE& c = GetParam();
     std::string article = follow_up(c.answered_header + "\nbody\n", c.thread_subject, c.typed);
     EXPECT_EQ(article, header({"comp.lang.c", c.subject, 0, c.references}));
@@ -279,7 +279,7 @@ class Texts : public Posting, public ::testing::WithParamInterface<TEXT_CASE> {}
 // Encoded words hold whole characters, each at most 75 characters, on
 // lines of at most 76 (the header checker sees to these at every test's
 // end); read back, they give the subject typed.
-TEST_P(Texts, text_beyond_ascii_goes_out_in_utf8_with_mime_lines_and_encoded_words) {
+TEST_P(Texts, utf8_with_mime_lines_and_encoded_words) {
     const TEXT_CASE& c = GetParam();
     set_body(c.body);
     post_new("comp.lang.c", c.subject, "s");
