@@ -91,6 +91,17 @@ class PostOnTerminal : public ::testing::Test {
         return term;
     }
 
+    // Back on the thread list after the post: to the group list, where the
+    // post counts, and out.
+    static void leave_with_the_post_counted(const TmuxTerminal& term) {
+        ASSERT_TRUE(term.wait_for("ENTER=next article")) << term.screen();
+        term.keys({"Escape"});
+        ASSERT_TRUE(term.wait_for("ESC=quit")) << term.screen();
+        EXPECT_EQ(term.row(4), first_group_row("comp.lang.c", 3, 3)) << term.screen();
+        term.keys({"Escape"});
+        EXPECT_EQ(term.wait_for_exit(), 0);
+    }
+
     // The post, as the group's text file holds it after the two articles.
     std::string stored_post() const {
         const size_t offset = FIRST.size() + SECOND.size();
@@ -104,12 +115,7 @@ class PostOnTerminal : public ::testing::Test {
 
 TEST_F(PostOnTerminal, a_post_from_the_thread_list_is_counted_on_the_group_list) {
     auto term = post("tmux post");
-    ASSERT_TRUE(term->wait_for("ENTER=next article")) << term->screen();
-    term->keys({"Escape"});
-    ASSERT_TRUE(term->wait_for("ESC=quit")) << term->screen();
-    EXPECT_EQ(term->row(4), first_group_row("comp.lang.c", 3, 3)) << term->screen();
-    term->keys({"Escape"});
-    EXPECT_EQ(term->wait_for_exit(), 0);
+    leave_with_the_post_counted(*term);
 
     char post_line[64];
     std::snprintf(post_line, sizeof post_line, "%08zu 00000003 735000000 tmux post\n",
@@ -140,12 +146,7 @@ TEST_F(PostOnTerminal, a_post_uux_refuses_shows_what_uux_said_until_a_key) {
     EXPECT_FALSE(term->wait_for("ENTER=next article", 300)) << term->screen();
     EXPECT_TRUE(term->wait_for(shown, 0));
     term->keys({"x"});
-    ASSERT_TRUE(term->wait_for("ENTER=next article")) << term->screen();
-    term->keys({"Escape"});
-    ASSERT_TRUE(term->wait_for("ESC=quit")) << term->screen();
-    EXPECT_EQ(term->row(4), first_group_row("comp.lang.c", 3, 3)) << term->screen();
-    term->keys({"Escape"});
-    EXPECT_EQ(term->wait_for_exit(), 0);
+    leave_with_the_post_counted(*term);
     EXPECT_EQ(read_file(news->file("post.log")),
               std::string(20, '\x01') + "\nNot queued: uux: uunet: System not found\n" +
                   stored_post());
