@@ -156,5 +156,7 @@ void mail_article(ARTICLE* article);
 // back into it.
 void post_article(ARTICLE* article, const char* groups, char* subject, int subject_size);
 int16_t check_post_groups(const char* groups);
+// subject: as typed or made for a follow-up; references: the Message-IDs
+// the post refers to, separated by blanks (empty for a new article).
 void send_article(PFILE* post_file, const char* groups, const char* subject,
                   const char* distribution, const char* references);
