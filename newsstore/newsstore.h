@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // ---------------------------------------------------------------- settings
 
@@ -109,12 +110,35 @@ extern POST_GROUPS* pg;
 ACTIVE* load_active_file();
 void close_active_file();
 void close_active();
+
+// Finding groups by name, letter case ignored; a name that several lines of
+// the active file carry is the first of them.
+// The group named name; none when the active list has no such group.
+ACTIVE* find_group(const char* name);
+// The group "junk" that unknown names fall back to, in the builds that fall
+// back (store_profile().junk_fallback); without it the program stops with
+// "active file must have newsgroup junk". None in the other builds.
+ACTIVE* junk_group();
+// The group named group, or for an unknown name junk_group().
 ACTIVE* find_news_group(const char* group);
+// The group of a name that a stored file holds (a read-list line, a history
+// record's place): none when the group is no longer in the active list.
+// Such a name falls back as any unknown one does, so the program stops when
+// there is no "junk" to fall back to; what it names is never junk's.
+ACTIVE* find_stored_group(const char* name);
+
 void update_active_entry(ACTIVE* a);
 // update_active_entry for a program that is taking back what it began: false
 // when the numbers could not be written, instead of a stop (the caller says
 // what that leaves).
 bool try_update_active_entry(ACTIVE* a);
+// The newsbase paths of a group's files: its text file
+// ("<news_dir>newsbase\<gp_file>") and its index file (the same with
+// INDEX_SUFFIX).
+std::string group_text_path(const ACTIVE* group);
+std::string group_index_path(const ACTIVE* group);
+// group_text_path of find_news_group(ng), in one shared buffer that every
+// call overwrites (for a caller that holds only a name).
 char* make_news_group_name(const char* ng);
 POST_GROUPS* post_group_file();
 int16_t check_valid_post_group(const char* ng);

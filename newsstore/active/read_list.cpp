@@ -54,16 +54,6 @@ bool next_word(const char** p, const char** start, const char** end) {
     return true;
 }
 
-// The group that a read-list line names, and whether its marks may be
-// set: a name that is no longer in the active file is found as "junk",
-// whose articles its marks must not touch.
-ACTIVE* named_group(const std::string& name, bool* marks_count) {
-    ACTIVE* a = find_news_group(name.c_str());
-    *marks_count = !(a && text_compare_nocase(a->group, "junk") == 0 &&
-                     text_compare_nocase(name.c_str(), "junk") != 0);
-    return a;
-}
-
 void set_read_flag(ACTIVE* a, const char* word) {
     int32_t position = read_flag_position(a, static_cast<int32_t>(std::strtol(word, nullptr, 10)));
     if (a->read_list && position < read_range_count(a) && position < a->read_room)
@@ -71,12 +61,13 @@ void set_read_flag(ACTIVE* a, const char* word) {
 }
 
 // Takes one line of the file; a line that ends in a break word carries on
-// with the group of the line before (*group, *marks_count).
-void take_line(const char* line, bool* continuation, ACTIVE** group, bool* marks_count) {
+// with the group of the line before (*group). The marks of a group that is
+// no longer in the active file go nowhere.
+void take_line(const char* line, bool* continuation, ACTIVE** group) {
     const char *p = line, *start, *end;
     if (!*continuation) {
         if (!next_word(&p, &start, &end)) return;
-        *group = named_group(std::string(start, end), marks_count);
+        *group = find_stored_group(std::string(start, end).c_str());
     }
     *continuation = false;
     while (next_word(&p, &start, &end)) {
@@ -84,7 +75,7 @@ void take_line(const char* line, bool* continuation, ACTIVE** group, bool* marks
             *continuation = true;
             return;
         }
-        if (*group && *marks_count) set_read_flag(*group, std::string(start, end).c_str());
+        if (*group) set_read_flag(*group, std::string(start, end).c_str());
     }
 }
 
@@ -171,9 +162,9 @@ void load_read_list() {
     PFILE* f = pf_open(read_list_path().c_str(), "rt");
     if (!f) return; // no file yet: everything is unread
     char line[READ_LINE_MAX];
-    bool continuation = false, marks_count = false;
+    bool continuation = false;
     ACTIVE* group = nullptr;
-    while (pf_gets(line, sizeof line, f)) take_line(line, &continuation, &group, &marks_count);
+    while (pf_gets(line, sizeof line, f)) take_line(line, &continuation, &group);
     pf_close(f);
 }
 

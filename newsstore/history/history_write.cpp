@@ -102,23 +102,21 @@ void add_hist_record(const char* msg_id, const char* ng) {
     int32_t stamp = plat_time();
     std::vector<std::string> names = split_group_names(ng);
     if (names.size() < 2 || !*msg_id || !hist) return;
-    std::vector<ACTIVE*> found; // junk for an unknown name, or none
-    std::vector<bool> known;
-    bool in_junk = true; // no name is a group of the active list
+    std::vector<ACTIVE*> found; // none for an unknown name
+    bool in_junk = true;        // no name is a group of the active list
     for (const std::string& name : names) {
-        ACTIVE* a = find_news_group(name.c_str());
-        found.push_back(a);
-        known.push_back(a && text_compare_nocase(a->group, name.c_str()) == 0);
-        if (known.back()) in_junk = false;
+        found.push_back(find_group(name.c_str()));
+        if (found.back()) in_junk = false;
     }
+    if (in_junk)
+        for (ACTIVE*& a : found) a = junk_group();
     std::string record = msg_id;
     char number[32];
     std::snprintf(number, sizeof number, " %09ld ", static_cast<long>(stamp));
     record += number;
     int places = 0;
-    for (size_t i = 0; i < found.size(); i++) {
-        ACTIVE* a = found[i];
-        if (!a || (!known[i] && !in_junk)) continue;
+    for (ACTIVE* a : found) {
+        if (!a) continue;
         places++;
         std::snprintf(number, sizeof number, " %08ld  ", static_cast<long>(a->hi_num));
         record += a->group;
