@@ -206,14 +206,32 @@ int16_t post_sequence();
 
 // --------------------------------------------------------------- read list
 
-// The flags of a group cover its range, article N at position N - lo_num - 1.
-// The file keeps each number modulo 65536, so a range of up to
-// READ_RANGE_MAX numbers has its marks; a wider one (or an empty one) has
-// none and counts as read.
+// The read flags of a group (read_list, read_room) cover its range, article
+// N at position N - lo_num - 1. The file keeps each number modulo 65536, so
+// a range of up to READ_RANGE_MAX numbers has its marks; a wider one (or an
+// empty one) has none and counts as read.
 constexpr int32_t READ_RANGE_MAX = 65535;
 int32_t read_range_count(const ACTIVE* a);              // 0 when the group has no marks
 int32_t read_flag_position(const ACTIVE* a, int32_t n); // 0 to 65535, modulo 65536
+// Makes the group's flags, all unread, with room for twice its range (none
+// for a group without marks); frees them.
+void make_read_flags(ACTIVE* a);
+void free_read_flags(ACTIVE* a);
+// Sets the read mark of one article of a group (nothing outside its flags).
+void mark_article_read(ACTIVE* group, int32_t art_num);
+// Whether an article of a group is read (a group without flags: read).
+bool article_is_read(const ACTIVE* group, int32_t art_num);
+// The articles of the group's range that are unread.
+int32_t group_unread(const ACTIVE* group);
+// Grows a group's flags (or makes them) so that every article of its range
+// has one; new flags are unread. For articles added during a run.
+void make_read_room(ACTIVE* group);
+// Marks every article of the group's range read.
+void mark_group_read(ACTIVE* group);
 
+// The user's rc file: load_read_list makes every group's flags and sets
+// those of the articles it lists; save_read_list writes it from the flags
+// and frees them.
 void load_read_list();
 void save_read_list();
 // save_read_list for a program that is stopping already: a failure is
