@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------- settings
 
@@ -253,6 +255,28 @@ struct CROSS_POSTS {
 };
 
 extern HIST_LIST* hlist;
+
+// One line of the history file: the record of an article stored in two or
+// more groups, its Message-ID, the time it was stored and each place (a
+// group and the article's number there), as
+//   "%s %09ld " then "%s %08ld  " for each place, then a line feed.
+// A reader takes words separated by blanks, tabs and line ends, and each
+// number as strtol reads its word.
+struct HISTORY_PLACE {
+    std::string_view group;
+    int32_t number;
+};
+struct HISTORY_RECORD {
+    std::string_view msg_id; // empty when the line holds no word
+    int32_t stamp;           // 0 without a second word
+    std::string_view places; // the rest of the line, taken by next_history_place
+};
+std::string format_history_record(std::string_view msg_id, int32_t stamp,
+                                  const std::vector<HISTORY_PLACE>& places);
+// The record's words point into line.
+HISTORY_RECORD parse_history_record(std::string_view line);
+// The record's next place; false when no group with a number is left.
+bool next_history_place(HISTORY_RECORD* record, HISTORY_PLACE* place);
 
 PFILE* open_hist_file();
 void add_hist_record(const char* msg_id, const char* ng);

@@ -1,5 +1,5 @@
 // The writing side of the history file: one record per cross-posted
-// article, "%s %09ld " then "%s %08ld  " per group, then a line feed.
+// article (format_history_record).
 #include "history_file.h"
 #include "newsstore/newsstore.h"
 
@@ -110,20 +110,11 @@ void add_hist_record(const char* msg_id, const char* ng) {
     }
     if (in_junk)
         for (ACTIVE*& a : found) a = junk_group();
-    std::string record = msg_id;
-    char number[32];
-    std::snprintf(number, sizeof number, " %09ld ", static_cast<long>(stamp));
-    record += number;
-    int places = 0;
-    for (ACTIVE* a : found) {
-        if (!a) continue;
-        places++;
-        std::snprintf(number, sizeof number, " %08ld  ", static_cast<long>(a->hi_num));
-        record += a->group;
-        record += number;
-    }
-    if (places == 0) return; // no copy under any of the names: nothing to find later
-    record += '\n';
+    std::vector<HISTORY_PLACE> places;
+    for (ACTIVE* a : found)
+        if (a) places.push_back({a->group, a->hi_num});
+    if (places.empty()) return; // no copy under any of the names: nothing to find later
+    std::string record = format_history_record(msg_id, stamp, places);
     if (pf_write(record.data(), record.size(), hist) != record.size()) history_write_failed();
 }
 
