@@ -1,40 +1,65 @@
 // Finding a group of the active list by name: a hash table over the names
 // folded to lower case (ASCII letters only, as text_compare_nocase folds
-// them), open addressing with the hash kept beside each group.
+// them), open addressing, each slot with the hash and the folded name.
+// karto looks up every name of every article's Newsgroups line here.
 #include "group_table.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
+// Names as long as a group's field or longer are never found: a longer one
+// can equal no name of the list.
+constexpr size_t LONGEST_NAME = sizeof(ACTIVE::group) - 1;
+
 struct SLOT {
-    uint32_t hash;
-    ACTIVE* group; // none: the slot is free
+    uint64_t hash = 0;
+    ACTIVE* group = nullptr; // none: the slot is free
+    std::string folded;
 };
 
 std::vector<SLOT> slots; // a power of two, at most half of them used
 
-uint32_t folded_hash(const char* name) {
-    uint32_t h = 2166136261u; // FNV-1a
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; p++) {
-        unsigned char c = *p >= 'A' && *p <= 'Z' ? static_cast<unsigned char>(*p + 32) : *p;
-        h = (h ^ c) * 16777619u;
+// A name folded to lower case into key, zero bytes behind it up to the
+// next multiple of eight.
+struct KEY {
+    char text[LONGEST_NAME + 1 + 8];
+    size_t length;
+    uint64_t hash;
+};
+
+// False for a name too long to be found.
+bool make_key(const char* name, KEY* key) {
+    size_t length = strnlen(name, LONGEST_NAME + 1);
+    if (length > LONGEST_NAME) return false;
+    for (size_t i = 0; i < length; i++) {
+        char c = name[i];
+        key->text[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
     }
-    return h;
+    std::memset(key->text + length, 0, 8);
+    uint64_t h = length * 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, key->text + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    key->length = length;
+    key->hash = h;
+    return true;
 }
 
-size_t first_slot(uint32_t hash) {
-    return (hash * 0x9E3779B9u >> 7) & (slots.size() - 1);
-}
-
-// The slot that holds the group named name, or the free slot where it
+// The slot that holds the group of the key, or the free slot where it
 // would go.
-SLOT& slot_of(const char* name, uint32_t hash) {
-    size_t i = first_slot(hash);
-    while (slots[i].group &&
-           (slots[i].hash != hash || text_compare_nocase(slots[i].group->group, name) != 0))
-        i = (i + 1) & (slots.size() - 1);
+SLOT& slot_of(const KEY& key) {
+    size_t mask = slots.size() - 1;
+    size_t i = static_cast<size_t>(key.hash) & mask;
+    while (slots[i].group && (slots[i].hash != key.hash || slots[i].folded.size() != key.length ||
+                              std::memcmp(slots[i].folded.data(), key.text, key.length) != 0))
+        i = (i + 1) & mask;
     return slots[i];
 }
 
@@ -45,11 +70,15 @@ void build_group_table(ACTIVE* first) {
     for (ACTIVE* a = first; a; a = a->next) count++;
     size_t size = 16;
     while (size < 2 * count) size *= 2;
-    slots.assign(size, SLOT{0, nullptr});
+    slots.assign(size, SLOT{});
+    KEY key;
     for (ACTIVE* a = first; a; a = a->next) {
-        uint32_t hash = folded_hash(a->group);
-        SLOT& s = slot_of(a->group, hash);
-        if (!s.group) s = SLOT{hash, a}; // a later group of the same name is never found
+        if (!make_key(a->group, &key)) continue;
+        SLOT& s = slot_of(key);
+        if (s.group) continue; // a later group of the same name is never found
+        s.hash = key.hash;
+        s.group = a;
+        s.folded.assign(key.text, key.length);
     }
 }
 
@@ -60,7 +89,7 @@ void clear_group_table() {
 // The first group of the active list whose name equals name, letter case
 // ignored; none when there is no such group (or no list).
 ACTIVE* find_group(const char* name) {
-    if (slots.empty()) return nullptr;
-    uint32_t hash = folded_hash(name);
-    return slot_of(name, hash).group;
+    KEY key;
+    if (slots.empty() || !make_key(name, &key)) return nullptr;
+    return slot_of(key).group;
 }

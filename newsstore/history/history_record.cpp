@@ -37,8 +37,10 @@ int32_t word_number(std::string_view word) {
     bool over = false;
     for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; i++) {
         unsigned digit = static_cast<unsigned>(word[i] - '0');
-        if (value > (static_cast<unsigned long>(LONG_MAX) - digit) / 10) over = true;
-        else value = value * 10 + digit;
+        if (value > (static_cast<unsigned long>(LONG_MAX) - digit) / 10)
+            over = true;
+        else
+            value = value * 10 + digit;
     }
     long number = over ? (negative ? LONG_MIN : LONG_MAX)
                        : (negative ? -static_cast<long>(value) : static_cast<long>(value));

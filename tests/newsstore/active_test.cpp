@@ -91,6 +91,16 @@ TEST_F(Active, the_exact_lookup_finds_the_first_group_of_a_name_and_none_for_oth
     EXPECT_EQ(group_index_path(second), news->news() + "\\newsbase\\complan2.IDX");
 }
 
+// A name is kept to 59 characters, and found by them alone.
+TEST_F(Active, a_name_cut_to_its_field_is_found_by_what_was_kept) {
+    std::string name(90, 'g');
+    open_store({}, name + " long 00000000 00000000\njunk junk 00000000 00000004\n");
+    EXPECT_EQ(find_group(name.substr(0, 59).c_str()), local_head);
+    EXPECT_EQ(find_group(std::string(59, 'G').c_str()), local_head);
+    for (size_t length : {58, 60, 90})
+        EXPECT_EQ(find_group(name.substr(0, length).c_str()), nullptr);
+}
+
 TEST_F(Active, every_group_of_a_long_list_is_found_in_any_letter_case) {
     std::string active;
     for (int i = 0; i < 3000; i++)
