@@ -15,14 +15,6 @@ std::string news_file(const char* name) {
     return std::string(my_stuff.news_dir) + name;
 }
 
-// The group of that name (letter case not counting); none when the
-// active list has no such group (no fall-back to junk).
-ACTIVE* group_named(const std::string& name) {
-    for (ACTIVE* a = local_head; a; a = a->next)
-        if (text_compare_nocase(a->group, name.c_str()) == 0) return a;
-    return nullptr;
-}
-
 bool read_whole(const std::string& dos_path, std::string* bytes) {
     PFILE* f = pf_open(dos_path.c_str(), "rb");
     if (!f) {
@@ -107,7 +99,7 @@ int site_add_group(const std::vector<std::string>& args) {
         if (!valid_group_name(args[i], &why)) {
             err_printf("wrenfeld-site: group '%s': %s\n", args[i].c_str(), why.c_str());
             ok = false;
-        } else if (ACTIVE* a = group_named(args[i])) {
+        } else if (ACTIVE* a = find_group(args[i].c_str())) {
             ok = complete_group(a);
         } else if (std::find(added.begin(), added.end(), args[i]) == added.end()) {
             ok = add_group(args[i], &taken, &in_front);
@@ -163,8 +155,7 @@ bool ng_without(const std::string& name, std::string* text) {
 }
 
 void delete_group_files(const ACTIVE* a) {
-    std::string text = std::string(my_stuff.news_dir) + "newsbase\\" + a->gp_file;
-    for (const std::string& path : {text, text + INDEX_SUFFIX}) {
+    for (const std::string& path : {group_text_path(a), group_index_path(a)}) {
         if (plat_remove(path.c_str()) == 0)
             out_printf("wrenfeld-site: deleted %s\n", host_path(path.c_str()).c_str());
         else
@@ -188,7 +179,7 @@ int site_remove_group(const std::vector<std::string>& args) {
     }
     if (!open_site()) return 1;
     load_active_file();
-    ACTIVE* a = group_named(r.name);
+    ACTIVE* a = find_group(r.name.c_str());
     int code = 0;
     std::string active, ng;
     if (!a) {

@@ -36,9 +36,8 @@ std::string message_id_at(PFILE* text, int32_t offset) {
 // when its files cannot be read.
 std::vector<std::string> message_ids(const ACTIVE* g) {
     std::vector<std::string> ids;
-    std::string base = std::string(my_stuff.news_dir) + "newsbase\\" + g->gp_file;
-    PFILE* index = pf_open((base + INDEX_SUFFIX).c_str(), "rb");
-    PFILE* text = pf_open(base.c_str(), "rb");
+    PFILE* index = pf_open(group_index_path(g).c_str(), "rb");
+    PFILE* text = pf_open(group_text_path(g).c_str(), "rb");
     if (index && text) {
         INDEX_READER in;
         index_reader_open(&in, index);
@@ -64,8 +63,8 @@ struct HISTORY_CHECK {
 
     // Why the place does not hold the article id; empty when it does.
     std::string place_fault(const std::string& id, const CROSS_POSTS* cx) {
-        ACTIVE* other = find_news_group(cx->group);
-        if (!other || text_compare_nocase(other->group, cx->group) != 0) return "";
+        ACTIVE* other = find_group(cx->group);
+        if (!other) return "";
         if (cx->art_num <= other->lo_num) return ""; // expired since
         if (cx->art_num > other->hi_num)
             return "its articles end at " + std::to_string(other->hi_num);
@@ -104,8 +103,8 @@ HISTORY_FAULT check_history_records(const std::vector<const ACTIVE*>& sound_grou
     if (c.wrong.empty()) return f;
     bool one = c.wrong.size() == 1;
     f.text = "the history " + host_path((std::string(my_stuff.news_dir) + "history").c_str()) +
-             " has " + std::to_string(c.wrong.size()) + (one ? " record that names" : " records that name") +
-             " another article as a copy:";
+             " has " + std::to_string(c.wrong.size()) +
+             (one ? " record that names" : " records that name") + " another article as a copy:";
     for (const std::string& e : c.examples) f.text += " " + e + ";";
     f.text.pop_back();
     return f;
@@ -113,11 +112,8 @@ HISTORY_FAULT check_history_records(const std::vector<const ACTIVE*>& sound_grou
 
 namespace {
 
-// The record's Message-ID: the first word of its line.
 std::string record_id(const std::string& line) {
-    size_t start = line.find_first_not_of(" \t\r\n");
-    if (start == std::string::npos) return "";
-    return line.substr(start, line.find_first_of(" \t\r\n", start) - start);
+    return std::string(parse_history_record(line).msg_id);
 }
 
 } // namespace

@@ -139,8 +139,8 @@ struct CHECK {
 
 GROUP_FILES_CHECK check_group_files(const ACTIVE* group) {
     GROUP_FILES_CHECK out;
-    std::string text = std::string(my_stuff.news_dir) + "newsbase\\" + group->gp_file;
-    std::string index = text + INDEX_SUFFIX;
+    std::string text = group_text_path(group);
+    std::string index = group_index_path(group);
     out.text_path = host_path(text.c_str());
     out.index_path = host_path(index.c_str());
     PFILE* t = pf_open(text.c_str(), "rb");
