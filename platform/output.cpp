@@ -45,18 +45,21 @@ bool locale_is_utf8() {
 
 } // namespace
 
-std::string plat_pc_text(const char* cp437_text) {
-    std::string in = cp437_text;
-    if (!locale_is_utf8()) return in;
-    iconv_t cd = iconv_open("UTF-8", "CP437");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return in;
-    std::string out(in.size() * 4, '\0');
-    char* from = in.data();
-    char* to = out.data();
-    size_t from_left = in.size(), to_left = out.size();
-    size_t rc = iconv(cd, &from, &from_left, &to, &to_left);
+std::string plat_recode(const std::string& text, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    std::string out(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    char* at = out.data();
+    size_t in_left = text.size(), out_left = out.size();
+    size_t done = iconv(cd, &in, &in_left, &at, &out_left);
     iconv_close(cd);
-    if (rc == static_cast<size_t>(-1)) return in;
-    out.resize(out.size() - to_left);
+    if (done == static_cast<size_t>(-1)) return text;
+    out.resize(out.size() - out_left);
     return out;
+}
+
+std::string plat_pc_text(const char* cp437_text) {
+    if (!locale_is_utf8()) return cp437_text;
+    return plat_recode(cp437_text, "UTF-8", "CP437");
 }

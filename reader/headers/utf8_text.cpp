@@ -2,7 +2,7 @@
 // header lines that declare it.
 #include "headers.h"
 
-#include <iconv.h>
+#include "platform/output.h"
 
 namespace {
 
@@ -37,17 +37,7 @@ bool is_utf8(const std::string& text) {
 // Every byte is a character in ISO-8859-1, so the conversion takes the
 // whole line.
 std::string latin1_to_utf8(const std::string& text) {
-    iconv_t cd = iconv_open("UTF-8", "ISO-8859-1");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-    std::string out(text.size() * 2, '\0');
-    char* in = const_cast<char*>(text.data());
-    char* to = out.data();
-    size_t in_left = text.size(), out_left = out.size();
-    size_t done = iconv(cd, &in, &in_left, &to, &out_left);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) return text;
-    out.resize(out.size() - out_left);
-    return out;
+    return plat_recode(text, "UTF-8", "ISO-8859-1");
 }
 
 } // namespace
