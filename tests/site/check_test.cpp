@@ -60,7 +60,7 @@ class Faults : public Check, public ::testing::WithParamInterface<FAULT_CASE> {
     }
 };
 
-TEST_P(Faults, are_listed_with_their_mends_and_heal_mends_them) {
+TEST_P(Faults, are_listed_with_their_mends_and_healed) {
     const FAULT_CASE& c = GetParam();
     c.make(*this);
     RUN_RESULT listed = site({"check"});
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"fault: the history $NEWS/history is missing (wrenrd needs it, empty or not)",
                     "  mend: touch $NEWS/history"},
                    true},
-        FAULT_CASE{"a_history_record_that_names_another_article",
+        FAULT_CASE{"a_history_record_naming_another_article",
                    [](Check& t) {
                        std::string history = read_file(t.news() + "/history");
                        size_t at = history.find("sci.astro 00000001");
