@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int SUBJECT_MAX = 58;
 constexpr const char NO_SUBJECT[] = "<no subject>";
 
 // Space, tab, line feed, vertical tab, form feed, carriage return.
@@ -22,13 +21,36 @@ bool is_line_end(char c) {
     return c == '\n' || c == '\t' || c == '\r';
 }
 
+bool begins_character(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// The bytes of the first 58 characters of p (a character being a byte that
+// begins one and the continuation bytes after it), at most the subject's
+// room: a character that would not fit whole is left out.
+size_t subject_length(const char* p) {
+    size_t ascii = strnlen(p, SUBJECT_CHARS);
+    unsigned char any = 0;
+    for (size_t i = 0; i < ascii; i++) any |= static_cast<unsigned char>(p[i]);
+    if (any < 0x80) return ascii;
+    size_t n = 0;
+    for (int characters = 0; p[n]; characters++) {
+        if (characters == SUBJECT_CHARS) break;
+        size_t next = n + 1;
+        while (p[next] && !begins_character(p[next])) next++;
+        if (next > SUBJECT_SIZE - 1) break;
+        n = next;
+    }
+    return n;
+}
+
 } // namespace
 
-// The subject of a text field normalised into out (60 bytes), as
+// The subject of a text field normalised into out (SUBJECT_SIZE bytes), as
 // clean_subject makes it of a copy of the field: leading blanks and any run
 // of "re:" prefixes (each with the blanks after it) removed, then cut to 58
-// characters, "<no subject>" for nothing left, and line ends, tabs and
-// carriage returns taken off the end. Trailing spaces stay. The prefixes
+// characters (of UTF-8), "<no subject>" for nothing left, and line ends,
+// tabs and carriage returns taken off the end. Trailing spaces stay. The prefixes
 // go before the cut, so that a reply to a long subject keeps as much of it
 // as the article it answers and joins its thread. out may be the field
 // itself. Returns the length.
@@ -37,7 +59,7 @@ size_t normalise_subject(char* out, const char* field) {
     while (is_blank(*p)) p++;
     while (is_reply_prefix(p))
         for (p += 3; is_blank(*p);) p++;
-    size_t n = strnlen(p, SUBJECT_MAX);
+    size_t n = subject_length(p);
     if (n == 0) {
         std::strcpy(out, NO_SUBJECT);
         return sizeof NO_SUBJECT - 1;
@@ -48,7 +70,7 @@ size_t normalise_subject(char* out, const char* field) {
     return n;
 }
 
-// Normalises a subject in place (a buffer of at least 60 bytes).
+// Normalises a subject in place (a buffer of at least SUBJECT_SIZE bytes).
 void clean_subject(char* subject) {
     normalise_subject(subject, subject);
 }

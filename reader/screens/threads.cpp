@@ -2,6 +2,8 @@
 #include "subject_table.h"
 #include "thread_blocks.h"
 
+#include "reader/mime/mime.h"
+
 #include "platform/console/console.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
@@ -39,7 +41,7 @@ THREAD* new_thread(RECORD_BLOCKS* records, const char* subject, size_t length,
     t->articles = first_article;
     t->next = nullptr;
     t->last = last;
-    t->index = last ? static_cast<int16_t>(last->index + 1) : 0;
+    t->index = last ? last->index + 1 : 0;
     if (last) last->next = t;
     return t;
 }
@@ -74,6 +76,36 @@ void show_progress(int processed) {
     if (processed % 1000 == 0) con_flush();
 }
 
+// Whether a subject field holds more than plain ASCII: a byte of 128 or
+// above, or what may begin an encoded word ("=?"). Looked at a word at a
+// time, as every line is when a big group is opened.
+bool needs_decoding(const char* field, size_t n) {
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+    size_t i = 0;
+    for (uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, field + i, 8);
+        if (w & HIGH_BITS) return true;
+    }
+    for (; i < n; i++)
+        if (static_cast<unsigned char>(field[i]) >= 0x80) return true;
+    for (const char* eq = field;
+         (eq = static_cast<const char*>(std::memchr(eq, '=', n - (eq - field))));)
+        if (++eq < field + n && *eq == '?') return true;
+    return false;
+}
+
+// The thread subject of an index line's subject field: decoded (encoded
+// words, and text in UTF-8 or the Charset setting's character set), then
+// normalised. Its length.
+size_t thread_subject(char* out, const char* field) {
+    size_t n = std::strlen(field);
+    if (!needs_decoding(field, n)) return normalise_subject(out, field);
+    while (n > 0 && (field[n - 1] == '\n' || field[n - 1] == '\r')) n--;
+    std::string decoded;
+    decode_header_value(field, n, UNDECLARED_TEXT, decoded);
+    return normalise_subject(out, decoded.c_str());
+}
+
 } // namespace
 
 // Reads the group's index file from its first line to the line of hi_num
@@ -100,7 +132,7 @@ THREAD* load_threads(ACTIVE* group) {
             fatal_exit(1, "\nwrenrd: article %ld found when %ld expected\n",
                        static_cast<long>(parsed.number), static_cast<long>(expected));
         char subject[sizeof(THREAD::subject)];
-        size_t length = normalise_subject(subject, parsed.subject);
+        size_t length = thread_subject(subject, parsed.subject);
         add_article(&b, subject, length, expected, parsed.offset);
     }
     index_reader_close(&in);
@@ -127,8 +159,8 @@ void free_threads(THREAD* first) {
 }
 
 // The thread's articles that are not marked read.
-int16_t thread_unread(ACTIVE* group, THREAD* thread) {
-    int16_t unread = 0;
+int32_t thread_unread(ACTIVE* group, THREAD* thread) {
+    int32_t unread = 0;
     for (ART_ENTRY* a = thread->articles; a; a = a->next)
         if (!article_is_read(group, a->art_num)) unread++;
     return unread;

@@ -1,4 +1,4 @@
-// The reply address and the Message-ID of an article, from its header rows.
+// The reply address and the Message-ID of an article, from its header lines.
 #include "reader/reader.h"
 
 #include <cstring>
@@ -35,19 +35,8 @@ void take_address(const char* row, char* address) {
     if (extract_address(row, found) || second_word(row, found)) std::strcpy(address, found);
 }
 
-// The header line that begins at row, joined again from the rows the
-// screen cut it into (a cut drops nothing).
-std::string whole_line(const TEXT_LINE* row) {
-    std::string line = row->text;
-    for (const TEXT_LINE* next = row->next; next && !row_starts_line(next); next = next->next)
-        line += next->text;
-    return line;
-}
-
-// The Message-ID is taken from the whole line: a long one goes on in the
-// next rows.
-void take_message_id(const TEXT_LINE* row, char* message_id) {
-    std::string line = whole_line(row);
+// The Message-ID is taken from the whole line, however long.
+void take_message_id(const std::string& line, char* message_id) {
     const char* rest = line.c_str() + std::strlen("Message-ID:");
     while (*rest == ' ' || *rest == '\t' || *rest == '\n' || *rest == '\r' || *rest == '\v' ||
            *rest == '\f')
@@ -59,18 +48,18 @@ void take_message_id(const TEXT_LINE* row, char* message_id) {
 } // namespace
 
 // Fills address (the Reply-To address, else the first From address) and
-// message_id from the header rows; placeholders for what is missing.
+// message_id from the header lines as stored; placeholders for what is
+// missing.
 void get_reply_info(ARTICLE* article, char* address, char* message_id) {
     std::strcpy(address, NO_NAME);
     std::strcpy(message_id, NO_ID);
-    for (const TEXT_LINE* row = article->lines; row; row = row->next) {
-        const char* text = row->text;
-        if (starts_with_nocase(text, "Message-ID:")) take_message_id(row, message_id);
-        if (starts_with_nocase(text, "From:") && std::strcmp(address, NO_NAME) == 0)
-            take_address(text, address);
-        if (starts_with_nocase(text, "Reply-To:")) take_address(text, address);
-        if (std::strlen(text) < 2 && row_starts_line(row)) break;
-    }
+    for_each_line(article->text, article->body_start, [&](const char* text, size_t length) {
+        std::string line(text, length);
+        if (starts_with_nocase(line.c_str(), "Message-ID:")) take_message_id(line, message_id);
+        if (starts_with_nocase(line.c_str(), "From:") && std::strcmp(address, NO_NAME) == 0)
+            take_address(line.c_str(), address);
+        if (starts_with_nocase(line.c_str(), "Reply-To:")) take_address(line.c_str(), address);
+    });
 }
 
 // The address around the first "@" of row, into address (80 bytes), or

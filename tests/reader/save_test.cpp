@@ -25,13 +25,8 @@ class Saving : public ReaderGroupTest {
     }
     std::string extract_file() { return news->root() + "/extract.nws"; }
     std::string saved() { return news->root() + "/saved.txt"; }
-    // As the rows give the article back: tabs expanded.
-    std::string as_saved(size_t i) {
-        std::string t = texts[i];
-        size_t tab = t.find('\t');
-        if (tab != std::string::npos) t.replace(tab, 1, "        ");
-        return t + "\n";
-    }
+    // The article's bytes as stored, the empty line karto adds included.
+    std::string as_saved(size_t i) { return texts[i] + "\n"; }
     void save(const std::string& name, const std::string& keys = "") {
         con_script_line(name);
         con_script_keys(keys);

@@ -74,8 +74,8 @@ TEST_F(RealReader, the_viewer_decodes_extracts_and_scrolls) {
     term->keys({"x"});
     EXPECT_TRUE(row_shows(6, "The dog barks.")) << term->screen();
     term->keys({"w"});
-    term->keys({"End", "Up"});
-    EXPECT_TRUE(row_shows(5, "Obql yvar 30.")) << term->screen(); // still decoded
+    term->keys({"End"});                                           // the last page that holds text
+    EXPECT_TRUE(row_shows(23, "Obql yvar 30.")) << term->screen(); // still decoded
     term->keys({"Home", "Up"});
     EXPECT_TRUE(row_shows(5, "Subject: Dogs")) << term->screen();
     term->keys({"Escape", "Escape", "Escape"});

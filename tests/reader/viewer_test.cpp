@@ -109,13 +109,13 @@ TEST_F(Viewer, keys_without_a_meaning_change_nothing) {
     std::vector<std::string> before = screen();
     EXPECT_EQ(view("cHXSq" + ext(0x3D) + "\x1b"), VIEW_ESC);
     EXPECT_EQ(screen(), before);
-    EXPECT_STREQ(article->body->next->text, "Plain text.\n");
+    EXPECT_STREQ(article->body->next->text, "Plain text.");
 }
 
 TEST_F(Viewer, up_and_down_scroll_one_row_like_a_fresh_page) {
     open({long_article()});
     // rows: 0 From, 1 Subject, 2 empty line (the start), 3.. "line 1".."line 40", 43 the stored
-    // empty line
+    // empty line; End shows the last page that holds text, from row 24
     struct STEP {
         std::string keys;
         int top;
@@ -125,8 +125,8 @@ TEST_F(Viewer, up_and_down_scroll_one_row_like_a_fresh_page) {
         {ext(SCAN_DOWN) + ext(SCAN_DOWN) + ext(SCAN_DOWN), 5},
         {ext(SCAN_UP), 1},
         {ext(SCAN_UP) + ext(SCAN_UP) + ext(SCAN_UP), 0},
-        {ext(SCAN_END) + ext(SCAN_UP), 42},
-        {ext(SCAN_END) + ext(SCAN_DOWN), 43},
+        {ext(SCAN_END) + ext(SCAN_UP), 23},
+        {ext(SCAN_END) + ext(SCAN_DOWN), 25},
         {ext(SCAN_PGDN) + ext(SCAN_PGDN) + ext(SCAN_DOWN) + ext(SCAN_DOWN) + ext(SCAN_DOWN) +
              ext(SCAN_DOWN),
          42},
@@ -164,7 +164,7 @@ TEST_F(Viewer, pages_move_by_18_rows_and_stop_at_the_ends) {
         {ext(SCAN_PGDN) + ext(SCAN_PGDN) + ext(SCAN_PGDN), 43},
         {ext(SCAN_PGUP), 0},
         {ext(SCAN_PGDN) + ext(SCAN_PGUP), 2},
-        {ext(SCAN_END), 43},
+        {ext(SCAN_END), 24},
         {ext(SCAN_PGUP) + ext(SCAN_HOME), 2},
         {ext(SCAN_PGUP) + ext(SCAN_PGUP), 0},
     };
@@ -172,9 +172,9 @@ TEST_F(Viewer, pages_move_by_18_rows_and_stop_at_the_ends) {
         view(k + "\x1b");
         EXPECT_EQ(screen(), drawn_from(top)) << top;
     }
-    view(ext(SCAN_END) + "\x1b");
-    EXPECT_EQ(at(1, 5), "");
-    EXPECT_EQ(at(1, 6), "");
+    view(ext(SCAN_END) + "\x1b"); // the last page that holds text
+    EXPECT_EQ(at(1, 5), "line 22");
+    EXPECT_EQ(at(1, 23), "line 40");
 }
 
 TEST_F(Viewer, an_article_without_an_empty_line_starts_and_homes_on_its_first_row) {
