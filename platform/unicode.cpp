@@ -118,7 +118,8 @@ int char_columns(char32_t ch) {
 int text_columns(const char* text, size_t n) {
     IN_UTF8_LOCALE here;
     int columns = 0;
-    for (const char *p = text, *end = text + n; p < end;) columns += shown_columns(utf8_next(&p, end));
+    for (const char *p = text, *end = text + n; p < end;)
+        columns += shown_columns(utf8_next(&p, end));
     return columns;
 }
 
@@ -149,7 +150,8 @@ std::u32string folded_text(const char* text, size_t n) {
     out.reserve(n);
     for (const char *p = text, *end = text + n; p < end;) {
         char32_t ch = utf8_next(&p, end);
-        out += ch < 0x80 ? lower_case(ch) : static_cast<char32_t>(towlower(static_cast<wint_t>(ch)));
+        out +=
+            ch < 0x80 ? lower_case(ch) : static_cast<char32_t>(towlower(static_cast<wint_t>(ch)));
     }
     return out;
 }

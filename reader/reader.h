@@ -193,8 +193,10 @@ void mail_article(ARTICLE* article);
 // Asks on the message line for the text to find ("/"); false when nothing
 // was typed. The text asked last is kept for "n".
 bool ask_search_text();
-// Whether a search text was asked already.
+// Whether a search text was asked already; forget_search_text, at the
+// start of a run, makes it not so.
 bool has_search_text();
+void forget_search_text();
 // Whether the UTF-8 text holds the search text, letter case ignored.
 bool holds_search_text(const char* text, size_t n);
 // The first thread after the given one whose subject or first article's

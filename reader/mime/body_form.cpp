@@ -37,7 +37,8 @@ std::string lower(std::string s) {
 // Content-Type value; empty when it has none.
 std::string parameter(const std::string& value, const char* name) {
     size_t name_length = std::strlen(name);
-    for (size_t semi = value.find(';'); semi != std::string::npos; semi = value.find(';', semi + 1)) {
+    for (size_t semi = value.find(';'); semi != std::string::npos;
+         semi = value.find(';', semi + 1)) {
         size_t p = semi + 1;
         while (p < value.size() && is_white(value[p])) p++;
         if (text_compare_nocase_n(value.c_str() + p, name, name_length) != 0) continue;

@@ -29,6 +29,10 @@ bool has_search_text() {
     return !wanted.empty();
 }
 
+void forget_search_text() {
+    wanted.clear();
+}
+
 bool holds_search_text(const char* text, size_t n) {
     return !wanted.empty() && folded_text(text, n).find(wanted) != std::u32string::npos;
 }

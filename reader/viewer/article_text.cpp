@@ -29,7 +29,8 @@ std::string read_article_text(PFILE* f) {
     bool more = read_more(f, text);
     for (size_t line = 0;;) {
         while (more && text.size() - line < SEPARATOR_LENGTH) more = read_more(f, text);
-        if (text.size() - line >= SEPARATOR_LENGTH && is_separator_line(text.c_str() + line, false)) {
+        if (text.size() - line >= SEPARATOR_LENGTH &&
+            is_separator_line(text.c_str() + line, false)) {
             text.resize(line);
             return text;
         }

@@ -205,6 +205,24 @@ TEST_F(Mail, forwarding_sends_the_whole_article_between_cut_lines) {
     EXPECT_TRUE(left_behind().empty());
 }
 
+// What the screen shows decoded goes out as UTF-8 (the thread's subject, a
+// typed address); the article itself, quoted or forwarded, keeps its bytes.
+TEST_F(Mail, typed_and_shown_text_goes_out_as_utf8_and_the_article_as_stored) {
+    const std::string latin1 = "From: J\xfcrgen <j@x.de>\n\nGr\xfc\xdf"
+                               "e aus K\xf6ln\n";
+    TestArticle article(latin1);
+    con_script_keys("ysx");
+    mail_reply(article.get(), "Grüße aus Köln");
+    EXPECT_EQ(args("mail", 1), (V{"-s", "Re: Grüße aus Köln", "j@x.de"}));
+    EXPECT_EQ(seen(1), "\nIn article  <none>  you write:\n\n > \n > Gr\xfc\xdf"
+                       "e aus K\xf6ln\n");
+    con_script_line("jürgen@straße.example");
+    con_script_keys("yx");
+    mail_article(article.get());
+    EXPECT_EQ(args("mail", 2), (V{"jürgen@straße.example"}));
+    EXPECT_NE(recorded("mail.2.in").find(latin1), std::string::npos);
+}
+
 TEST_F(Mail, forwarding_answered_no_sends_nothing) {
     TestArticle article(ANSWERED);
     con_script_line("friend@near.org");

@@ -171,6 +171,17 @@ TEST_F(Posting, a_new_subject_for_a_follow_up_is_cut_to_the_thread_buffer) {
     EXPECT_EQ(index("complang"), "00000000 00000001 735000000 " + typed.substr(0, 59) + "\n");
 }
 
+TEST_F(Posting, a_subject_typed_on_a_utf8_terminal_leaves_as_utf8) {
+    set_body("x\n");
+    char subject[80] = "";
+    con_script_keys("y");
+    con_script_line("Café über naïve");
+    con_script_keys("s");
+    post_article(nullptr, "comp.lang.c", subject, sizeof subject);
+    EXPECT_STREQ(subject, "Café über naïve");
+    EXPECT_NE(recorded("uucp.1.file").find("\nSubject: Café über naïve\n"), std::string::npos);
+}
+
 TEST_F(Posting, other_groups_can_be_typed_in_place_of_the_proposed_one) {
     set_body("x\n");
     char subject[80] = "";

@@ -210,6 +210,81 @@ TEST_F(Viewer, x_decodes_the_body_on_screen_and_x_again_restores_it) {
     EXPECT_EQ(at(1, 6), "Gur nafjre vf 42.");
 }
 
+// The articles of today's news read right: by their declared character
+// set, their transfer encoding, their encoded words, undeclared UTF-8.
+TEST_F(Viewer, articles_read_in_their_character_sets) {
+    struct CASE {
+        const char* what;
+        std::string text;
+        std::string subject_row, from_row, body_row;
+    } cases[] = {
+        {"Latin-1",
+         "From: J\xfcrgen <j@x>\nSubject: Gr\xfc\xdf"
+         "e\n"
+         "Content-Type: text/plain; charset=ISO-8859-1\n\n"
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln \x96 caf\xe9\n",
+         "Subject: Grüße", "From: Jürgen <j@x>", "Grüße aus Köln – café"},
+        {"UTF-8 undeclared", "From: f@x\nSubject: s\n\nGrüße – naïve café ☕\n", "Subject: s",
+         "From: f@x", "Grüße – naïve café ☕"},
+        {"encoded words",
+         "From: =?UTF-8?Q?J=C3=BCrgen?= <j@x>\n"
+         "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=\n\nText.\n",
+         "Subject: Grüße aus Köln", "From: Jürgen <j@x>", "Text."},
+        {"KOI8-R quoted-printable",
+         "From: f@x\nContent-Type: text/plain; charset=koi8-r\n"
+         "Content-Transfer-Encoding: quoted-printable\n\n=F0=D2=C9=D7=C5=D4, =\n=CD=C9=D2\n",
+         "Content-Type: text/plain; charset=koi8-r", "From: f@x", "Привет, мир"},
+        {"base64 Japanese",
+         "From: f@x\nContent-Type: text/plain; charset=utf-8\n"
+         "Content-Transfer-Encoding: base64\n\n5pel5pys6Kqe44Gu44OG44K544OI\n",
+         "Content-Type: text/plain; charset=utf-8", "From: f@x", "日本語のテスト"},
+    };
+    for (const CASE& c : cases) {
+        open({c.text});
+        view("\x1b");
+        EXPECT_EQ(at(1, 3), c.from_row) << c.what;
+        EXPECT_EQ(at(1, 6), c.body_row) << c.what;
+        view(ext(SCAN_UP) + ext(SCAN_UP) + "\x1b");
+        std::string header = con_row_text(5) + con_row_text(6) + con_row_text(7);
+        EXPECT_NE(header.find(c.subject_row), std::string::npos) << c.what;
+        free_article(article);
+        article = nullptr;
+        free_threads(first);
+        first = nullptr;
+    }
+}
+
+TEST_F(Viewer, the_header_band_shows_the_decoded_subject_and_from) {
+    open({"From: =?ISO-8859-1?Q?J=FCrgen_M=FCller?= <jm@x>\n"
+          "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=\n\nText.\n"});
+    view("\x1b");
+    EXPECT_EQ(row(2), "Subject: Grüße aus Köln" + std::string(36 + 10, ' ') + "   5 lines ");
+    EXPECT_EQ(at(1, 3), "From: Jürgen Müller <jm@x>");
+}
+
+// "/" finds the next row below the top that holds the text and makes it
+// the top; "n" finds the next one; a text found nowhere is told.
+TEST_F(Viewer, slash_finds_the_next_row_holding_the_text_and_n_the_one_after) {
+    std::string body;
+    for (int i = 1; i <= 40; i++)
+        body += (i % 10 == 7 ? "Seven " : "line ") + std::to_string(i) + "\n";
+    open({article_text("Find", body)});
+    con_script_line("SEVEN");
+    view("/\x1b");
+    EXPECT_EQ(at(1, 5), "Seven 7");
+    con_script_line("seven");
+    view("/nn\x1b");
+    EXPECT_EQ(at(1, 5), "Seven 27");
+    con_script_line("seven");
+    view("/nnnn\x1b");
+    EXPECT_EQ(at(1, 5), "Seven 37");
+    EXPECT_EQ(at(1, 24), std::string(32, ' ') + "-- Not found --");
+    con_script_line("from:");
+    view("/\x1b"); // the header rows above the start are not below the top
+    EXPECT_EQ(at(1, 24), std::string(32, ' ') + "-- Not found --");
+}
+
 TEST_F(Viewer, an_up_from_the_start_reaches_the_header_rows) {
     open({article_text("Head")});
     view(ext(SCAN_UP) + "\x1b");
