@@ -21,17 +21,18 @@ struct ART_ENTRY {
     ART_ENTRY* last;
 };
 
-// A thread's subject: at most 58 characters, in UTF-8.
+// A thread's subject: at most 58 characters, in UTF-8, which a buffer of
+// SUBJECT_SIZE bytes holds.
 inline constexpr int SUBJECT_CHARS = 58;
 inline constexpr size_t SUBJECT_SIZE = SUBJECT_CHARS * 4 + 1;
 
 struct THREAD {
-    char subject[SUBJECT_SIZE]; // normalised and decoded
     int32_t count;
+    int32_t index;
     ART_ENTRY* articles;
     THREAD* next;
     THREAD* last;
-    int32_t index;
+    char* subject; // normalised and decoded; the list owns it
 };
 
 // One row of the viewer: a piece of a line of the article as the screen
@@ -115,6 +116,10 @@ void make_read_room(ACTIVE* group);
 THREAD* load_threads(ACTIVE* group);
 void clean_subject(char* subject); // a buffer of SUBJECT_SIZE bytes
 void free_threads(THREAD* first);
+// Gives a thread of a list that load_threads built a new subject (a
+// follow-up's); a list built otherwise keeps as much of it as the old
+// subject has room for.
+void rename_thread(THREAD* thread, const char* subject);
 int32_t thread_unread(ACTIVE* group, THREAD* thread);
 
 void read_group(ACTIVE* group);

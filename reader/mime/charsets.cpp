@@ -76,12 +76,7 @@ void append_pc(const char* bytes, size_t n, std::string& out) {
     }
 }
 
-} // namespace
-
-TEXT_CHARSET charset_of_label(const char* label, size_t n) {
-    while (n > 0 && (*label == ' ' || *label == '\t' || *label == '"')) label++, n--;
-    while (n > 0 && (label[n - 1] == ' ' || label[n - 1] == '\t' || label[n - 1] == '"')) n--;
-    std::string name(label, n);
+TEXT_CHARSET resolve_label(const std::string& name) {
     for (const LABEL& l : special_labels)
         if (text_compare_nocase(name.c_str(), l.label) == 0) {
             TEXT_CHARSET c{l.kind, ""};
@@ -91,6 +86,20 @@ TEXT_CHARSET charset_of_label(const char* label, size_t n) {
     if (name.empty() || name.size() >= sizeof TEXT_CHARSET::name || !charset_known(name.c_str()))
         return UNDECLARED_TEXT;
     return named(name.c_str());
+}
+
+} // namespace
+
+TEXT_CHARSET charset_of_label(const char* label, size_t n) {
+    while (n > 0 && (*label == ' ' || *label == '\t' || *label == '"')) label++, n--;
+    while (n > 0 && (label[n - 1] == ' ' || label[n - 1] == '\t' || label[n - 1] == '"')) n--;
+    // A group's subjects name the same few sets again and again.
+    static std::string last_label = "\n";
+    static TEXT_CHARSET last = UNDECLARED_TEXT;
+    if (last_label.size() == n && std::memcmp(last_label.data(), label, n) == 0) return last;
+    last_label.assign(label, n);
+    last = resolve_label(last_label);
+    return last;
 }
 
 TEXT_CHARSET setting_charset() {

@@ -65,8 +65,11 @@ void decode_header_value(const char* value, size_t n, const TEXT_CHARSET& raw, s
     size_t text_start = 0; // of the text not decoded yet
     bool after_word = false;
     for (size_t at = 0; at + 1 < n; at++) {
+        const void* eq = std::memchr(value + at, '=', n - 1 - at);
+        if (!eq) break;
+        at = static_cast<size_t>(static_cast<const char*>(eq) - value);
         WORD word;
-        if (value[at] != '=' || value[at + 1] != '?' || !parse_word(value, n, at, &word)) continue;
+        if (value[at + 1] != '?' || !parse_word(value, n, at, &word)) continue;
         size_t between = at - text_start;
         if (!(after_word && all_blank(value + text_start, between)))
             decode_text(value + text_start, between, raw, out);

@@ -1,6 +1,7 @@
 // The subject under which an article is threaded.
 #include "subject_table.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -21,8 +22,21 @@ bool is_line_end(char c) {
     return c == '\n' || c == '\t' || c == '\r';
 }
 
-bool begins_character(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+// A word at a time, as every subject is looked at when a big group opens.
+bool has_byte_above_127(const char* p, size_t n) {
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
+    uint64_t any = 0;
+    size_t i = 0;
+    for (uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        any |= w;
+    }
+    for (; i < n; i++) any |= static_cast<unsigned char>(p[i]);
+    return (any & HIGH_BITS) != 0;
+}
+
+bool is_continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 // The bytes of the first 58 characters of p (a character being a byte that
@@ -30,17 +44,12 @@ bool begins_character(char c) {
 // room: a character that would not fit whole is left out.
 size_t subject_length(const char* p) {
     size_t ascii = strnlen(p, SUBJECT_CHARS);
-    unsigned char any = 0;
-    for (size_t i = 0; i < ascii; i++) any |= static_cast<unsigned char>(p[i]);
-    if (any < 0x80) return ascii;
+    if (!has_byte_above_127(p, ascii)) return ascii;
     size_t n = 0;
-    for (int characters = 0; p[n]; characters++) {
-        if (characters == SUBJECT_CHARS) break;
-        size_t next = n + 1;
-        while (p[next] && !begins_character(p[next])) next++;
-        if (next > SUBJECT_SIZE - 1) break;
-        n = next;
-    }
+    for (int characters = 0; p[n]; n++)
+        if (!is_continuation(p[n]) && ++characters > SUBJECT_CHARS) break;
+    if (n > SUBJECT_SIZE - 1)
+        for (n = SUBJECT_SIZE - 1; n > 0 && is_continuation(p[n]);) n--;
     return n;
 }
 
@@ -55,10 +64,7 @@ size_t subject_length(const char* p) {
 // as the article it answers and joins its thread. out may be the field
 // itself. Returns the length.
 size_t normalise_subject(char* out, const char* field) {
-    const char* p = field;
-    while (is_blank(*p)) p++;
-    while (is_reply_prefix(p))
-        for (p += 3; is_blank(*p);) p++;
+    const char* p = after_reply_prefixes(field);
     size_t n = subject_length(p);
     if (n == 0) {
         std::strcpy(out, NO_SUBJECT);
@@ -68,6 +74,14 @@ size_t normalise_subject(char* out, const char* field) {
     while (n > 0 && is_line_end(out[n - 1])) n--;
     out[n] = 0;
     return n;
+}
+
+const char* after_reply_prefixes(const char* field) {
+    const char* p = field;
+    while (is_blank(*p)) p++;
+    while (is_reply_prefix(p))
+        for (p += 3; is_blank(*p);) p++;
+    return p;
 }
 
 // Normalises a subject in place (a buffer of at least SUBJECT_SIZE bytes).

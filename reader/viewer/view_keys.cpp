@@ -150,7 +150,10 @@ int16_t forward(VIEW* v) {
 // any; a new subject typed there becomes the thread's subject.
 int16_t follow_up(VIEW* v) {
     const char* groups = v->article->followup[0] ? v->article->followup : v->group->group;
-    post_article(v->article, groups, v->thread->subject, sizeof v->thread->subject);
+    char subject[SUBJECT_SIZE];
+    copy_text(subject, v->thread->subject, sizeof subject);
+    post_article(v->article, groups, subject, sizeof subject);
+    if (std::strcmp(subject, v->thread->subject) != 0) rename_thread(v->thread, subject);
     return REDRAW;
 }
 

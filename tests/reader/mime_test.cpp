@@ -35,13 +35,19 @@ TEST_F(Mime, text_is_read_in_the_character_set_its_label_names) {
         const char* label;
         std::string bytes, shown;
     } cases[] = {
-        {"ISO-8859-1", "Gr\xfc\xdf" "e aus K\xf6ln caf\xe9", "Grüße aus Köln café"},
+        {"ISO-8859-1",
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln caf\xe9",
+         "Grüße aus Köln café"},
         {"iso-8859-1", "K\xf6ln \x96 caf\xe9", "Köln – café"}, // the dash of Windows-1252
         {"windows-1252", "\x93quoted\x94 \x80", "“quoted” €"},
         {"ISO-8859-15", "Preis: 5 \xa4", "Preis: 5 €"},
         {"KOI8-R", "\xf0\xd2\xc9\xd7\xc5\xd4, \xcd\xc9\xd2", "Привет, мир"},
         {"iso-8859-7", "\xca\xe1\xeb\xe7\xec\xdd\xf1\xe1", "Καλημέρα"},
-        {"UTF-8", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x95", "Grüße ☕"},
+        {"UTF-8",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x98\x95",
+         "Grüße ☕"},
         {"utf-8", "bad \xc3( end", "bad \ufffd( end"},
         {"Shift_JIS", "\x93\xfa\x96\x7b", "日本"},
         {"cp437", "\x81\x84 \x18\x01 \xe0", "üä ↑☺ α"},
@@ -65,7 +71,7 @@ TEST_F(Mime, undeclared_text_is_utf8_when_it_is_well_formed_else_the_setting_s_s
 
 TEST_F(Mime, a_byte_the_set_lacks_becomes_one_stand_in) {
     EXPECT_EQ(decoded("a\x81z", "windows-1252"), "a\ufffdz");
-    EXPECT_EQ(decoded("\x1b$B", "ISO-2022-JP"), "");         // a shift alone
+    EXPECT_EQ(decoded("\x1b$B", "ISO-2022-JP"), "");                // a shift alone
     EXPECT_EQ(decoded("\x1b$B$3$", "ISO-2022-JP"), "\u3053\ufffd"); // cut short
 }
 
@@ -96,7 +102,8 @@ TEST_F(Mime, quoted_printable_and_base64_give_back_their_bytes) {
     std::string out;
     std::string qp = "Gr=FC=DFe aus K=F6ln =96 caf=E9\nsoft=\n break=3D=\r\nend  \n= bad =4\n";
     decode_quoted_printable(qp.data(), qp.size(), out);
-    EXPECT_EQ(out, "Gr\xfc\xdf" "e aus K\xf6ln \x96 caf\xe9\nsoft break=end\n= bad =4\n");
+    EXPECT_EQ(out, "Gr\xfc\xdf"
+                   "e aus K\xf6ln \x96 caf\xe9\nsoft break=end\n= bad =4\n");
     out.clear();
     std::string b64 = "5pel5pys6Kqe\r\n44Gu44OG44K5\n44OI\n";
     decode_base64(b64.data(), b64.size(), out);
