@@ -44,7 +44,7 @@ bool is_continuation(char c) {
 // room: a character that would not fit whole is left out.
 size_t subject_length(const char* p) {
     size_t ascii = strnlen(p, SUBJECT_CHARS);
-    if (!has_byte_above_127(p, ascii)) return ascii;
+    if (!has_byte_above_127(p, ascii + 1)) return ascii; // the byte after them too
     size_t n = 0;
     for (int characters = 0; p[n]; n++)
         if (!is_continuation(p[n]) && ++characters > SUBJECT_CHARS) break;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t READ_SIZE = 65536;
+constexpr size_t READ_SIZE = 16384; // an article of today is a few thousand bytes
 constexpr size_t SEPARATOR_LENGTH = sizeof ARTICLE_SEPARATOR - 1;
 
 // Reads more of the file behind what text holds; false at its end.

@@ -188,6 +188,17 @@ TEST_F(Threading, subjects_are_threaded_as_the_screen_shows_them) {
                           {"tab\tinside", {11}}}));
 }
 
+// A follow-up's new subject becomes its thread's, however much longer.
+TEST_F(Threading, a_thread_takes_a_new_subject_of_any_length) {
+    load({"Dogs", "Cats"});
+    std::string longer = "Dogs and cats and " + std::string(150, 'x') + " \u00fcber alles";
+    rename_thread(first->next, longer.c_str());
+    EXPECT_EQ(std::string(first->next->subject), longer);
+    rename_thread(first->next, "Owls");
+    EXPECT_EQ(std::string(first->next->subject), "Owls");
+    EXPECT_EQ(std::string(first->subject), "Dogs");
+}
+
 class IndexErrors : public ReaderGroupTest {};
 
 TEST_F(IndexErrors, a_missing_index_file_stops_the_program) {
