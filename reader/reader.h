@@ -115,6 +115,9 @@ void make_read_room(ACTIVE* group);
 
 THREAD* load_threads(ACTIVE* group);
 void clean_subject(char* subject); // a buffer of SUBJECT_SIZE bytes
+// The subject behind its leading blanks and any run of "re:" prefixes (any
+// letter case, each with the blanks after it).
+const char* skip_reply_prefixes(const char* subject);
 void free_threads(THREAD* first);
 // Gives a thread of a list that load_threads built a new subject (a
 // follow-up's); a list built otherwise keeps as much of it as the old
@@ -215,5 +218,7 @@ THREAD* find_thread(ACTIVE* group, THREAD* after);
 // back into it.
 void post_article(ARTICLE* article, const char* groups, char* subject, int subject_size);
 int16_t check_post_groups(const char* groups);
+// subject: as typed or made for a follow-up; references: the Message-IDs
+// the post refers to, separated by blanks (empty for a new article).
 void send_article(PFILE* post_file, const char* groups, const char* subject,
                   const char* distribution, const char* references);

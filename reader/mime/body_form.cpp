@@ -17,14 +17,12 @@ size_t line_end(const char* text, size_t n, size_t at) {
     return lf ? static_cast<size_t>(static_cast<const char*>(lf) - text) + 1 : n;
 }
 
-// Appends a piece of a value with the white space at both ends taken off;
-// pieces are joined by one blank.
-void append_piece(std::string& value, const char* p, size_t n) {
-    while (n > 0 && is_white(*p)) p++, n--;
-    while (n > 0 && is_white(p[n - 1])) n--;
-    if (n == 0) return;
-    if (!value.empty()) value += ' ';
-    value.append(p, n);
+// The value with white space off both ends.
+std::string trimmed(const std::string& value) {
+    size_t first = 0, end = value.size();
+    while (first < end && is_white(value[first])) first++;
+    while (end > first && is_white(value[end - 1])) end--;
+    return value.substr(first, end - first);
 }
 
 std::string lower(std::string s) {
@@ -68,12 +66,13 @@ bool header_field(const char* header, size_t n, const char* name, std::string& v
             at = end;
             continue;
         }
-        value.clear();
-        append_piece(value, header + at + name_length + 1, end - at - name_length - 1);
+        std::string whole(header + at + name_length + 1, end - at - name_length - 1);
         for (at = end; at < n && (header[at] == ' ' || header[at] == '\t'); at = end) {
             end = line_end(header, n, at);
-            append_piece(value, header + at, end - at);
+            whole.append(header + at, end - at);
         }
+        std::erase_if(whole, [](char c) { return c == '\r' || c == '\n'; });
+        value = trimmed(whole);
         return true;
     }
     return false;

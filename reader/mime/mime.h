@@ -70,6 +70,7 @@ struct BODY_FORM {
 BODY_FORM body_form(const char* header, size_t n);
 
 // The value of the first header line of that name (letter case does not
-// count) with its continuation lines, each line end and the white space
-// around it turned into one blank; false when the header has no such line.
+// count) with the lines that continue it (a folded field), line ends taken
+// out and white space off both ends; false when the header has no such
+// line.
 bool header_field(const char* header, size_t n, const char* name, std::string& value);

@@ -55,6 +55,14 @@ size_t subject_length(const char* p) {
 
 } // namespace
 
+const char* skip_reply_prefixes(const char* subject) {
+    const char* p = subject;
+    while (is_blank(*p)) p++;
+    while (is_reply_prefix(p))
+        for (p += 3; is_blank(*p);) p++;
+    return p;
+}
+
 // The subject of a text field normalised into out (SUBJECT_SIZE bytes), as
 // clean_subject makes it of a copy of the field: leading blanks and any run
 // of "re:" prefixes (each with the blanks after it) removed, then cut to 58
@@ -64,7 +72,7 @@ size_t subject_length(const char* p) {
 // as the article it answers and joins its thread. out may be the field
 // itself. Returns the length.
 size_t normalise_subject(char* out, const char* field) {
-    const char* p = after_reply_prefixes(field);
+    const char* p = skip_reply_prefixes(field);
     size_t n = subject_length(p);
     if (n == 0) {
         std::strcpy(out, NO_SUBJECT);
@@ -74,14 +82,6 @@ size_t normalise_subject(char* out, const char* field) {
     while (n > 0 && is_line_end(out[n - 1])) n--;
     out[n] = 0;
     return n;
-}
-
-const char* after_reply_prefixes(const char* field) {
-    const char* p = field;
-    while (is_blank(*p)) p++;
-    while (is_reply_prefix(p))
-        for (p += 3; is_blank(*p);) p++;
-    return p;
 }
 
 // Normalises a subject in place (a buffer of at least SUBJECT_SIZE bytes).

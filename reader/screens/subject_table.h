@@ -47,7 +47,3 @@ SUBJECT_ENTRY* subject_entry(SUBJECT_TABLE* table, const char* subject, size_t l
 // (SUBJECT_SIZE bytes), as clean_subject makes it of a copy of the field;
 // its length.
 size_t normalise_subject(char* out, const char* field);
-
-// The field behind its leading blanks and reply prefixes ("Re:" in any
-// letter case, each with the blanks after it), where normalising begins.
-const char* after_reply_prefixes(const char* field);

@@ -104,7 +104,7 @@ void subject_decoder_close(SUBJECT_DECODER* d) {
 
 size_t thread_subject(SUBJECT_DECODER* decoder, char* out, const char* field, size_t n) {
     if (field_kind(field, n) != FIELD::ENCODED) return normalise_subject(out, field);
-    const char* raw = after_reply_prefixes(field);
+    const char* raw = skip_reply_prefixes(field);
     n -= static_cast<size_t>(raw - field);
     while (n > 0 && (raw[n - 1] == '\n' || raw[n - 1] == '\r')) n--;
     const DECODED_SUBJECT& known = decoded_subject(decoder, raw, n);

@@ -1,5 +1,9 @@
-// The reply address and the Message-ID of an article, from its header lines.
-#include "reader/reader.h"
+// The reply address, the Message-ID and other header values of an
+// article, from its header lines as stored.
+#include "compose.h"
+
+#include "reader/headers/headers.h"
+#include "reader/mime/mime.h"
 
 #include <cstring>
 #include <string>
@@ -46,6 +50,18 @@ void take_message_id(const std::string& line, char* message_id) {
 }
 
 } // namespace
+
+std::string article_header(const ARTICLE* article, const char* name) {
+    std::string value;
+    header_field(article->text, article->body_start, name, value);
+    return value;
+}
+
+std::vector<std::string> answer_references(ARTICLE* article, char* message_id) {
+    char address[INFO_SIZE];
+    get_reply_info(article, address, message_id);
+    return reference_chain(article_header(article, "References"), message_id);
+}
 
 // Fills address (the Reply-To address, else the first From address) and
 // message_id from the header lines as stored; placeholders for what is

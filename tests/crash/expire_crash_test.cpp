@@ -46,22 +46,22 @@ std::vector<MOMENT> moments() {
             std::string kind = suffix == std::string(".NEW")   ? "new_text"
                                : suffix == std::string(".NDX") ? "new_index"
                                                                : "trimmed_index";
-            list.push_back({"after_the_" + kind + "_of_" + group, MOMENT::AT_WRITE, file});
+            list.push_back({"after_" + kind + "_of_" + group, MOMENT::AT_WRITE, file});
         }
     // between each group's trimmed index and its numbers (the active entry
     // is written, not yet on disk); sci.astro has only new articles
     for (const GROUP_SPEC& g : crash_groups())
         if (g.file != "sciastro")
-            list.push_back({"after_the_active_entry_of_" + g.file, MOMENT::AT_WRITE, g.file, true});
-    list.push_back({"after_the_new_history", MOMENT::AT_WRITE, "history.new"});
+            list.push_back({"after_active_entry_of_" + g.file, MOMENT::AT_WRITE, g.file, true});
+    list.push_back({"after_new_history", MOMENT::AT_WRITE, "history.new"});
     for (int share = 1; share < 20; share++)
         list.push_back({"after_" + std::to_string(share) + "_20ths_of_the_bytes", MOMENT::AT_BYTES,
                         "", false, share, 20});
     for (int share : {1, 3, 5, 7, 9})
-        list.push_back({"from_outside_after_" + std::to_string(share) + "_10ths_of_the_run_time",
-                        MOMENT::AT_TIME, "", false, share, 10});
+        list.push_back({"killed_at_" + std::to_string(share) + "_10ths_of_the_run", MOMENT::AT_TIME,
+                        "", false, share, 10});
     for (int share : {1, 3, 5, 7, 9})
-        list.push_back({"by_a_disk_full_after_" + std::to_string(share) + "_10ths_of_the_bytes",
+        list.push_back({"disk_full_at_" + std::to_string(share) + "_10ths_of_the_bytes",
                         MOMENT::DISK_FULL, "", false, share, 10});
     return list;
 }
@@ -155,7 +155,7 @@ bool contains_all(const std::vector<HELD>& all, const std::vector<HELD>& some) {
     });
 }
 
-TEST_P(ExpireStopped, leaves_whole_groups_and_the_next_run_keeps_each_new_article_once) {
+TEST_P(ExpireStopped, leaves_whole_groups_that_a_rerun_expires_as_usual) {
     const MOMENT& m = GetParam();
     fill();
     whole_run();
@@ -204,7 +204,7 @@ TEST_P(ExpireStopped, leaves_whole_groups_and_the_next_run_keeps_each_new_articl
     EXPECT_FALSE(file_exists(news.file("history.new")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, ExpireStopped, ::testing::ValuesIn(moments()),
+INSTANTIATE_TEST_SUITE_P(, ExpireStopped, ::testing::ValuesIn(moments()),
                          [](const ::testing::TestParamInfo<MOMENT>& info) {
                              return info.param.name;
                          });

@@ -75,28 +75,28 @@ std::vector<MOMENT> moments() {
     const NAMED kinds[] = {{KIND::WORK_COPY, "work_copy"},
                            {KIND::TEXT, "text"},
                            {KIND::INDEX, "index"},
-                           {KIND::ACTIVE, "active_file"},
+                           {KIND::ACTIVE, "active"},
                            {KIND::HISTORY, "history"}};
     // the first batch (fresh groups), the second (its LZW data behind a
     // "#! czadaror" line), the first of the new half, and the last
     for (int batch : {1, 2, 5, 8}) {
         std::string of = "_write_of_batch_" + std::to_string(batch);
         for (const NAMED& k : kinds) {
-            list.push_back({"after_the_first_" + std::string(k.name) + of, MOMENT::AT_WRITE, k.kind,
+            list.push_back({"after_first_" + std::string(k.name) + of, MOMENT::AT_WRITE, k.kind,
                             batch, false});
-            list.push_back({"after_the_last_" + std::string(k.name) + of, MOMENT::AT_WRITE, k.kind,
-                            batch, true});
+            list.push_back(
+                {"after_last_" + std::string(k.name) + of, MOMENT::AT_WRITE, k.kind, batch, true});
         }
-        list.push_back({"after_the_last" + of, MOMENT::AT_WRITE, KIND::BATCH, batch, true});
+        list.push_back({"after_last" + of, MOMENT::AT_WRITE, KIND::BATCH, batch, true});
     }
     for (int share = 1; share < 20; share++)
         list.push_back({"after_" + std::to_string(share) + "_20ths_of_the_bytes", MOMENT::AT_BYTES,
                         KIND::BATCH, 0, false, share, 20});
     for (int share : {1, 3, 5, 7, 9})
-        list.push_back({"from_outside_after_" + std::to_string(share) + "_10ths_of_the_run_time",
-                        MOMENT::AT_TIME, KIND::BATCH, 0, false, share, 10});
+        list.push_back({"killed_at_" + std::to_string(share) + "_10ths_of_the_run", MOMENT::AT_TIME,
+                        KIND::BATCH, 0, false, share, 10});
     for (int share : {1, 3, 5, 7, 9})
-        list.push_back({"by_a_disk_full_after_" + std::to_string(share) + "_10ths_of_the_bytes",
+        list.push_back({"disk_full_at_" + std::to_string(share) + "_10ths_of_the_bytes",
                         MOMENT::DISK_FULL, KIND::BATCH, 0, false, share, 10});
     return list;
 }
@@ -132,7 +132,7 @@ class KartoStopped : public CrashNews, public ::testing::WithParamInterface<MOME
     }
 };
 
-TEST_P(KartoStopped, leaves_readable_groups_and_the_next_run_stores_every_article) {
+TEST_P(KartoStopped, leaves_readable_groups_and_a_rerun_stores_all) {
     const MOMENT& m = GetParam();
     RUN_RESULT killed = killed_run(m);
     if (m.how == MOMENT::AT_TIME) {
@@ -154,7 +154,7 @@ TEST_P(KartoStopped, leaves_readable_groups_and_the_next_run_stores_every_articl
     EXPECT_FALSE(file_exists(news.root() + "/$$item"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, KartoStopped, ::testing::ValuesIn(moments()),
+INSTANTIATE_TEST_SUITE_P(, KartoStopped, ::testing::ValuesIn(moments()),
                          [](const ::testing::TestParamInfo<MOMENT>& info) {
                              return info.param.name;
                          });

@@ -150,14 +150,14 @@ TEST_P(KartoWriteFailures, a_failed_write_stops_the_run_and_the_next_run_stores_
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Karto, KartoWriteFailures,
+    , KartoWriteFailures,
     ::testing::Values(WRITE_FAILURE{"text_file", "short=complang@10", 255,
                                     "can't write to newsbase, base comp.lang.c, errno 28"},
                       WRITE_FAILURE{"index_file", "short=complang.IDX@40", 255,
                                     "can't write to newsbase idx, base comp.lang.c, errno 28"},
                       WRITE_FAILURE{"spool_file", "short=$$item@1000", 255,
                                     "could not write to spool file - errno 28"},
-                      WRITE_FAILURE{"copy_of_the_spool_file", "short=scispace@5000", 255,
+                      WRITE_FAILURE{"spool_file_copy", "short=scispace@5000", 255,
                                     "could not write to newsbase - errno 28"},
                       WRITE_FAILURE{"work_copy", "short=$zadaror.z@10", 255,
                                     "Unable to write to disk! (tmp batch file) - errno 28"},

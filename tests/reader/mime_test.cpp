@@ -151,7 +151,7 @@ TEST_F(Mime, a_header_field_is_found_whole_with_its_continuation_lines) {
     std::string head = "Subject: one\n  two\r\n\tthree\nX-Subject: no\nFrom: f\n";
     std::string value;
     ASSERT_TRUE(header_field(head.data(), head.size(), "subject", value));
-    EXPECT_EQ(value, "one two three");
+    EXPECT_EQ(value, "one  two\tthree");
     EXPECT_FALSE(header_field(head.data(), head.size(), "Subj", value));
     ASSERT_TRUE(header_field(head.data(), head.size(), "From", value));
     EXPECT_EQ(value, "f");
