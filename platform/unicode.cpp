@@ -1,6 +1,8 @@
 #include "unicode.h"
 
 #include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <locale.h>
@@ -94,6 +96,18 @@ void utf8_append(std::string& out, char32_t ch) {
         out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (ch & 0x3F));
     }
+}
+
+// A word at a time: subjects are looked at by the thousand when a group opens.
+bool all_ascii(const char* text, size_t n) {
+    uint64_t any = 0;
+    size_t i = 0;
+    for (uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, text + i, 8);
+        any |= w;
+    }
+    for (; i < n; i++) any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 bool utf8_valid(const char* text, size_t n) {

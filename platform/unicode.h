@@ -19,6 +19,9 @@ char32_t utf8_next(const char** p, const char* end);
 // Appends the UTF-8 form of ch (STAND_IN for a number that is no character).
 void utf8_append(std::string& out, char32_t ch);
 
+// Whether the n bytes are all ASCII (below 128).
+bool all_ascii(const char* text, size_t n);
+
 // Whether the n bytes are well-formed UTF-8 throughout.
 bool utf8_valid(const char* text, size_t n);
 

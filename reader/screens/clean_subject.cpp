@@ -1,7 +1,8 @@
 // The subject under which an article is threaded.
 #include "subject_table.h"
 
-#include <cstdint>
+#include "platform/unicode.h"
+
 #include <cstring>
 
 namespace {
@@ -22,19 +23,6 @@ bool is_line_end(char c) {
     return c == '\n' || c == '\t' || c == '\r';
 }
 
-// A word at a time, as every subject is looked at when a big group opens.
-bool has_byte_above_127(const char* p, size_t n) {
-    constexpr uint64_t HIGH_BITS = 0x8080808080808080ull;
-    uint64_t any = 0;
-    size_t i = 0;
-    for (uint64_t w; i + 8 <= n; i += 8) {
-        std::memcpy(&w, p + i, 8);
-        any |= w;
-    }
-    for (; i < n; i++) any |= static_cast<unsigned char>(p[i]);
-    return (any & HIGH_BITS) != 0;
-}
-
 bool is_continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -44,7 +32,7 @@ bool is_continuation(char c) {
 // room: a character that would not fit whole is left out.
 size_t subject_length(const char* p) {
     size_t ascii = strnlen(p, SUBJECT_CHARS);
-    if (!has_byte_above_127(p, ascii + 1)) return ascii; // the byte after them too
+    if (all_ascii(p, ascii + 1)) return ascii; // the byte after them too
     size_t n = 0;
     for (int characters = 0; p[n]; n++)
         if (!is_continuation(p[n]) && ++characters > SUBJECT_CHARS) break;

@@ -20,17 +20,10 @@ constexpr uint32_t FIRST_SIZE = 256;
 enum class FIELD { ASCII, UTF8, ENCODED };
 
 FIELD field_kind(const char* field, size_t n) {
-    uint64_t any = 0;
-    size_t i = 0;
-    for (uint64_t w; i + 8 <= n; i += 8) {
-        std::memcpy(&w, field + i, 8);
-        any |= w;
-    }
-    for (; i < n; i++) any |= static_cast<unsigned char>(field[i]);
     const char* end = field + n;
     for (const char* p = field; (p = static_cast<const char*>(std::memchr(p, '=', end - p)));)
         if (++p < end && *p == '?') return FIELD::ENCODED;
-    if (!(any & 0x8080808080808080ull)) return FIELD::ASCII;
+    if (all_ascii(field, n)) return FIELD::ASCII;
     return utf8_valid(field, n) ? FIELD::UTF8 : FIELD::ENCODED;
 }
 

@@ -10,26 +10,22 @@
 
 namespace {
 
-class RealReader : public ::testing::Test {
+// The reader in a terminal on the news directory a test makes.
+class ReaderOnTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-        std::string body;
-        for (int i = 1; i <= 30; i++) body += "Body line " + std::to_string(i) + ".\n";
-        news = news_with({{"comp.lang.c",
-                           "complang",
-                           0,
-                           {article_text("Dogs", "Gur qbt onexf.\n" + body), article_text("Cats"),
-                            article_text("Re: Dogs", "Second dog article.\n")}},
-                          {"sci.space", "scispace", 0, {article_text("Orbits")}}});
     }
-    // Starts the reader and opens the first group, comp.lang.c.
-    void open_first_group() {
-        term = std::make_unique<TmuxTerminal>(std::vector<std::string>{bin_path("wrenrd")},
-                                              news->env());
+    // Starts the reader (its environment changed by more) and opens the
+    // first group.
+    void open_first_group(const std::string& group,
+                          const std::map<std::string, std::string>& more = {}) {
+        auto env = news->env();
+        for (const auto& [name, value] : more) env[name] = value;
+        term = std::make_unique<TmuxTerminal>(std::vector<std::string>{bin_path("wrenrd")}, env);
         ASSERT_TRUE(term->wait_for("Select Newsgroup")) << term->screen();
         term->keys({"Enter"});
-        ASSERT_TRUE(term->wait_for("Group: comp.lang.c")) << term->screen();
+        ASSERT_TRUE(term->wait_for("Group: " + group)) << term->screen();
     }
     // Waits (at most five seconds) until row r shows the text.
     bool row_shows(int r, const std::string& text) {
@@ -42,6 +38,23 @@ class RealReader : public ::testing::Test {
 
     std::unique_ptr<NewsDir> news;
     std::unique_ptr<TmuxTerminal> term;
+};
+
+class RealReader : public ReaderOnTerminal {
+  protected:
+    void SetUp() override {
+        ReaderOnTerminal::SetUp();
+        if (IsSkipped()) return;
+        std::string body;
+        for (int i = 1; i <= 30; i++) body += "Body line " + std::to_string(i) + ".\n";
+        news = news_with({{"comp.lang.c",
+                           "complang",
+                           0,
+                           {article_text("Dogs", "Gur qbt onexf.\n" + body), article_text("Cats"),
+                            article_text("Re: Dogs", "Second dog article.\n")}},
+                          {"sci.space", "scispace", 0, {article_text("Orbits")}}});
+    }
+    void open_first_group() { ReaderOnTerminal::open_first_group("comp.lang.c"); }
 };
 
 TEST_F(RealReader, reads_a_group_from_the_group_list_down_to_an_article_and_back) {
@@ -108,10 +121,11 @@ namespace {
 // Today's news in the terminal: Latin-1, UTF-8 and encoded words, Greek,
 // KOI8-R Cyrillic and Japanese read right in the thread list and the
 // viewer; the layout of long lines; searching; typed text kept as UTF-8.
-class TodaysNews : public ::testing::Test {
+class TodaysNews : public ReaderOnTerminal {
   protected:
     void SetUp() override {
-        if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+        ReaderOnTerminal::SetUp();
+        if (IsSkipped()) return;
         std::string words, filler;
         while (words.size() < 300) words += "word" + std::to_string(words.size()) + " ";
         for (int i = 1; i <= 30; i++) filler += "filler " + std::to_string(i) + "\n";
@@ -138,28 +152,12 @@ class TodaysNews : public ::testing::Test {
                             "From: t@x.jp\nSubject: =?UTF-8?B?5pel5pys6Kqe44Gu44OG44K544OI?=\r\n"
                             "Content-Type: text/plain; charset=UTF-8\r\n\r\n"
                             "日本語のテスト\r\n"}}});
-        env = news->env();
-        env["TERM"] = "xterm-256color";
-        term = std::make_unique<TmuxTerminal>(std::vector<std::string>{bin_path("wrenrd")}, env);
-        ASSERT_TRUE(term->wait_for("Select Newsgroup")) << term->screen();
-        term->keys({"Enter"});
-        ASSERT_TRUE(term->wait_for("Group: de.etc.misc")) << term->screen();
-    }
-    bool row_shows(int r, const std::string& text) {
-        for (int i = 0; i < 100; i++) {
-            if (term->row(r).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        open_first_group("de.etc.misc", {{"TERM", "xterm-256color"}});
     }
     void leave() {
         term->keys({"Escape", "Escape", "Escape"});
         EXPECT_EQ(term->wait_for_exit(), 0) << term->screen();
     }
-
-    std::unique_ptr<NewsDir> news;
-    std::map<std::string, std::string> env;
-    std::unique_ptr<TmuxTerminal> term;
 };
 
 TEST_F(TodaysNews, the_thread_list_shows_every_subject_decoded) {
