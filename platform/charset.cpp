@@ -27,8 +27,7 @@ bool plain_name(const char* name) {
     size_t n = std::strlen(name);
     if (n == 0 || n > 40) return false;
     for (const char* p = name; *p; p++)
-        if (!std::strchr("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.:+()",
-                         *p))
+        if (!std::strchr("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.:+", *p))
             return false;
     return true;
 }
@@ -49,11 +48,22 @@ iconv_t converter(const char* name) {
     return cd;
 }
 
+// What a converter gave that is no well-formed UTF-8 (a converter from a
+// UTF-8 of old passes on sequences of up to six bytes) becomes stand-ins.
+void make_well_formed(std::string& out, size_t from) {
+    if (utf8_valid(out.data() + from, out.size() - from)) return;
+    std::string part = out.substr(from);
+    out.resize(from);
+    for (const char *p = part.data(), *end = p + part.size(); p < end;)
+        utf8_append(out, utf8_next(&p, end));
+}
+
 } // namespace
 
 bool convert_to_utf8(const char* charset, const char* in, size_t n, std::string& out) {
     iconv_t cd = converter(charset);
     if (cd == NO_CONVERTER) return false;
+    size_t start = out.size();
     iconv(cd, nullptr, nullptr, nullptr, nullptr); // the initial shift state
     char buffer[1024];
     char* from = const_cast<char*>(in);
@@ -73,6 +83,7 @@ bool convert_to_utf8(const char* charset, const char* in, size_t n, std::string&
     size_t room = sizeof buffer;
     iconv(cd, nullptr, nullptr, &to, &room); // the end of a stateful set's text
     out.append(buffer, static_cast<size_t>(to - buffer));
+    make_well_formed(out, start);
     return true;
 }
 
