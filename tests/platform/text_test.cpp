@@ -11,12 +11,14 @@ namespace {
 
 std::vector<char32_t> characters(const std::string& text) {
     std::vector<char32_t> out;
-    for (const char *p = text.data(), *end = p + text.size(); p < end;) out.push_back(utf8_next(&p, end));
+    for (const char *p = text.data(), *end = p + text.size(); p < end;)
+        out.push_back(utf8_next(&p, end));
     return out;
 }
 
 TEST(Utf8, well_formed_sequences_are_characters_and_every_other_byte_one_stand_in) {
-    EXPECT_EQ(characters("a\u00fc\u20ac\U0001F600"), (std::vector<char32_t>{'a', 0xFC, 0x20AC, 0x1F600}));
+    EXPECT_EQ(characters("a\u00fc\u20ac\U0001F600"),
+              (std::vector<char32_t>{'a', 0xFC, 0x20AC, 0x1F600}));
     const std::vector<std::string> malformed = {
         "\xc0\xaf",         // an overlong "/"
         "\xed\xa0\x80",     // a surrogate
@@ -33,7 +35,8 @@ TEST(Utf8, well_formed_sequences_are_characters_and_every_other_byte_one_stand_i
         EXPECT_FALSE(utf8_valid(m.data(), m.size()));
     }
     std::string out;
-    for (char32_t ch : {U'a', U'\u00fc', U'\u20ac', U'\U0001F600', char32_t{0xD800}}) utf8_append(out, ch);
+    for (char32_t ch : {U'a', U'\u00fc', U'\u20ac', U'\U0001F600', char32_t{0xD800}})
+        utf8_append(out, ch);
     EXPECT_EQ(out, "a\u00fc\u20ac\U0001F600\ufffd");
     EXPECT_TRUE(all_ascii("plain text", 10));
     EXPECT_FALSE(all_ascii("plain t\xe9xt", 10));
@@ -49,7 +52,7 @@ TEST(Columns, wide_characters_take_two_marks_none_and_controls_cannot_be_shown) 
     EXPECT_EQ(char_columns(U'\u0085'), -1);
     std::string text = "\u4e2d\u6587 na\u0308ive";
     EXPECT_EQ(text_columns(text.data(), text.size()), 10);
-    EXPECT_EQ(fit_columns(text.data(), text.size(), 3), 3u); // the second would need column 4
+    EXPECT_EQ(fit_columns(text.data(), text.size(), 3), 3u);  // the second would need column 4
     EXPECT_EQ(fit_columns(text.data(), text.size(), 7), 11u); // the mark goes with its "a"
 }
 
@@ -68,9 +71,14 @@ TEST(Charset, the_system_s_converters_give_well_formed_utf8) {
     } cases[] = {
         {"ISO-8859-15", "5 \xa4", "5 \u20ac"},
         {"KOI8-R", "\xcd\xc9\xd2", "\u043c\u0438\u0440"},
-        {"WINDOWS-1252", "a\x81" "b", "a\ufffd" "b"},          // a byte the set lacks
-        {"UTF-8", "\xf4\xbe\xbe\xbe!", "\ufffd\ufffd\ufffd\ufffd!"}, // no sequence of old UTF-8 gets through
-        {"EUC-JP", "\xc6\xfc\xcb", "\u65e5\ufffd"},             // cut short
+        {"WINDOWS-1252",
+         "a\x81"
+         "b",
+         "a\ufffd"
+         "b"}, // a byte the set lacks
+        {"UTF-8", "\xf4\xbe\xbe\xbe!",
+         "\ufffd\ufffd\ufffd\ufffd!"},              // no sequence of old UTF-8 gets through
+        {"EUC-JP", "\xc6\xfc\xcb", "\u65e5\ufffd"}, // cut short
     };
     for (const CASE& c : cases) {
         std::string out = "kept ";
