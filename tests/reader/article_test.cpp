@@ -169,8 +169,8 @@ std::vector<WRAP_CASE> wrap_cases() {
          std::string(50, 'a') + " " + std::string(60, 'b'),
          {50, 60}},
         {"254 characters", std::string(254, 'y'), {50, 50, 50, 50, 54}},
-        {"words beyond 254 characters wrap as one line", words, {79, 79, 79, 60}},
-        {"a wide character is not cut at a blind break", wide, {49, 40}},
+        {"words beyond 254 characters", words, {79, 79, 79, 60}},
+        {"a wide character kept whole", wide, {49, 40}},
     };
 }
 
@@ -180,7 +180,7 @@ void PrintTo(const WRAP_CASE& c, std::ostream* os) {
 
 class Wrapping : public LoadArticle, public ::testing::WithParamInterface<WRAP_CASE> {};
 
-TEST_P(Wrapping, a_line_that_fits_is_one_row_and_a_longer_one_wraps_at_its_blanks) {
+TEST_P(Wrapping, one_row_when_it_fits_else_wrapped_at_blanks) {
     const WRAP_CASE& c = GetParam();
     load_stored("Subject: w\n\n" + c.line + "\nend\n");
     std::vector<std::string> r = rows(article);

@@ -11,8 +11,9 @@ using V = std::vector<std::string>;
 TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
     TestArticle article(ANSWERED);
     set_body("my answer\n");
-    // "S", ESC and an extended key whose scan code is the letter s are passed over.
-    con_script_keys(std::string("yS\x1b\0s", 5) + "s" + "x");
+    // "S", ESC, an extended key whose scan code is the letter s and a typed
+    // character whose lowest byte is the letter a are passed over.
+    con_script_keys(std::string("yS\x1b\0s", 5) + "\u0161" + "s" + "x");
     mail_reply(article.get(), "wheels");
     EXPECT_EQ(seen(1),
               "\nIn article <42@far.example.com> you write:\n\n > \n > Round ones\n > are best.\n");
