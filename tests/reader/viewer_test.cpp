@@ -232,26 +232,29 @@ TEST_F(Viewer, articles_read_in_their_character_sets) {
          "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=\n\nText.\n",
          "Subject: Grüße aus Köln", "From: Jürgen <j@x>", "Text."},
         {"KOI8-R quoted-printable",
-         "From: f@x\nContent-Type: text/plain; charset=koi8-r\n"
+         "From: f@x\nSubject: k\nContent-Type: text/plain; charset=koi8-r\n"
          "Content-Transfer-Encoding: quoted-printable\n\n=F0=D2=C9=D7=C5=D4, =\n=CD=C9=D2\n",
          "Content-Type: text/plain; charset=koi8-r", "From: f@x", "Привет, мир"},
         {"base64 Japanese",
-         "From: f@x\nContent-Type: text/plain; charset=utf-8\n"
+         "From: f@x\nSubject: j\nContent-Type: text/plain; charset=utf-8\n"
          "Content-Transfer-Encoding: base64\n\n5pel5pys6Kqe44Gu44OG44K544OI\n",
          "Content-Type: text/plain; charset=utf-8", "From: f@x", "日本語のテスト"},
     };
+    std::vector<std::string> texts;
+    for (const CASE& c : cases) texts.push_back(c.text);
+    open(texts); // a thread each
+    THREAD* t = first;
     for (const CASE& c : cases) {
-        open({c.text});
-        view("\x1b");
+        load(t->articles);
+        con_script_keys("\x1b");
+        view_article(g, article, t, 1, 1);
         EXPECT_EQ(at(1, 3), c.from_row) << c.what;
         EXPECT_EQ(at(1, 6), c.body_row) << c.what;
-        view(ext(SCAN_UP) + ext(SCAN_UP) + "\x1b");
+        con_script_keys(ext(SCAN_UP) + ext(SCAN_UP) + "\x1b");
+        view_article(g, article, t, 1, 1);
         std::string header = con_row_text(5) + con_row_text(6) + con_row_text(7);
         EXPECT_NE(header.find(c.subject_row), std::string::npos) << c.what;
-        free_article(article);
-        article = nullptr;
-        free_threads(first);
-        first = nullptr;
+        t = t->next;
     }
 }
 
