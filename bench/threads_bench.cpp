@@ -91,7 +91,7 @@ std::string make_index(int articles, int threads, std::string (*subject_of)(int)
 // Reading the index line by line, without threading: the floor; with
 // parse, each line is also taken apart as every index reader does.
 int read_lines(ACTIVE* group, bool parse) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     PFILE* f = pf_open(name.c_str(), "rb");
     char line[INDEX_LINE_MAX + 1];
     int lines = 0;
@@ -106,7 +106,7 @@ int read_lines(ACTIVE* group, bool parse) {
 
 // Reading the index line by line through the buffer load_threads uses.
 int read_buffered_lines(ACTIVE* group) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     PFILE* f = pf_open(name.c_str(), "rb");
     INDEX_READER in;
     index_reader_open(&in, f);
@@ -135,7 +135,7 @@ template <typename T = THREAD> T* thread_record(const char* subject) {
 // Threading by walking: each line's subject compared with every thread's
 // in list order, and its article appended behind the thread's last one.
 THREAD* walk_threads(ACTIVE* group) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     PFILE* f = pf_open(name.c_str(), "rb");
     THREAD *first = nullptr, *last = nullptr;
     char line[INDEX_LINE_MAX + 1];
@@ -215,7 +215,7 @@ struct FIGURES {
 
 // Times the steps on the index of the group's file.
 FIGURES measure(ACTIVE* group, const std::string& index, bool profile, bool walk_too) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     PFILE* out = pf_open(name.c_str(), "wb");
     pf_write(index.data(), index.size(), out);
     pf_close(out);

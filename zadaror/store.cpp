@@ -83,9 +83,9 @@ bool store_in_group(const char* name) {
     if (!text) return false;
     pending.group = find_news_group(name);
     pending.text = text;
-    pending.text_path = make_news_group_name(pending.group->group);
+    pending.text_path = group_text_path(pending.group);
     pending.text_end = pf_tell(text);
-    pending.index_path = pending.text_path + INDEX_SUFFIX;
+    pending.index_path = group_index_path(pending.group);
     append_text();
     append_index_line(name);
     pending = PENDING{};

@@ -21,7 +21,7 @@ struct GROUP_TEXT {
 
 void open_text(GROUP_TEXT* text) {
     text->opened = true;
-    std::string name = make_news_group_name(text->group->group);
+    std::string name = group_text_path(text->group);
     text->file = pf_open(name.c_str(), "rb");
     text->mapped = text->file && pf_map(text->file, &text->map);
 }
