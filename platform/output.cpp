@@ -1,10 +1,11 @@
 #include "output.h"
 
+#include "charset.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iconv.h>
 
 void out_printf(const char* fmt, ...) {
     va_list ap;
@@ -45,21 +46,9 @@ bool locale_is_utf8() {
 
 } // namespace
 
-std::string plat_recode(const std::string& text, const char* to, const char* from) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
-    std::string out(text.size() * 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    char* at = out.data();
-    size_t in_left = text.size(), out_left = out.size();
-    size_t done = iconv(cd, &in, &in_left, &at, &out_left);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) return text;
-    out.resize(out.size() - out_left);
-    return out;
-}
-
 std::string plat_pc_text(const char* cp437_text) {
     if (!locale_is_utf8()) return cp437_text;
-    return plat_recode(cp437_text, "UTF-8", "CP437");
+    std::string out;
+    if (!convert_to_utf8("CP437", cp437_text, std::strlen(cp437_text), out)) return cp437_text;
+    return out;
 }

@@ -10,11 +10,6 @@ void out_flush();
 // The system's text for an error number.
 const char* plat_strerror(int err);
 
-// A text in the character set from as one in the character set to (names
-// as iconv knows them); the text as it is when the conversion cannot be
-// made.
-std::string plat_recode(const std::string& text, const char* to, const char* from);
-
 // A text in the PC character set (code page 437, as the programs' banners
 // carry it) as the user's terminal shows it: in UTF-8 when the locale
 // names UTF-8 (LC_ALL, LC_CTYPE or LANG, the first one set), else as it is.

@@ -24,6 +24,9 @@ need /usr/include/zlib.h zlib1g-dev
 need clang-format-14 clang-format-14
 need pandoc pandoc # the man pages
 need /usr/sbin/uuxqt uucp # Taylor UUCP, for the tests with two private nodes
+# the reader's character rules (widths, letter case) and the tmux tests need
+# a UTF-8 locale: C.UTF-8, which comes with Debian's libc-bin
+need /usr/lib/locale/C.utf8/LC_CTYPE libc-bin
 
 [ ${#packages[@]} -eq 0 ] && exit 0
 echo "deps: installing ${packages[*]}" >&2

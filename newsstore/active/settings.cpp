@@ -28,6 +28,7 @@ struct RC_KEY {
     unsigned bit;
     VALUE value;
     void (*store)(const char* value);
+    bool counted = true; // among the key lines that load_stuff counts
 };
 
 void set_field(char* field, const std::string& value) {
@@ -68,7 +69,13 @@ const RC_KEY rc_keys[] = {
     {"Editor", RC_EDITOR, VALUE::WORDS, [](const char* v) { set_field(my_stuff.editor, v); }},
     {"Home", RC_HOME, VALUE::WORD, [](const char* v) { set_dir(my_stuff.home, v); }},
     {"Aliases", RC_ALIASES, VALUE::WORD, [](const char* v) { set_field(my_stuff.alias_file, v); }},
+    {"Charset", RC_CHARSET, VALUE::WORD, [](const char* v) { set_field(my_stuff.charset, v); },
+     false},
 };
+
+// How the reader reads text that declares no character set, unless the
+// rc files say otherwise.
+constexpr const char DEFAULT_CHARSET[] = "ISO-8859-1";
 
 bool is_rc_separator(char c) {
     return c == ' ' || c == '=' || c == '\r' || c == '\n';
@@ -145,8 +152,8 @@ bool take_rc_line(const char* line) {
         if (!(known & key.bit) || text_compare_nocase(words[0].c_str(), key.name) != 0) continue;
         if (words.size() < 2) return false; // a key without its value is left alone
         key.store((key.value == VALUE::WORDS ? join_from(words, 1) : words[1]).c_str());
-        key_lines[&key - rc_keys]++;
-        return true;
+        if (key.counted) key_lines[&key - rc_keys]++;
+        return key.counted;
     }
     return false;
 }
@@ -192,6 +199,7 @@ int16_t load_stuff() {
     const STORE_PROFILE& profile = store_profile();
     set_news_dir();
     if (profile.reply_default) set_field(my_stuff.replyuser, "-none-");
+    if (profile.keys & RC_CHARSET) set_field(my_stuff.charset, DEFAULT_CHARSET);
     int16_t counted = 0;
     std::memset(key_lines, 0, sizeof key_lines);
     files_seen.clear();
@@ -223,7 +231,7 @@ std::vector<std::string> rc_shortfall() {
     std::vector<std::string> lines;
     for (size_t k = 0; k < sizeof rc_keys / sizeof rc_keys[0]; k++) {
         const RC_KEY& key = rc_keys[k];
-        if (!(profile.keys & key.bit)) continue;
+        if (!(profile.keys & key.bit) || !key.counted) continue;
         if (key_lines[k] == 0)
             lines.push_back(std::string("rc key '") + key.name + "' missing" + where);
         else if (profile.lines_exact && key_lines[k] > 1)

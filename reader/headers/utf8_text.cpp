@@ -2,7 +2,7 @@
 // header lines that declare it.
 #include "headers.h"
 
-#include "platform/output.h"
+#include "platform/charset.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ bool is_utf8(const std::string& text) {
 // Every byte is a character in ISO-8859-1, so the conversion takes the
 // whole line.
 std::string latin1_to_utf8(const std::string& text) {
-    return plat_recode(text, "UTF-8", "ISO-8859-1");
+    std::string out;
+    if (!convert_to_utf8("ISO-8859-1", text.data(), text.size(), out)) return text;
+    return out;
 }
 
 } // namespace

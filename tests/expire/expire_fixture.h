@@ -109,6 +109,11 @@ class ExpireTest : public ::testing::Test {
         auto e = news.env();
         e["WRENFELD_CLOCK"] = std::to_string(NOW);
         e["WRENFELD_FAULTS"] = faults;
+        // the banner's alpha as the PC byte it is (a UTF-8 locale shows it
+        // as the character)
+        e["LANG"] = "C";
+        e["LC_ALL"] = "";
+        e["LC_CTYPE"] = "";
         return e;
     }
 

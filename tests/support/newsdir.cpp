@@ -63,17 +63,9 @@ void NewsDir::add_group_files(const GROUP_SPEC& g) const {
 }
 
 std::map<std::string, std::string> NewsDir::env() const {
-    return {{"UUPCNEWS", news()},
-            {"WRENRDRC", personal_rc()},
-            {"UUPCUSRRC", personal_rc()},
-            {"UUPCSYSRC", sys_rc()},
-            {"WRENFELD_ROOT", root()},
-            {"WRENFELD_CLOCK", ""},
-            {"WRENFELD_FAULTS", ""},
-            // the programs' texts in the PC character set, as they are
-            {"LANG", "C"},
-            {"LC_ALL", ""},
-            {"LC_CTYPE", ""}};
+    return {{"UUPCNEWS", news()},    {"WRENRDRC", personal_rc()}, {"UUPCUSRRC", personal_rc()},
+            {"UUPCSYSRC", sys_rc()}, {"WRENFELD_ROOT", root()},   {"WRENFELD_CLOCK", ""},
+            {"WRENFELD_FAULTS", ""}};
 }
 
 void NewsDir::export_env() const {

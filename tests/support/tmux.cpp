@@ -54,14 +54,13 @@ TmuxTerminal::TmuxTerminal(const std::vector<std::string>& argv,
     config_ = config;
     write_file(config_, "set -g remain-on-exit on\nset -g default-terminal tmux-256color\n"
                         "set -g status off\nset -g escape-time 0\n");
-    std::vector<std::string> command = {"env"}, settings;
+    std::vector<std::string> command = {"env"}, settings = {"LANG=C.UTF-8", "LC_ALL="};
     for (const auto& [name, value] : env) {
         if (value.empty())
             command.insert(command.end(), {"-u", name}); // options before settings
         else
             settings.push_back(name + "=" + value);
     }
-    settings.insert(settings.end(), {"LANG=C.UTF-8", "LC_ALL="}); // the last word wins
     command.insert(command.end(), settings.begin(), settings.end());
     command.insert(command.end(),
                    {"/bin/sh", "-c",

@@ -47,6 +47,11 @@ class ZadarorTest : public ::testing::Test {
         auto e = news.env();
         e["WRENFELD_CLOCK"] = STAMP;
         e["WRENFELD_FAULTS"] = faults;
+        // the banner's alpha as the PC byte it is (a UTF-8 locale shows it
+        // as the character)
+        e["LANG"] = "C";
+        e["LC_ALL"] = "";
+        e["LC_CTYPE"] = "";
         const char* path = std::getenv("PATH");
         e["PATH"] = std::string(WRENFELD_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin");
         return e;
