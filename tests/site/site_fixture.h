@@ -79,8 +79,7 @@ class SiteTest : public ::testing::Test {
     static std::map<std::string, std::string> quiet_env() {
         return {{"UUPCNEWS", ""},        {"WRENRDRC", ""},      {"UUPCSYSRC", ""},
                 {"UUPCUSRRC", ""},       {"WRENFELD_ROOT", ""}, {"WRENFELD_CLOCK", ""},
-                {"WRENFELD_FAULTS", ""}, {"LANG", "C"},         {"LC_ALL", ""},
-                {"EDITOR", "true"},      {"VISUAL", ""}};
+                {"WRENFELD_FAULTS", ""}, {"EDITOR", "true"},    {"VISUAL", ""}};
     }
 
     TempDir dir_;
