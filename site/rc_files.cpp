@@ -78,6 +78,10 @@ std::string user_rc_text(const SITE_LAYOUT& site, const SITE_SETTINGS& s) {
            comment("line that begins with it.") + "Aliases=" + site.home + "/aliases\n\n" +
            comment("Replyto: the Reply-To address of posts; none when the line is left out.") +
            comment("Replyto=" + s.user + "@" + s.domain) + "\n" +
+           comment("Charset: the character set of text that names none (an article without") +
+           comment("a charset, a subject in the index); ISO-8859-1 when the line is left out,") +
+           comment("cp437 shows such text as the PC screen did. Read by wrenrd only.") +
+           comment("Charset ISO-8859-1") + "\n" +
            comment("color SETTING COLOUR: the reader's screen colours. SETTING is one of") +
            comment("headf headb (header band), textf textb (lists, text), helpf helpb (help),") +
            comment("msgf msgb (message lines); COLOUR black blue green cyan red magenta yellow") +
