@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct PFILE {
     FILE* f = nullptr;
@@ -164,6 +165,13 @@ int pf_flush(PFILE* f) {
     int rc = std::fflush(f->f);
     if (rc != 0) f->failed = true;
     return (rc == 0 && !f->failed) ? 0 : -1;
+}
+
+int pf_sync(PFILE* f) {
+    if (pf_flush(f) != 0) return -1;
+    if (::fsync(::fileno(f->f)) == 0) return 0;
+    f->failed = true;
+    return -1;
 }
 
 bool pf_eof(PFILE* f) {

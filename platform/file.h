@@ -41,6 +41,8 @@ int pf_printf(PFILE* f, const char* fmt, ...) // bytes written, -1 on failure
 long pf_tell(PFILE* f);
 int pf_seek(PFILE* f, long offset, int whence); // 0 on success
 int pf_flush(PFILE* f);                         // 0 on success
+// Flushes the file and waits until its bytes are on the disk; 0 on success.
+int pf_sync(PFILE* f);
 bool pf_eof(PFILE* f);
 bool pf_error(PFILE* f); // a read or write failed
 

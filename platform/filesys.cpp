@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -34,6 +36,42 @@ int plat_rename(const char* dos_from, const char* dos_to) {
         return -1;
     }
     return std::rename(host_path(dos_from).c_str(), to.c_str()) == 0 ? 0 : -1;
+}
+
+int plat_rename_new(const char* dos_from, const char* dos_to) {
+    std::string to = host_path(dos_to);
+    if (fault_rename_fails(to.c_str())) {
+        errno = EIO;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, host_path(dos_from).c_str(), AT_FDCWD, to.c_str(),
+                       RENAME_NOREPLACE) == 0
+               ? 0
+               : -1;
+}
+
+int plat_make_dir(const char* dos_path) {
+    if (::mkdir(host_path(dos_path).c_str(), 0777) == 0 || errno == EEXIST) return 0;
+    return -1;
+}
+
+int plat_sync_dir(const char* dos_dir) {
+    int fd = ::open(host_path(dos_dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return rc == 0 ? 0 : -1;
+}
+
+std::string plat_program_dir() {
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string exe(path, static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
 }
 
 namespace {
