@@ -68,7 +68,7 @@ class CrashNews : public ::testing::Test {
                                                              e.path().filename().string());
     }
 
-    std::vector<std::string> incoming() const { return file_names(news.incoming()); }
+    std::vector<std::string> incoming() const { return batch_names(news.incoming()); }
 
     std::map<std::string, std::string> env(int32_t clock, const std::string& faults = "") const {
         return run_env(news, clock, faults);
@@ -104,7 +104,7 @@ class CrashNews : public ::testing::Test {
     void restore(const std::map<std::string, std::string>& files) const {
         for (const std::string& dir : {news.incoming(), news.temp(), news.news() + "/newsbase"})
             for (const auto& e : std::filesystem::directory_iterator(dir))
-                if (!files.count(e.path().string())) std::filesystem::remove(e.path());
+                if (!files.count(e.path().string())) std::filesystem::remove_all(e.path());
         for (const char* leftover : {"/$$item", "/karto.log"})
             std::remove((news.root() + leftover).c_str());
         std::remove(news.file("history.new").c_str());

@@ -148,23 +148,25 @@ TEST_F(KartoFeed, cross_posted_articles_get_one_history_record_with_every_group)
     EXPECT_GT(checked, 10u);
 }
 
-// A stand-in compress first on PATH that records its arguments and hands
-// them to the built one.
+// A stand-in compress installed beside karto that records its arguments
+// and hands them to the built one; a compress first on PATH that would fail
+// is not the one karto runs.
 class KartoRecordedCompress : public Karto {
   protected:
     void SetUp() override {
-        std::string script = "#!/bin/sh\n"
-                             "printf '%s\\n' \"$@\" > '" +
-                             bin / "arguments" +
-                             "'\n"
-                             "[ -f \"$2\" ] || exit 8\n"
-                             "exec '" +
-                             std::string(WRENFELD_BIN_DIR) + "/compress' \"$@\"\n";
-        write_file(bin / "compress", script);
-        ::chmod((bin / "compress").c_str(), 0755);
+        install_beside(installed, "#!/bin/sh\n"
+                                  "printf '%s\\n' \"$@\" > '" +
+                                      installed / "arguments" +
+                                      "'\n"
+                                      "[ -f \"$2\" ] || exit 8\n"
+                                      "exec '" +
+                                      std::string(WRENFELD_BIN_DIR) + "/compress' \"$@\"\n");
+        write_file(on_path / "compress", "#!/bin/sh\nexit 9\n");
+        ::chmod((on_path / "compress").c_str(), 0755);
     }
-    std::string path() const { return bin.path() + ":" + default_path(); }
-    TempDir bin;
+    std::string path() const { return on_path.path() + ":" + default_path(); }
+    std::string arguments() const { return read_file(installed / "arguments"); }
+    TempDir installed, on_path;
 };
 
 TEST_F(KartoRecordedCompress, compress_gets_the_work_file_as_one_untouched_argument) {
@@ -177,7 +179,7 @@ TEST_F(KartoRecordedCompress, compress_gets_the_work_file_as_one_untouched_argum
     put_batch("b1", rnews(a));
     RUN_RESULT r = karto({}, "", path());
     ASSERT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_EQ(read_file(bin / "arguments"), "-d\n" + odd + "/$zadaror.z\n");
+    EXPECT_EQ(arguments(), "-d\n" + odd + "/$zadaror.z\n");
     EXPECT_EQ(text("complang"), stored(a));
     EXPECT_FALSE(file_exists(news.root() + "/pwned"));
     EXPECT_FALSE(file_exists(news.root() + "/pwned2"));
@@ -189,13 +191,13 @@ TEST_F(KartoRecordedCompress, minus_n_decompresses_the_first_batch_and_stores_no
     put_batch("b1", rnews(a));
     put_batch("b2", rnews(article("comp.lang.c", "<b@x>", "B")));
     for (const char* flag : {"-n", "-nothing"}) {
-        std::remove((bin / "arguments").c_str());
+        std::remove((installed / "arguments").c_str());
         RUN_RESULT r = karto({flag}, "", path());
         EXPECT_EQ(r.code, 0) << flag;
         EXPECT_EQ(r.out, BANNER + batch_heading("b1") + "decompressed text left in " + work_file() +
                              ", nothing stored\n");
         EXPECT_EQ(read_file(work_file()), rnews(a));
-        EXPECT_EQ(read_file(bin / "arguments"), "-d\n" + work_file() + ".z\n");
+        EXPECT_EQ(arguments(), "-d\n" + work_file() + ".z\n");
         EXPECT_EQ(incoming(), (std::vector<std::string>{"b1", "b2"}));
         EXPECT_EQ(text("complang"), "");
         EXPECT_EQ(history(), "");

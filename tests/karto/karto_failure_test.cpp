@@ -46,39 +46,61 @@ TEST_F(Karto, settings_that_cannot_be_read_end_the_run_with_1) {
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
 }
 
-TEST_F(Karto, a_batch_that_does_not_decompress_stops_the_run_and_stays_for_the_next) {
-    write_file(batch("b1"), rnews(article("comp.lang.c", "<a@x>", "A"))); // not compressed
-    put_batch("b2", rnews(article("comp.lang.c", "<b@x>", "B")));
-    write_file(news.root() + "/karto.log", "an older record\n");
+// The compress karto runs is the one installed beside it, whatever PATH
+// holds; when it cannot do its work (it is missing, or it fails other than
+// on the data) the run stops with its exit status.
+TEST_F(Karto, compress_is_the_one_beside_karto_whatever_the_path_holds) {
+    TempDir empty;
+    std::string a = article("comp.lang.c", "<a@x>", "A");
+    put_batch("b1", rnews(a));
+    RUN_RESULT r = karto({}, "", empty.path());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(text("complang"), stored(a));
+}
+
+struct BROKEN_COMPRESS {
+    const char* name;
+    const char* script; // nullptr: none beside karto
+    std::string report;
+};
+
+class KartoBrokenCompress : public Karto, public ::testing::WithParamInterface<BROKEN_COMPRESS> {
+  protected:
+    TempDir installed;
+};
+
+TEST_P(KartoBrokenCompress, stops_the_run_with_its_exit_status_and_the_batch_stays) {
+    const BROKEN_COMPRESS& c = GetParam();
+    install_beside(installed, c.script ? c.script : "");
+    if (!c.script) std::remove((installed / "compress").c_str());
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 255);
-    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + record("spawning to compress"));
-    EXPECT_NE(r.err.find("\nSystem Reports: "), std::string::npos) << r.err;
-    EXPECT_EQ(log(), "an older record\n" + record("spawning to compress"));
-    EXPECT_EQ(incoming(), (std::vector<std::string>{"b1", "b2"}));
+    std::string msg = c.report;
+    for (size_t at; (at = msg.find("DIR")) != std::string::npos;)
+        msg.replace(at, 3, installed.path());
+    for (size_t at; (at = msg.find("WORK")) != std::string::npos;) msg.replace(at, 4, work_file());
+    for (size_t at; (at = msg.find("BATCH")) != std::string::npos;) msg.replace(at, 5, batch("b1"));
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + record(msg));
+    EXPECT_EQ(log(), record(msg));
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
     EXPECT_EQ(text("complang"), "");
 }
 
-TEST_F(Karto, compress_missing_from_the_path_stops_the_run) {
-    TempDir empty;
-    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
-    RUN_RESULT r = karto({}, "", empty.path());
-    EXPECT_EQ(r.code, 255);
-    EXPECT_EQ(log(), record("spawning to compress"));
-    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
-}
-
-TEST_F(Karto, compress_that_leaves_no_output_stops_the_run) {
-    TempDir bin;
-    write_file(bin / "compress", "#!/bin/sh\nexit 0\n");
-    ::chmod((bin / "compress").c_str(), 0755);
-    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
-    RUN_RESULT r = karto({}, "", bin.path() + ":" + default_path());
-    EXPECT_EQ(r.code, 255);
-    std::string msg = "cannot open uncompressed file " + work_file() + " - errno 2";
-    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + record(msg));
-    EXPECT_EQ(log(), record(msg));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Karto, KartoBrokenCompress,
+    ::testing::Values(
+        BROKEN_COMPRESS{
+            "missing", nullptr,
+            "spawning to compress: DIR/compress -d failed with exit status 127 on BATCH"},
+        BROKEN_COMPRESS{
+            "killed", "#!/bin/sh\nkill -9 $$\n",
+            "spawning to compress: DIR/compress -d failed with exit status 137 on BATCH"},
+        BROKEN_COMPRESS{"without_output", "#!/bin/sh\nexit 0\n",
+                        "cannot open uncompressed file WORK - errno 2"}),
+    [](const ::testing::TestParamInfo<BROKEN_COMPRESS>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(Karto, a_work_copy_that_cannot_be_created_stops_the_run) {
     put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
