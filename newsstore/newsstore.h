@@ -189,6 +189,7 @@ long cut_uncounted_lines(const ACTIVE* gp, const char* index_path);
 long cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path);
 
 PFILE* open_out_file(const char* ng);
+PFILE* open_text_file(const char* ng);
 PFILE* open_index_file(const char* ng);
 int16_t post_sequence();
 

@@ -89,8 +89,8 @@ bool line_in_place(const ACTIVE* gp, const GROUP_COMMIT& c) {
     if (!f) return false;
     char line[INDEX_LINE_MAX];
     size_t n = static_cast<size_t>(c.line_length);
-    bool read = pf_seek(f, c.index_end - c.line_length, PF_SEEK_SET) == 0 &&
-                pf_read(line, n, f) == n;
+    bool read =
+        pf_seek(f, c.index_end - c.line_length, PF_SEEK_SET) == 0 && pf_read(line, n, f) == n;
     pf_close(f);
     return read && check_of(line, n) == c.line_check;
 }
@@ -226,7 +226,8 @@ void filing_undo() {
         if (filing.committing && !try_update_active_entry(d.gp)) undone = false;
         std::string text = make_news_group_name(d.gp->group);
         if (plat_truncate(text.c_str(), d.text_end) != 0) undone = false;
-        if (plat_truncate((text + INDEX_SUFFIX).c_str(), d.index_end) != 0) undone = false;
+        if (d.index_end >= 0 && plat_truncate((text + INDEX_SUFFIX).c_str(), d.index_end) != 0)
+            undone = false;
     }
     if (filing.committing && undone)
         write_progress(filing.batch.c_str(), progress(true, filing.done, filing.done));

@@ -58,8 +58,8 @@ std::string record_text(const BATCH_PROGRESS& p) {
 bool parse_state(const char* rest, BATCH_STATE* s) {
     long articles = 0;
     char id[LINE_SIZE];
-    if (std::sscanf(rest, "%ld %ld %ld %" SCNu32 " %511s", &articles, &s->offset,
-                    &s->history_end, &s->history_check, id) != 5)
+    if (std::sscanf(rest, "%ld %ld %ld %" SCNu32 " %511s", &articles, &s->offset, &s->history_end,
+                    &s->history_check, id) != 5)
         return false;
     s->articles = static_cast<int32_t>(articles);
     s->last_id = id;

@@ -67,7 +67,8 @@ bool copy_batch_data(const char* batch, long from, const char* to, char* buffer,
     }
     size_t got;
     bool wrote = true;
-    while (wrote && (got = pf_read(buffer, size, in)) > 0) wrote = pf_write(buffer, got, out) == got;
+    while (wrote && (got = pf_read(buffer, size, in)) > 0)
+        wrote = pf_write(buffer, got, out) == got;
     int err = errno;
     bool read_ok = !pf_error(in);
     pf_close(in);

@@ -360,43 +360,36 @@ TEST_P(Unpackers, append_behind_a_history_record_of_2000_bytes) {
 // ------------------------------------------------ a full disk
 
 // zadaror meets a full disk at shares of what a run writes: it stops and
-// says why, no group holds half an article or keeps a number without one
-// (it is given back in the active file, whose bytes a full disk still lets
-// it write over), and the batch stays for the next run. When not even that
-// write goes (every write failing), it says so, and grpheal mends the group.
+// says why, every group holds its counted articles only (what the article
+// being filed had written is cut back, and its numbers never moved), and
+// the batch stays; the next run files each article once.
 TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
     std::string plain = feed_text() + rnews(article("comp.lang.c,sci.space", "<x@x>", "X"));
     std::string trace = news.root() + "/trace";
     auto empty = stored();
     put_batch("b1", plain, true);
     ASSERT_EQ(run("zadaror", {}, NOW, "trace=" + trace).code, 0);
+    auto whole = stored();
     std::string last = read_file(trace);
     last = last.substr(last.rfind('\n', last.size() - 2) + 1);
     long long total = std::stoll(last) + std::stoll(last.substr(last.find(' ') + 1));
-    const std::string mends = "zadaror: comp.lang.c keeps the number of an article it does not "
-                              "hold; grpheal comp.lang.c mends it\n";
-    bool mended = false;
     for (const char* fault : {"fill@", "full@"})
         for (int share = 1; share < 10; share++) {
             restore(empty);
+            std::filesystem::remove_all(news.incoming());
+            make_dir(news.incoming());
             put_batch("b1", plain, true);
             std::string faults = fault + std::to_string(total * share / 10);
             RUN_RESULT r = run("zadaror", {}, NOW, faults);
             EXPECT_EQ(r.code, 1) << faults;
-            EXPECT_NE(r.err.find(" - No space left on device\n"), std::string::npos) << r.err;
-            if (r.err.find(mends) != std::string::npos) {
-                EXPECT_EQ(fault, std::string("full@"));
-                EXPECT_NE(violations(), "");
-                ASSERT_EQ(run("grpheal", {"comp.lang.c"}).code, 0);
-                mended = true;
-            }
+            EXPECT_TRUE(r.err.find(" - No space left on device\n") != std::string::npos ||
+                        r.err.find("active file update failed for ") != std::string::npos)
+                << r.err;
             EXPECT_EQ(violations(), "") << faults;
             EXPECT_TRUE(file_exists(batch("b1")));
             ASSERT_EQ(run("zadaror").code, 0);
-            EXPECT_EQ(violations(), "") << faults;
-            EXPECT_EQ(ids("sci.space").back(), "<x@x>") << faults;
+            EXPECT_EQ(stored(), whole) << faults;
         }
-    EXPECT_TRUE(mended) << "no share met a text write";
 }
 
 } // namespace
