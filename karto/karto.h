@@ -105,7 +105,7 @@ int32_t get_size(const char* line);
 // group_table.cpp, group_files.cpp: the groups, and those whose files are
 // open; the current group takes the articles. Copies are written
 // uncounted; commit_groups counts them all at once.
-enum class TAKES { YES, NO_FILES, FULL };
+enum class TAKES { YES, UNKNOWN, NO_FILES, FULL };
 ACTIVE* find_group(const char* p);
 ACTIVE* current_group();
 TAKES make_current(ACTIVE* gp);

@@ -33,9 +33,12 @@ void set_aside(const std::string& file, const std::string& why) {
     std::string dir = std::string(my_stuff.incoming_dir) + BAD_DIR;
     std::string target = dir + "\\" + file;
     int rc = plat_make_dir(dir.c_str());
-    for (int k = 1; rc == 0 && (rc = plat_rename_new(name, target.c_str())) != 0 && errno == EEXIST;
-         k++)
+    for (int k = 1; rc == 0; k++) {
+        rc = plat_rename_new(name, target.c_str());
+        if (rc == 0 || errno != EEXIST) break;
         target = dir + "\\" + file + "." + std::to_string(k);
+        rc = 0;
+    }
     remove_progress(name);
     std::string line = std::string("batch ") + name + " " + why;
     if (rc == 0)

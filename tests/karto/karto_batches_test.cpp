@@ -2,6 +2,8 @@
 // with gzip, and how karto hands them to compress.
 #include "karto_fixture.h"
 
+#include "tests/support/feed_forms.h"
+
 #include <set>
 
 namespace {
@@ -30,18 +32,6 @@ class KartoFeed : public Karto, public ::testing::WithParamInterface<std::vector
         ASSERT_EQ(r.code, 0) << r.err;
     }
 };
-
-// The articles of a demo group's folder, in the batch maker's order.
-std::vector<std::string> demo_articles(const std::string& group) {
-    std::vector<std::string> names;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::string(WRENFELD_ARTICLES) + "/" + group))
-        names.push_back(e.path().string());
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> texts;
-    for (const std::string& n : names) texts.push_back(read_file(n));
-    return texts;
-}
 
 // The names of an article's Newsgroups line that the demo active file knows.
 std::vector<std::string> known_groups(const std::string& article) {
@@ -73,7 +63,7 @@ TEST_P(KartoFeed, every_article_of_a_real_feed_reaches_each_of_its_known_groups)
     std::map<std::string, std::multiset<std::string>> expected;
     std::string all_texts;
     for (const char* folder : {"comp.graphics", "sci.space"})
-        for (const std::string& a : demo_articles(folder))
+        for (const std::string& a : demo_folder(folder))
             for (const std::string& g : known_groups(a))
                 expected[g].insert(header_value(a, "Message-ID:"));
     for (const ACTIVE_ENTRY& g : read_active(news)) {
@@ -84,7 +74,7 @@ TEST_P(KartoFeed, every_article_of_a_real_feed_reaches_each_of_its_known_groups)
         }
     }
     std::string graphics = text("compgrap");
-    for (const std::string& a : demo_articles("comp.graphics")) {
+    for (const std::string& a : demo_folder("comp.graphics")) {
         std::string body = a.substr(a.find("\n\n"));
         EXPECT_NE(graphics.find(body + SEP), std::string::npos) << header_value(a, "Message-ID:");
         EXPECT_NE(graphics.find("Path: wrenhost!" + header_value(a, "Path:") + "\n"),
@@ -118,7 +108,7 @@ TEST_F(KartoFeed, cross_posted_articles_get_one_history_record_with_every_group)
     std::vector<std::string> records = lines_of(history());
     size_t checked = 0;
     for (const char* folder : {"comp.graphics", "sci.space"})
-        for (const std::string& a : demo_articles(folder)) {
+        for (const std::string& a : demo_folder(folder)) {
             std::string id = header_value(a, "Message-ID:");
             // An unknown name is recorded as junk when the article went
             // there (no name known), and left out beside a known one.

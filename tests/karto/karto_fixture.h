@@ -92,6 +92,10 @@ class Karto : public ::testing::Test {
     // the PATH given, by default the built programs first.
     RUN_RESULT karto(const std::vector<std::string>& args = {}, const std::string& faults = "",
                      const std::string& path = "") {
+        return karto_in(news, args, faults, path);
+    }
+    RUN_RESULT karto_in(const NewsDir& news, const std::vector<std::string>& args = {},
+                        const std::string& faults = "", const std::string& path = "") {
         auto env = news.env();
         env["WRENFELD_CLOCK"] = CLOCK;
         env["WRENFELD_FAULTS"] = faults;
