@@ -35,7 +35,9 @@ int plat_rename(const char* dos_from, const char* dos_to) {
         errno = EIO;
         return -1;
     }
-    return std::rename(host_path(dos_from).c_str(), to.c_str()) == 0 ? 0 : -1;
+    if (std::rename(host_path(dos_from).c_str(), to.c_str()) != 0) return -1;
+    fault_note_renamed(to.c_str());
+    return 0;
 }
 
 int plat_rename_new(const char* dos_from, const char* dos_to) {
@@ -44,10 +46,11 @@ int plat_rename_new(const char* dos_from, const char* dos_to) {
         errno = EIO;
         return -1;
     }
-    return ::renameat2(AT_FDCWD, host_path(dos_from).c_str(), AT_FDCWD, to.c_str(),
-                       RENAME_NOREPLACE) == 0
-               ? 0
-               : -1;
+    if (::renameat2(AT_FDCWD, host_path(dos_from).c_str(), AT_FDCWD, to.c_str(),
+                    RENAME_NOREPLACE) != 0)
+        return -1;
+    fault_note_renamed(to.c_str());
+    return 0;
 }
 
 int plat_make_dir(const char* dos_path) {

@@ -111,6 +111,19 @@ class CrashNews : public ::testing::Test {
         for (const auto& [path, bytes] : files) write_file(path, bytes);
     }
 
+    // The files whose bytes differ between two snapshots, one path a line.
+    static std::string differences(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+        std::string differ;
+        for (const auto& [path, bytes] : a) {
+            auto it = b.find(path);
+            if (it == b.end() || it->second != bytes) differ += path + "\n";
+        }
+        for (const auto& [path, bytes] : b)
+            if (!a.count(path)) differ += path + "\n";
+        return differ;
+    }
+
     STORE_VIOLATIONS violations(unsigned rules = 0) const {
         return store_rule_violations(news.news(), rules);
     }

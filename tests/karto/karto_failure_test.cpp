@@ -289,6 +289,43 @@ TEST_F(KartoKilled, a_history_record_cut_off_by_the_kill_does_not_swallow_the_ne
     EXPECT_EQ(store_problems(news), "");
 }
 
+// A batch of more than 16 MB of articles commits in the middle as well:
+// stopped right behind either commit point (the rename of its progress
+// record), or between, the next run leaves what one whole run leaves.
+TEST_F(KartoKilled, a_big_batch_that_commits_on_the_way_ends_as_one_whole_run) {
+    const char* groups[] = {"comp.lang.c", "sci.space", "comp.lang.c,comp.std.c", "rec.autos",
+                            "sci.space,alt.unknown"};
+    std::string plain;
+    for (int i = 0; plain.size() < (20u << 20); i++)
+        plain += rnews(article(groups[i % 5], "<" + std::to_string(i) + "@big>",
+                               "Article " + std::to_string(i), std::string(3000, 'x') + "\n"));
+    NewsDir other;
+    write_file(other.incoming() + "/b1", plain);
+    std::string trace = other.root() + "/trace";
+    ASSERT_EQ(karto_in(other, {}, "trace=" + trace).code, 0);
+    long long total = read_trace(trace).back().end();
+    auto whole = newsbase_files(other, standard_groups());
+    auto same_as_whole = [&] {
+        auto now = newsbase_files(news, standard_groups());
+        bool same = now.size() == whole.size();
+        for (auto a = now.begin(), b = whole.begin(); same && a != now.end(); ++a, ++b)
+            same = a->first.substr(news.news().size()) == b->first.substr(other.news().size()) &&
+                   a->second == b->second;
+        return same;
+    };
+    for (const std::string& stop :
+         {std::string("killrename=.progress@2"), std::string("killrename=.progress@3"),
+          "kill@" + std::to_string(total * 11 / 20), "kill@" + std::to_string(total * 17 / 20)}) {
+        reset_news();
+        write_file(batch("b1"), plain);
+        RUN_RESULT r = karto({}, stop);
+        EXPECT_EQ(r.code, 128 + 9) << stop;
+        EXPECT_EQ(store_problems(news, true), "") << stop;
+        ASSERT_EQ(karto().code, 0) << stop;
+        EXPECT_TRUE(same_as_whole()) << stop;
+    }
+}
+
 // comp.lang.c holding the text and index given and counting articles 1
 // to hi, junk empty, and a batch of one more article for comp.lang.c.
 std::string group_by_hand(const NewsDir& news, const std::string& text, const std::string& index,
