@@ -81,6 +81,9 @@ const STORE_PROFILE& store_profile();
 // Fills my_stuff and the colours from the environment and the rc files;
 // 1 when enough settings were found, else 0.
 int16_t load_stuff();
+// One rc file's key lines into my_stuff; how many it took, -1 when the
+// file cannot be opened.
+int16_t load_rc_file(const char* path);
 void set_colors(const char* keyword, const char* value);
 
 // ----------------------------------------------------- active file and list

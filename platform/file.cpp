@@ -59,6 +59,13 @@ PFILE* pf_open(const char* dos_path, const char* mode) {
     return pf;
 }
 
+PFILE* pf_standard_input() {
+    PFILE* pf = new PFILE;
+    pf->f = stdin;
+    pf->path = "standard input";
+    return pf;
+}
+
 int pf_close(PFILE* f) {
     if (!f) return -1;
     int rc = std::fclose(f->f);
