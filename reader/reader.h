@@ -93,6 +93,9 @@ void make_read_room(ACTIVE* group);
 
 THREAD* load_threads(ACTIVE* group);
 void clean_subject(char* subject);
+// The subject behind its leading blanks and any run of "re:" prefixes (any
+// letter case, each with the blanks after it).
+const char* skip_reply_prefixes(const char* subject);
 void free_threads(THREAD* first);
 int16_t thread_unread(ACTIVE* group, THREAD* thread);
 
@@ -153,5 +156,7 @@ void mail_article(ARTICLE* article);
 // back into it.
 void post_article(ARTICLE* article, const char* groups, char* subject, int subject_size);
 int16_t check_post_groups(const char* groups);
+// subject: as typed or made for a follow-up; references: the Message-IDs
+// the post refers to, separated by blanks (empty for a new article).
 void send_article(PFILE* post_file, const char* groups, const char* subject,
                   const char* distribution, const char* references);
