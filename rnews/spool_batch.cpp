@@ -91,8 +91,10 @@ std::string spool_batch(const std::string& incoming, bool* empty) {
     *empty = copied && bytes == 0;
     std::string name = copied && !*empty ? rename_to_new_name(incoming, written) : "";
     if (name.empty()) {
-        if (!copied) say_failed("write", written, err);
-        else if (!*empty) say_failed("rename", written, errno);
+        if (!copied)
+            say_failed("write", written, err);
+        else if (!*empty)
+            say_failed("rename", written, errno);
         plat_remove(written.c_str());
         return "";
     }
