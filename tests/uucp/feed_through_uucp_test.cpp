@@ -22,9 +22,12 @@
 namespace {
 
 std::vector<GROUP_SPEC> feed_groups() {
-    return {{"comp.graphics", "compgrap"},   {"sci.space", "scispace"},
-            {"sci.crypt", "scicrypt"},       {"rec.autos", "recautos"},
-            {"talk.politics.misc", "tpmisc"}, {"sci.astro", "sciastro"},
+    return {{"comp.graphics", "compgrap"},
+            {"sci.space", "scispace"},
+            {"sci.crypt", "scicrypt"},
+            {"rec.autos", "recautos"},
+            {"talk.politics.misc", "tpmisc"},
+            {"sci.astro", "sciastro"},
             {"junk", "junk"}};
 }
 
