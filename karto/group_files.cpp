@@ -54,24 +54,20 @@ PFILE* open_existing(const std::string& path, long size) {
     return size < 0 ? nullptr : pf_open(path.c_str(), "ab");
 }
 
-std::vector<bool> looked;    // by the groups' index in the active list
-std::vector<bool> said_full; // the same: "group G is full" said in this run
+std::vector<bool> said_full; // by the groups' index: "group G is full" said in this run
 
 void report_cut(long cut, const char* what, const std::string& path) {
     if (cut < 0) errormsgf("cannot cut uncounted %s off %s - errno %d", what, path.c_str(), errno);
     if (cut > 0) messagef("cut %ld bytes of uncounted %s off %s", cut, what, path.c_str());
 }
 
-// Looks at the group's files once per run, at their first opening, and
-// takes off what a stopped run left behind the counted articles.
+// At the group's first opening in the run: what a stopped run left behind
+// the counted articles comes off.
 void check_files_once(const ACTIVE* gp, const std::string& text_path,
                       const std::string& index_path) {
-    size_t at = static_cast<size_t>(gp->index);
-    if (at >= looked.size()) looked.resize(at + 1, false);
-    if (looked[at]) return;
-    looked[at] = true;
-    report_cut(cut_uncounted_lines(gp, index_path.c_str()), "lines", "index " + index_path);
-    report_cut(cut_uncounted_text(gp, text_path.c_str(), index_path.c_str()), "text", text_path);
+    UNCOUNTED_CUTS cuts = cut_uncounted_once(gp);
+    report_cut(cuts.index_cut, "lines", "index " + index_path);
+    report_cut(cuts.text_cut, "text", text_path);
 }
 
 // Hands the slot's waiting index lines to the system.
@@ -246,7 +242,7 @@ void abandon_filing() {
 
 void forget_groups() {
     drop_group_files();
-    looked.clear();
+    forget_uncounted_looks();
     said_full.clear();
     forget_group_table();
 }

@@ -190,6 +190,16 @@ size_t index_reader_line(INDEX_READER* r, char* line);
 // bytes cut, or -1 (errno set) when the cut failed.
 long cut_uncounted_lines(const ACTIVE* gp, const char* index_path);
 long cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path);
+// Both, at a group's first opening in a run (the bytes cut off, -1 for a
+// cut that failed; 0 and 0 when the group was looked at before).
+struct UNCOUNTED_CUTS {
+    long index_cut = 0;
+    long text_cut = 0;
+};
+UNCOUNTED_CUTS cut_uncounted_once(const ACTIVE* gp);
+// For harnesses that load one active list after another: every group is
+// looked at again.
+void forget_uncounted_looks();
 
 PFILE* open_out_file(const char* ng);
 PFILE* open_text_file(const char* ng);

@@ -22,8 +22,6 @@ constexpr char NAME_SEPARATORS[] = " \r\n,:";
 PFILE* open_text = nullptr;
 PFILE* open_index = nullptr;
 
-std::vector<bool> looked; // by the groups' index in the active list
-
 // The names of the "Newsgroups:" line, without the header's own name.
 std::vector<std::string> group_names(const char* line) {
     std::vector<std::string> names;
@@ -50,16 +48,13 @@ void report_cut(long cut, const char* what, const std::string& path) {
         out_printf("zadaror: cut %ld bytes of uncounted %s off %s\n", cut, what, path.c_str());
 }
 
-// Looks at the group's files once per run, before the first copy, and
-// takes off what a stopped run left behind the counted articles.
+// At the group's first copy in the run: what a stopped run left behind the
+// counted articles comes off.
 void check_files_once(const ACTIVE* gp, const std::string& text_path,
                       const std::string& index_path) {
-    size_t at = static_cast<size_t>(gp->index);
-    if (at >= looked.size()) looked.resize(at + 1, false);
-    if (looked[at]) return;
-    looked[at] = true;
-    report_cut(cut_uncounted_lines(gp, index_path.c_str()), "lines", index_path);
-    report_cut(cut_uncounted_text(gp, text_path.c_str(), index_path.c_str()), "text", text_path);
+    UNCOUNTED_CUTS cuts = cut_uncounted_once(gp);
+    report_cut(cuts.index_cut, "lines", index_path);
+    report_cut(cuts.text_cut, "text", text_path);
 }
 
 // Appends the index line of the copy at offset, numbered hi_num + 1; gives

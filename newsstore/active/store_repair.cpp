@@ -127,3 +127,26 @@ long cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* ind
     if (plat_truncate(text_path, keep) != 0) return -1;
     return size - keep;
 }
+
+namespace {
+
+std::vector<bool> looked; // by the groups' index in the active list
+
+} // namespace
+
+UNCOUNTED_CUTS cut_uncounted_once(const ACTIVE* gp) {
+    UNCOUNTED_CUTS cuts;
+    size_t at = static_cast<size_t>(gp->index);
+    if (at >= looked.size()) looked.resize(at + 1, false);
+    if (looked[at]) return cuts;
+    looked[at] = true;
+    std::string text = make_news_group_name(gp->group);
+    std::string index = text + INDEX_SUFFIX;
+    cuts.index_cut = cut_uncounted_lines(gp, index.c_str());
+    if (cuts.index_cut >= 0) cuts.text_cut = cut_uncounted_text(gp, text.c_str(), index.c_str());
+    return cuts;
+}
+
+void forget_uncounted_looks() {
+    looked.clear();
+}

@@ -166,17 +166,7 @@ class CrashNews : public ::testing::Test {
     // knows, or "junk".
     static std::vector<std::string> known_groups(const std::string& article,
                                                  const std::vector<GROUP_ENTRY>& groups) {
-        std::set<std::string> known;
-        for (const GROUP_ENTRY& g : groups) known.insert(g.group);
-        std::vector<std::string> names;
-        std::istringstream in(header_value(article, "Newsgroups:"));
-        for (std::string name; std::getline(in, name, ',');) {
-            name.erase(0, name.find_first_not_of(' '));
-            if (known.count(name) && std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-        }
-        if (names.empty()) names.push_back("junk");
-        return names;
+        return filed_groups(article, groups);
     }
 
     // History records are whole lines: a Message-ID in angle brackets, a

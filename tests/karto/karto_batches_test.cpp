@@ -8,14 +8,6 @@
 
 namespace {
 
-std::vector<GROUP_SPEC> demo_groups() {
-    return {{"comp.graphics", "compgrap"},
-            {"sci.space", "scispace"},
-            {"sci.astro", "sciastro"},
-            {"sci.answers", "sciansw"},
-            {"junk", "junk"}};
-}
-
 class KartoFeed : public Karto, public ::testing::WithParamInterface<std::vector<std::string>> {
   protected:
     KartoFeed() : Karto(demo_groups()) {}

@@ -65,6 +65,16 @@ inline std::string index_line(long offset, long number, const std::string& subje
     return s;
 }
 
+// The groups of the demo articles' feed tests: two demo groups, two they are
+// cross-posted to, and junk.
+inline std::vector<GROUP_SPEC> demo_groups() {
+    return {{"comp.graphics", "compgrap"},
+            {"sci.space", "scispace"},
+            {"sci.astro", "sciastro"},
+            {"sci.answers", "sciansw"},
+            {"junk", "junk"}};
+}
+
 class Karto : public ::testing::Test {
   protected:
     explicit Karto(const std::vector<GROUP_SPEC>& groups = standard_groups()) : news(groups) {}

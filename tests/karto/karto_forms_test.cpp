@@ -12,14 +12,6 @@
 
 namespace {
 
-std::vector<GROUP_SPEC> demo_groups() {
-    return {{"comp.graphics", "compgrap"},
-            {"sci.space", "scispace"},
-            {"sci.astro", "sciastro"},
-            {"sci.answers", "sciansw"},
-            {"junk", "junk"}};
-}
-
 // The rnews text of two demo groups' articles, with exact counts.
 std::string demo_text() {
     std::string text;

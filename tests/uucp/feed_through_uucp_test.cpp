@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -29,21 +28,6 @@ std::vector<GROUP_SPEC> feed_groups() {
             {"talk.politics.misc", "tpmisc"},
             {"sci.astro", "sciastro"},
             {"junk", "junk"}};
-}
-
-// The known groups an article names (without repeats), or junk.
-std::vector<std::string> named_groups(const std::string& article) {
-    std::set<std::string> known;
-    for (const GROUP_SPEC& g : feed_groups()) known.insert(g.name);
-    std::vector<std::string> names;
-    std::istringstream in(header_value(article, "Newsgroups:"));
-    for (std::string name; std::getline(in, name, ',');) {
-        name.erase(0, name.find_first_not_of(' '));
-        if (known.count(name) && std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-    }
-    if (names.empty()) names.push_back("junk");
-    return names;
 }
 
 class FeedThroughUucp : public ::testing::Test {
@@ -102,8 +86,9 @@ TEST_F(FeedThroughUucp, every_form_arrives_and_each_article_is_filed_once_in_its
         for (const STORED_ARTICLE& a : indexed_articles(news->news(), g))
             filed[g.group].insert(a.message_id);
     std::map<std::string, std::multiset<std::string>> expected;
+    std::vector<GROUP_ENTRY> groups = active_groups(news->news());
     for (const std::string& a : articles)
-        for (const std::string& group : named_groups(a))
+        for (const std::string& group : filed_groups(a, groups))
             expected[group].insert(header_value(a, "Message-ID:"));
     EXPECT_EQ(filed, expected);
 }
