@@ -62,8 +62,8 @@ bool append_lines(const std::string& path, const std::string& lines) {
 //   3. G.NDX is renamed over G.IDX: from here the group is whole.
 // A stop before 3 leaves the same state, and the next run begins again.
 void finish_stopped_rewrite(const ACTIVE* group) {
-    std::string text = make_news_group_name(group->group);
-    std::string index = text + INDEX_SUFFIX, new_index = text + NEW_INDEX_SUFFIX;
+    std::string text = group_text_path(group);
+    std::string index = group_index_path(group), new_index = text + NEW_INDEX_SUFFIX;
     if (!plat_exists(new_index.c_str()) || plat_exists((text + NEW_TEXT_SUFFIX).c_str()) ||
         plat_exists((text + KEPT_INDEX_SUFFIX).c_str()))
         return;

@@ -20,13 +20,6 @@ constexpr int LINE_MAX_READ = 511; // lines of up to 510 bytes
 constexpr int SUBJECT_SIZE = 256;
 constexpr const char NO_SUBJECT[] = "<no subject>\n";
 
-ACTIVE* find_passed_group(int argc, char** argv) {
-    if (argc < 2) return nullptr;
-    for (ACTIVE* a = local_head; a; a = a->next)
-        if (text_compare_nocase(a->group, argv[1]) == 0) return a;
-    return nullptr;
-}
-
 // Scans the text file and writes one index line per article that ends with
 // a separator line, numbered from lo_num + 1. The subject is the article's
 // own: the last "Subject:" line of its header (up to its first empty line),
@@ -71,7 +64,7 @@ int main(int argc, char** argv) {
     load_active_file();
     int32_t stamp = plat_time();
 
-    ACTIVE* group = find_passed_group(argc, argv);
+    ACTIVE* group = argc < 2 ? nullptr : find_group(argv[1]);
     if (!group) {
         plat_free(text_buffer);
         plat_free(index_buffer);
@@ -79,8 +72,8 @@ int main(int argc, char** argv) {
         err_printf("\nusage: grpheal <newsgroup>");
         return 255;
     }
-    std::string text_path = make_news_group_name(group->group);
-    std::string index_path = text_path + INDEX_SUFFIX;
+    std::string text_path = group_text_path(group);
+    std::string index_path = group_index_path(group);
     std::string temp_path = text_path + ".$$$";
 
     PFILE* text = pf_open(text_path.c_str(), "rb");

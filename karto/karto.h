@@ -102,11 +102,10 @@ void get_header_data(char* line);
 void stripblank(char* s);
 int32_t get_size(const char* line);
 
-// group_table.cpp, group_files.cpp: the groups, and those whose files are
-// open; the current group takes the articles. Copies are written
-// uncounted; commit_groups counts them all at once.
+// group_files.cpp: the groups whose files are open; the current group
+// takes the articles. Copies are written uncounted; commit_groups counts
+// them all at once.
 enum class TAKES { YES, UNKNOWN, NO_FILES, FULL };
-ACTIVE* find_group(const char* p);
 ACTIVE* current_group();
 TAKES make_current(ACTIVE* gp);
 void store_copy(int32_t stamp);
@@ -117,8 +116,7 @@ void drop_group_files();
 void abandon_filing();
 // For a harness that runs process_cap on one fresh active list after
 // another in one process: closes the group files without a commit and
-// forgets the groups, the table that finds them and the files looked at.
-void forget_group_table();
+// forgets the groups and the files looked at.
 void forget_groups();
 
 // store.cpp: one collected article into its groups and the history.

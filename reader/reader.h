@@ -77,19 +77,10 @@ int read_key();
 
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current);
 void show_groups(ACTIVE** top, ACTIVE* cursor, int16_t full);
-int32_t group_unread(ACTIVE* group);
 void mark_all_read(ACTIVE* group);
 void show_message(const char* text);
 void show_prompt(const char* text);
 void show_status(const char* text);
-
-// Sets the read mark of one article of a group (nothing outside its read list).
-void mark_article_read(ACTIVE* group, int32_t art_num);
-// Whether an article of a group is read (a group without a read list: read).
-bool article_is_read(const ACTIVE* group, int32_t art_num);
-// Grows a group's read list (or makes one) so that every article of its
-// range has a flag; new flags are unread. For articles added during a run.
-void make_read_room(ACTIVE* group);
 
 THREAD* load_threads(ACTIVE* group);
 void clean_subject(char* subject);

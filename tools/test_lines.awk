@@ -16,8 +16,8 @@ function keep(line) {
 }
 /^ *Start +[0-9]+: / { next }
 /^Test project / || /^Internal ctest changing into directory: / { keep($0); next }
-/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
-    sub(/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: /, "")
+/^ *([0-9]+\/[0-9]+ +)?Test +#[0-9]+: / {
+    sub(/^ *([0-9]+\/[0-9]+ +)?Test +#[0-9]+: /, "")
     name = $0
     sub(/ .*/, "", name)
     status = substr($0, length(name) + 1)

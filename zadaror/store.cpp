@@ -83,8 +83,8 @@ long append_index_line(const char* name, const std::string& path, long offset, c
 bool store_in_group(const char* name) {
     ACTIVE* gp = find_news_group(name);
     if (!gp) return false;
-    std::string text_path = make_news_group_name(gp->group);
-    std::string index_path = text_path + INDEX_SUFFIX;
+    std::string text_path = group_text_path(gp);
+    std::string index_path = group_index_path(gp);
     check_files_once(gp, text_path, index_path);
     open_text = open_text_file(name);
     long offset = pf_tell(open_text);

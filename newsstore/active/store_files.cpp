@@ -1,5 +1,5 @@
-// The group store files: opening a group's text and index file for
-// appending one article, and the posting sequence file "nseq".
+// The group store files: their paths, opening a group's text and index
+// file for appending one article, and the posting sequence file "nseq".
 #include "newsstore/newsstore.h"
 
 #include "platform/fatal.h"
@@ -11,6 +11,32 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+char fn[512];
+
+std::string newsbase_path(const char* base) {
+    return std::string(my_stuff.news_dir) + "newsbase\\" + base;
+}
+
+} // namespace
+
+std::string group_text_path(const ACTIVE* group) {
+    return newsbase_path(group->gp_file);
+}
+
+std::string group_index_path(const ACTIVE* group) {
+    return newsbase_path(group->gp_file) + INDEX_SUFFIX;
+}
+
+// The newsbase path of a group's text file, in one shared buffer that every
+// call overwrites.
+char* make_news_group_name(const char* ng) {
+    ACTIVE* a = find_news_group(ng);
+    copy_text(fn, newsbase_path(a ? a->gp_file : "").c_str(), sizeof fn);
+    return fn;
+}
+
 // Opens the group's text file at its end for one new article, after
 // reserving the article's number:
 //   1. hi_num + 1 is written to the active file (the number is taken);
@@ -21,7 +47,7 @@
 PFILE* open_out_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
     if (!a) return nullptr;
-    std::string path = make_news_group_name(a->group);
+    std::string path = group_text_path(a);
     a->hi_num++;
     update_active_entry(a);
     PFILE* f = pf_open(path.c_str(), "r+b");
@@ -38,10 +64,9 @@ namespace {
 
 // Opens one of a known group's files at its end (for reading and writing);
 // when it cannot be opened the program stops, naming the group's text path.
-PFILE* open_at_end(const ACTIVE* a, const char* suffix, const char* kind) {
-    std::string path = make_news_group_name(a->group);
-    PFILE* f = pf_open((path + suffix).c_str(), "r+b");
-    if (!f) fatal_exit(1, "active: cannot open %s file %s\n", kind, path.c_str());
+PFILE* open_at_end(const ACTIVE* a, const std::string& path, const char* kind) {
+    PFILE* f = pf_open(path.c_str(), "r+b");
+    if (!f) fatal_exit(1, "active: cannot open %s file %s\n", kind, group_text_path(a).c_str());
     pf_seek(f, 0, PF_SEEK_END);
     return f;
 }
@@ -52,13 +77,13 @@ PFILE* open_at_end(const ACTIVE* a, const char* suffix, const char* kind) {
 // counts the article once it is whole and indexed).
 PFILE* open_text_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
-    return a ? open_at_end(a, "", "text") : nullptr;
+    return a ? open_at_end(a, group_text_path(a), "text") : nullptr;
 }
 
 // Opens the group's index file at its end; changes no numbers.
 PFILE* open_index_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
-    return a ? open_at_end(a, INDEX_SUFFIX, "index") : nullptr;
+    return a ? open_at_end(a, group_index_path(a), "index") : nullptr;
 }
 
 // The next number of the local posting sequence: 0 on a fresh newsbase,

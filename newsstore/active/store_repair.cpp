@@ -140,8 +140,8 @@ UNCOUNTED_CUTS cut_uncounted_once(const ACTIVE* gp) {
     if (at >= looked.size()) looked.resize(at + 1, false);
     if (looked[at]) return cuts;
     looked[at] = true;
-    std::string text = make_news_group_name(gp->group);
-    std::string index = text + INDEX_SUFFIX;
+    std::string text = group_text_path(gp);
+    std::string index = group_index_path(gp);
     cuts.index_cut = cut_uncounted_lines(gp, index.c_str());
     if (cuts.index_cut >= 0) cuts.text_cut = cut_uncounted_text(gp, text.c_str(), index.c_str());
     return cuts;

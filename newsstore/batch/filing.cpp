@@ -69,23 +69,13 @@ void forget_dirty() {
     filing.uncounted = 0;
 }
 
-std::string index_path(const ACTIVE* gp) {
-    return std::string(make_news_group_name(gp->group)) + INDEX_SUFFIX;
-}
-
 // ---------------------------------------------------------------- recovery
-
-ACTIVE* group_named(const std::string& name) {
-    for (ACTIVE* a = local_head; a; a = a->next)
-        if (text_compare_nocase(a->group, name.c_str()) == 0) return a;
-    return nullptr;
-}
 
 // Whether the commit's last index line of the group is where it was written.
 bool line_in_place(const ACTIVE* gp, const GROUP_COMMIT& c) {
     if (c.line_length <= 0 || c.line_length > INDEX_LINE_MAX || c.index_end < c.line_length)
         return false;
-    PFILE* f = pf_open(index_path(gp).c_str(), "rb");
+    PFILE* f = pf_open(group_index_path(gp).c_str(), "rb");
     if (!f) return false;
     char line[INDEX_LINE_MAX];
     size_t n = static_cast<size_t>(c.line_length);
@@ -103,7 +93,7 @@ BATCH_STATE settle_commits(const BATCH_PROGRESS& p, std::string* note) {
     std::vector<std::pair<ACTIVE*, int32_t>> forward;
     bool lost = false;
     for (const GROUP_COMMIT& c : p.commits) {
-        ACTIVE* gp = group_named(c.group);
+        ACTIVE* gp = find_group(c.group.c_str());
         bool in_place = gp && line_in_place(gp, c);
         if (in_place && gp->hi_num >= c.number) continue;
         if (in_place && gp->hi_num == c.counted)
@@ -224,9 +214,8 @@ void filing_undo() {
     for (DIRTY& d : filing.dirty) {
         d.gp->hi_num = d.counted;
         if (filing.committing && !try_update_active_entry(d.gp)) undone = false;
-        std::string text = make_news_group_name(d.gp->group);
-        if (plat_truncate(text.c_str(), d.text_end) != 0) undone = false;
-        if (d.index_end >= 0 && plat_truncate((text + INDEX_SUFFIX).c_str(), d.index_end) != 0)
+        if (plat_truncate(group_text_path(d.gp).c_str(), d.text_end) != 0) undone = false;
+        if (d.index_end >= 0 && plat_truncate(group_index_path(d.gp).c_str(), d.index_end) != 0)
             undone = false;
     }
     if (filing.committing && undone)

@@ -27,7 +27,7 @@ void copy_article(PFILE* data, PFILE* text) {
 // the next one.
 void give_back(ACTIVE* group, const std::string& text_path, long text_end, long index_end) {
     plat_truncate(text_path.c_str(), text_end);
-    if (index_end >= 0) plat_truncate((text_path + INDEX_SUFFIX).c_str(), index_end);
+    if (index_end >= 0) plat_truncate(group_index_path(group).c_str(), index_end);
     group->hi_num--;
     try_update_active_entry(group); // when even that fails, grpheal mends the group
 }
@@ -43,7 +43,7 @@ bool store_in_group(PFILE* data, const char* name, const char* subject, int32_t 
     PFILE* text = open_out_file(name);
     if (!text) return true;
     ACTIVE* group = find_news_group(name);
-    std::string text_path = make_news_group_name(group->group);
+    std::string text_path = group_text_path(group);
     long offset = pf_tell(text);
     copy_article(data, text);
     pf_puts(ARTICLE_END, text);

@@ -81,7 +81,7 @@ void show_progress(int processed) {
 // none). A missing file, a missing line or a line out of order ends the
 // program.
 THREAD* load_threads(ACTIVE* group) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     con_goto(1, 25);
     con_puts("articles processed: ");
     PFILE* f = pf_open(name.c_str(), "rb");

@@ -125,6 +125,19 @@ TEST_F(Karto, junk_is_needed_and_missing) {
     EXPECT_EQ(store_problems(news), "");
 }
 
+// Only an article for no known group needs "junk": a cross-post that also
+// names an unknown group is stored in the known ones and recorded.
+TEST_F(Karto, without_junk_a_cross_post_naming_an_unknown_group_is_stored) {
+    write_file(news.file("active"),
+               active_line({"comp.lang.c", "complang"}) + active_line({"sci.space", "scispace"}));
+    put_batch("b1", rnews(article("comp.lang.c,alt.gone,sci.space", "<a@x>", "A")));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(history(), "<a@x> 700000000 comp.lang.c 00000001  sci.space 00000001  \n");
+    EXPECT_TRUE(incoming().empty());
+    EXPECT_EQ(store_problems(news), "");
+}
+
 TEST_F(Karto, a_group_whose_files_are_missing_is_passed_over) {
     std::remove(news.text("complang").c_str());
     std::string a = article("comp.lang.c,sci.space", "<a@x>", "A"),
