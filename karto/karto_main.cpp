@@ -108,8 +108,9 @@ void unpack_only() {
 
 // Before any batch is filed: every batch that a stopped run was filing is
 // brought to its last commit (the history included, which later batches
-// append to).
+// append to); the records of batches that are gone go.
 std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& files) {
+    remove_stale_progress(my_stuff.incoming_dir);
     std::map<std::string, RECOVERY> found;
     for (const std::string& file : files) {
         std::snprintf(name, sizeof name, "%s%s", my_stuff.incoming_dir, file.c_str());

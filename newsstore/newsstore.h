@@ -424,6 +424,10 @@ std::string progress_path(const char* batch);
 bool read_progress(const char* batch, BATCH_PROGRESS* progress);
 bool write_progress(const char* batch, const BATCH_PROGRESS& progress);
 void remove_progress(const char* batch);
+// Takes away the records (and records half written) of batches that are no
+// longer in the directory: a run stopped after it deleted a batch and before
+// its record. Gives how many went.
+int remove_stale_progress(const char* incoming_dir);
 
 // Before anything else is filed, for every batch with a record: brings the
 // newsbase to the last commit that a stopped run made for the batch and

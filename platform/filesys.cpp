@@ -98,7 +98,11 @@ bool wild_match(const char* pat, const char* name) {
 
 } // namespace
 
-std::vector<std::string> plat_find_files(const char* dos_pattern) {
+namespace {
+
+// The ordinary files matching the pattern whose names begin with a dot
+// (dot_names) or do not, in name order.
+std::vector<std::string> find_files(const char* dos_pattern, bool dot_names) {
     std::string full = host_path(dos_pattern);
     size_t slash = full.rfind('/');
     std::string dir = slash == std::string::npos ? "./" : full.substr(0, slash + 1);
@@ -109,7 +113,7 @@ std::vector<std::string> plat_find_files(const char* dos_pattern) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return names;
     while (struct dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;
+        if ((e->d_name[0] == '.') != dot_names) continue;
         struct stat st;
         if (::stat((dir + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (wild_match(pat.c_str(), e->d_name)) names.emplace_back(e->d_name);
@@ -117,6 +121,16 @@ std::vector<std::string> plat_find_files(const char* dos_pattern) {
     ::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> plat_find_files(const char* dos_pattern) {
+    return find_files(dos_pattern, false);
+}
+
+std::vector<std::string> plat_find_dot_files(const char* dos_pattern) {
+    return find_files(dos_pattern, true);
 }
 
 long long plat_free_space() {

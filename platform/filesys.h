@@ -37,6 +37,9 @@ std::string plat_program_dir();
 // begin with a dot are left out. DOS wildcards: "*" any run, "?" any one
 // character, "*.*" every name. Letter case is ignored when matching.
 std::vector<std::string> plat_find_files(const char* dos_pattern);
+// The same for the names that begin with a dot, which plat_find_files
+// leaves out (files a program keeps beside the others for itself).
+std::vector<std::string> plat_find_dot_files(const char* dos_pattern);
 
 // Free bytes on the file system of the current directory.
 long long plat_free_space();

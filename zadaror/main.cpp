@@ -49,8 +49,9 @@ void leave_unpacked(const std::string& batch, const std::string& unpacked) {
 }
 
 // Before any batch is filed: every batch that a stopped run was filing is
-// brought to its last commit.
+// brought to its last commit; the records of batches that are gone go.
 std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& batches) {
+    remove_stale_progress(my_stuff.incoming_dir);
     std::map<std::string, RECOVERY> found;
     for (const std::string& batch : batches) {
         RECOVERY r = recover_batch(batch.c_str());

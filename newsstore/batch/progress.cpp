@@ -133,3 +133,19 @@ bool write_progress(const char* batch, const BATCH_PROGRESS& progress) {
 void remove_progress(const char* batch) {
     plat_remove(progress_path(batch).c_str());
 }
+
+int remove_stale_progress(const char* incoming_dir) {
+    constexpr char SUFFIX[] = ".progress";
+    int removed = 0;
+    std::string dir = incoming_dir;
+    for (const std::string& name : plat_find_dot_files((dir + ".*").c_str())) {
+        size_t end = name.rfind(SUFFIX);
+        if (end == std::string::npos || end < 2) continue;
+        std::string rest = name.substr(end);
+        if (rest != SUFFIX && rest != std::string(SUFFIX) + ".new") continue;
+        std::string batch = dir + name.substr(1, end - 1);
+        if (plat_exists(batch.c_str())) continue;
+        if (plat_remove((dir + name).c_str()) == 0) removed++;
+    }
+    return removed;
+}

@@ -208,6 +208,17 @@ TEST_F(Karto, a_batch_set_aside_twice_under_one_name_keeps_both) {
     EXPECT_EQ(read_file(news.incoming() + "/bad/b1.1"), "the second\n");
 }
 
+// A run stopped after it deleted a batch and before its progress record
+// leaves the record; the next run takes it away (and a half-written one),
+// and leaves other names that begin with a dot alone.
+TEST_F(Karto, the_progress_records_of_batches_that_are_gone_go) {
+    for (const char* leftover : {"/.gone.progress", "/.gone.progress.new", "/.r1.in"})
+        write_file(news.incoming() + leftover, "progress 1\nfiling no\nend\n");
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
+    ASSERT_EQ(karto().code, 0);
+    EXPECT_EQ(file_names(news.incoming()), std::vector<std::string>{".r1.in"});
+}
+
 // ------------------------------------------------ full groups
 
 // A group whose text file has grown past what the eight digits of an index
@@ -241,6 +252,7 @@ TEST_F(Karto, a_full_group_is_passed_over_and_said_once) {
     EXPECT_EQ(text("scispace"), stored(cross));
     EXPECT_EQ(text("junk"), stored(only));
     EXPECT_EQ(read_active(news)[0].hi, 2);
+    EXPECT_EQ(history(), ""); // the cross-post has one copy: nothing to find elsewhere
     EXPECT_TRUE(incoming().empty());
 }
 
