@@ -132,6 +132,10 @@ void begin_filing(const char* name, int32_t stamp, const BATCH_STATE& from) {
 FILED process_cap(const BATCH_RUN& run) {
     bool found = find_first_article();
     news[0] = 0;
+    if (!found && run.cut_short) { // not even its first article has come
+        messagef("%s is incomplete: none of its articles is whole yet", run.name);
+        return FILED::INCOMPLETE;
+    }
     if (!found) {
         message("not a news file or no msgs found.");
         return FILED::NOT_NEWS;

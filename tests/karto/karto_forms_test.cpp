@@ -144,6 +144,21 @@ TEST_P(KartoCutShort, stores_its_whole_articles_and_the_rest_once_it_is_whole) {
     EXPECT_EQ(newsbase_of(news), one_run_of(text));
 }
 
+// Cut before its first article is whole, a batch waits all the same.
+TEST_F(Karto, a_batch_cut_before_its_first_article_waits) {
+    std::string packed = gzip_bytes(rnews(article("comp.lang.c", "<a@x>", "A")));
+    write_file(batch("b1"), packed.substr(0, 12));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(batch("b1") + " is incomplete: none of its articles is whole yet"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
+    write_file(batch("b1"), packed);
+    ASSERT_EQ(karto().code, 0);
+    EXPECT_EQ(text("complang"), stored(article("comp.lang.c", "<a@x>", "A")));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Karto, KartoCutShort,
     ::testing::Values(CUT_BATCH{"gzip", "{ echo '#! gunbatch'; exec gzip -n; }", false},
