@@ -6,6 +6,7 @@
 #include "platform/filesys.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -28,9 +29,12 @@ void stop_on_system_failure(const UNPACKING& u, const char* fn) {
     case UNPACKING::COPY_FAILED:
         errno = u.err;
         errormsgf("Unable to write to disk! (tmp batch file) - errno %d", u.err);
-    case UNPACKING::TOOL_FAILED:
-        errormsgf("spawning to compress: %s -d failed with exit status %d on %s", u.tool.c_str(),
-                  u.status, fn);
+    case UNPACKING::TOOL_FAILED: {
+        std::string why = "exit status " + std::to_string(u.status);
+        std::snprintf(buf, sizeof buf, "spawning to compress: %s -d failed with %s on %s",
+                      u.tool.c_str(), why.c_str(), fn);
+        errormsg_because(buf, why.c_str());
+    }
     default:
         break;
     }

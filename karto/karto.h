@@ -57,6 +57,7 @@ void message(const char* msg);
 void log_line(const char* text);
 void messagef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void errormsg(const char* msg);
+[[noreturn]] void errormsg_because(const char* msg, const char* reason);
 [[noreturn]] void errormsgf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // decode.cpp: unpacks the batch fn into the text of its articles and

@@ -57,12 +57,17 @@ void messagef(const char* fmt, ...) {
 // file (which is deleted), and ends the program with exit code 255. The
 // batch being processed stays where it is.
 void errormsg(const char* msg) {
-    int err = errno;
+    errormsg_because(msg, plat_strerror(errno));
+}
+
+// errormsg with the reason given in place of the system's text for errno
+// (a program that failed has an exit status, not an errno).
+void errormsg_because(const char* msg, const char* reason) {
     char record[RECORD_SIZE];
     std::snprintf(record, sizeof record, "\nERROR! %s\nexiting...\n", msg);
     append_to_log(record);
     out_printf("%s", record);
-    err_printf("\nSystem Reports: %s\n", plat_strerror(err));
+    err_printf("\nSystem Reports: %s\n", reason);
 
     abandon_filing();
     if (spool) remove_spool();

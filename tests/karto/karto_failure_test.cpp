@@ -85,6 +85,9 @@ TEST_P(KartoBrokenCompress, stops_the_run_with_its_exit_status_and_the_batch_sta
     EXPECT_EQ(log(), record(msg));
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
     EXPECT_EQ(text("complang"), "");
+    if (c.script && std::string(c.name) == "killed") {
+        EXPECT_EQ(r.err, "\nSystem Reports: exit status 137\n"); // not a stale errno
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
