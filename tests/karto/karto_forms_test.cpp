@@ -73,6 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Karto, KartoEveryForm, ::testing::ValuesIn(feed_forms()
                              return std::string(info.param.name);
                          });
 
+TEST_F(Karto, minus_n_leaves_the_text_of_a_plain_batch_in_the_work_file_too) {
+    std::string plain = rnews(article("comp.lang.c", "<a@x>", "A"));
+    write_file(batch("b1"), plain);
+    RUN_RESULT r = karto({"-n"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(read_file(work_file()), plain);
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
+    EXPECT_EQ(text("complang"), "");
+}
+
 // ------------------------------------------------ articles cut by their counts
 
 TEST_F(Karto, an_article_is_cut_by_its_count_when_the_count_is_right) {
