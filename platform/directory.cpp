@@ -8,16 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int plat_make_dir(const char* dos_path) {
-    std::string path = host_path(dos_path);
-    if (::mkdir(path.c_str(), 0777) == 0) return 0;
-    int err = errno;
-    struct stat st;
-    if (err == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
-    errno = err;
-    return -1;
-}
-
 bool plat_is_dir(const char* dos_path) {
     struct stat st;
     return ::stat(host_path(dos_path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -33,15 +23,6 @@ std::string plat_absolute_path(const char* path) {
     if (p == ".") p.clear();
     if (p.empty()) return dir;
     return dir == "/" ? "/" + p : dir + "/" + p;
-}
-
-std::string plat_program_dir() {
-    char exe[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    std::string path(exe, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
 bool plat_command_exists(const std::string& name) {

@@ -1,7 +1,6 @@
 # The example site configuration that is installed: what wrenfeld-site
 # init makes, with the paths of a site in /home/you/news.
-#   cmake -DSITE=.../wrenfeld-site -DWORK=dir -DOUT=dir -DTOOLS=dir
-#         -DINSTALLED_TOOLS=dir -P example_site.cmake
+#   cmake -DSITE=.../wrenfeld-site -DWORK=dir -DOUT=dir -P example_site.cmake
 set(root /home/you/news)
 file(REMOVE_RECURSE "${WORK}")
 execute_process(
@@ -16,7 +15,6 @@ file(MAKE_DIRECTORY "${OUT}")
 foreach(file uupc.rc personal.rc env.sh news/active news/ng)
   file(READ "${WORK}/${file}" text)
   string(REPLACE "${WORK}" "${root}" text "${text}")
-  string(REPLACE "${TOOLS}" "${INSTALLED_TOOLS}" text "${text}")
   get_filename_component(name "${file}" NAME)
   file(WRITE "${OUT}/${name}" "${text}")
 endforeach()

@@ -204,7 +204,7 @@ int site_init(const std::vector<std::string>& args) {
     if (!check_settings(a)) return 2;
     SITE_LAYOUT site = site_layout(a.dir);
     if (!nothing_there(site) || !make_dirs(site)) return 1;
-    std::string env = environment_lines(site, tools_dir());
+    std::string env = environment_lines(site);
     std::string active, ng;
     bool written = write_new(site.sys_rc, sys_rc_text(site, a.settings)) &&
                    write_new(site.user_rc, user_rc_text(site, a.settings)) &&

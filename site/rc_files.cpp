@@ -25,12 +25,11 @@ SITE_LAYOUT site_layout(const std::string& root) {
     return s;
 }
 
-std::string environment_lines(const SITE_LAYOUT& site, const std::string& tools) {
+std::string environment_lines(const SITE_LAYOUT& site) {
     std::string lines = "export UUPCNEWS=" + site.news + "\n" + "export UUPCSYSRC=" + site.sys_rc +
                         "\n" + "export WRENRDRC=" + site.user_rc + "\n" +
                         "export UUPCUSRRC=" + site.user_rc + "\n" +
                         "export WRENFELD_ROOT=" + site.root + "\n";
-    if (!tools.empty()) lines += "export PATH=" + tools + ":$PATH\n";
     return lines;
 }
 

@@ -24,7 +24,7 @@ struct SITE_LAYOUT {
 SITE_LAYOUT site_layout(const std::string& root);
 
 // The lines of environment that point the programs at the site.
-std::string environment_lines(const SITE_LAYOUT& site, const std::string& tools_dir);
+std::string environment_lines(const SITE_LAYOUT& site);
 
 // What init writes into the rc files.
 struct SITE_SETTINGS {
@@ -99,6 +99,3 @@ int run_system_program(const std::vector<std::string>& argv);
 // or checks the site; false (after saying why) when UUPCNEWS names no
 // news directory with an active file.
 bool open_site();
-
-// The directory of the programs' tools (the compress that karto runs).
-std::string tools_dir();

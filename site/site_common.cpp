@@ -8,43 +8,6 @@
 #include "platform/filesys.h"
 #include "platform/output.h"
 
-#ifndef WRENFELD_TOOLS_RELATIVE
-#define WRENFELD_TOOLS_RELATIVE "../libexec/wrenfeld"
-#endif
-
-namespace {
-
-// The path with each "DIR/.." taken out.
-std::string without_dot_dots(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 1;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        std::string part = path.substr(start, slash - start);
-        if (part == ".." && !parts.empty())
-            parts.pop_back();
-        else if (!part.empty() && part != ".")
-            parts.push_back(part);
-        start = slash + 1;
-    }
-    std::string out;
-    for (const std::string& part : parts) out += "/" + part;
-    return out.empty() ? "/" : out;
-}
-
-} // namespace
-
-// Beside the program in the build tree, or where the installation puts
-// the tools; empty when neither has compress.
-std::string tools_dir() {
-    std::string here = plat_program_dir();
-    if (here.empty()) return "";
-    if (plat_exists((here + "compress").c_str())) return here.substr(0, here.size() - 1);
-    std::string installed = without_dot_dots(here + WRENFELD_TOOLS_RELATIVE);
-    return plat_exists((installed + "/compress").c_str()) ? installed : "";
-}
-
 std::string command_text(const std::vector<std::string>& argv) {
     std::string text;
     for (const std::string& word : argv) {

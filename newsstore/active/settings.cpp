@@ -165,19 +165,11 @@ int16_t read_rc_file(const char* var) {
         if (!quiet) err_printf("Enviroment variable %s not defined\n", var);
         return 0;
     }
-    PFILE* f = pf_open(path, "rt");
-    if (!f) {
-        files_seen.back().err = errno;
-        if (!quiet)
-            err_printf("Cannot open %s: %s\n", host_path(path).c_str(), plat_strerror(errno));
-        return 0;
-    }
-    int16_t counted = 0;
-    char line[RC_LINE_MAX];
-    while (pf_getline_cut(line, sizeof line, f) > 0)
-        if (take_rc_line(line)) counted++;
-    pf_close(f);
-    return counted;
+    int16_t counted = load_rc_file(path);
+    if (counted >= 0) return counted;
+    files_seen.back().err = errno;
+    if (!quiet) err_printf("Cannot open %s: %s\n", host_path(path).c_str(), plat_strerror(errno));
+    return 0;
 }
 
 void set_news_dir() {
@@ -192,6 +184,19 @@ void set_news_dir() {
 }
 
 } // namespace
+
+// Reads the key lines of one rc file into my_stuff; gives how many it
+// took, -1 when the file cannot be opened.
+int16_t load_rc_file(const char* path) {
+    PFILE* f = pf_open(path, "rt");
+    if (!f) return -1;
+    int16_t counted = 0;
+    char line[RC_LINE_MAX];
+    while (pf_getline_cut(line, sizeof line, f) > 0)
+        if (take_rc_line(line)) counted++;
+    pf_close(f);
+    return counted;
+}
 
 // Reads the environment and the two rc files of the profile into my_stuff
 // and the colour settings; 1 when enough key lines were found, else 0.

@@ -10,11 +10,17 @@ prefix=$tmp/prefix
 fail() { echo "install test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || fail "cmake --install failed"
+programs=$prefix/libexec/wrenfeld
 for program in karto zadaror wrenrd expire grpheal wrenfeld-site; do
-  [ -x "$prefix/bin/$program" ] || fail "no $prefix/bin/$program"
+  [ -x "$programs/$program" ] || fail "no $programs/$program"
+  [ "$(readlink -f "$prefix/bin/$program")" = "$(readlink -f "$programs/$program")" ] ||
+    fail "$prefix/bin/$program does not lead to $programs/$program"
 done
-[ -x "$prefix/libexec/wrenfeld/compress" ] || fail "no compress in libexec/wrenfeld"
-[ ! -e "$prefix/bin/compress" ] || fail "compress on PATH would stand in for the system's"
+for program in compress rnews; do
+  [ -x "$programs/$program" ] || fail "no $programs/$program"
+  # the system's compress and a news server's rnews stay what PATH finds
+  [ ! -e "$prefix/bin/$program" ] || fail "$program on PATH would stand in for the system's"
+done
 if command -v pandoc >/dev/null; then
   for page in man1/karto.1 man1/zadaror.1 man1/wrenrd.1 man1/expire.1 man1/grpheal.1 \
     man1/wrenfeld-site.1 man5/wrenfeld.5; do
@@ -31,8 +37,6 @@ site=$tmp/site
 env -i HOME="$tmp" USER=fred EDITOR=vi PATH="$prefix/bin:/usr/bin:/bin" \
   wrenfeld-site init "$site" --node wrenhost --domain wren.example.org --neighbour uunet \
   --groups sci.space >"$tmp/init.log" || fail "wrenfeld-site init failed: $(cat "$tmp/init.log")"
-grep -q "^export PATH=$prefix/libexec/wrenfeld:\$PATH$" "$site/env.sh" ||
-  fail "env.sh does not put the installed compress first on PATH: $(cat "$site/env.sh")"
 python3 "$source/tools/mkbatch.py" -o "$site/incoming" --format gzip \
   "$source/demo/articles/sci.space" >/dev/null
 env -i HOME="$tmp" PATH="$prefix/bin:/usr/bin:/bin" bash -c \

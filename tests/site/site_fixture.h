@@ -31,18 +31,16 @@ class SiteTest : public ::testing::Test {
         return r;
     }
 
-    // The environment lines ("export NAME=VALUE") of a text; a value that
-    // ends in ":$PATH" goes in front of the PATH of the tests.
+    // The environment lines ("export NAME=VALUE") of a text, the built
+    // programs first on PATH (as an installation has them on it).
     static std::map<std::string, std::string> environment_of(const std::string& text) {
         std::map<std::string, std::string> env = quiet_env();
+        env["PATH"] = std::string(WRENFELD_BIN_DIR) + ":" + path();
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("export ", 0) != 0) continue;
             size_t eq = line.find('=');
-            std::string name = line.substr(7, eq - 7), value = line.substr(eq + 1);
-            if (value.size() > 6 && value.substr(value.size() - 6) == ":$PATH")
-                value = value.substr(0, value.size() - 5) + path();
-            env[name] = value;
+            env[line.substr(7, eq - 7)] = line.substr(eq + 1);
         }
         return env;
     }
