@@ -69,7 +69,7 @@ ANSWER answer_to(ARTICLE* article, const char* subject, bool typed) {
 // its Message-ID, or the placeholder for none, in the attribution line).
 void quote_article(PFILE* f, ARTICLE* article) {
     if (!ask_yes("Quote article (y/n)? ")) return;
-    char address[POST_TEXT_SIZE], message_id[MESSAGE_ID_SIZE];
+    char address[ADDRESS_SIZE], message_id[MESSAGE_ID_SIZE];
     get_reply_info(article, address, message_id);
     pf_printf(f, "\nIn article %s %s writes:\n\n", message_id, address);
     quote_body(f, article);

@@ -9,9 +9,8 @@
 
 // The composition file, in the current directory.
 inline constexpr const char POST_FILE[] = "post.tmp";
-inline constexpr size_t GROUPS_SIZE = 256;   // the Newsgroups value, at most 255 characters
-inline constexpr size_t POST_TEXT_SIZE = 80; // the quoted article's address
-inline constexpr size_t PIECE_MAX = 254;     // a longer line is taken in pieces of this size
+inline constexpr size_t GROUPS_SIZE = 256; // the Newsgroups value, at most 255 characters
+inline constexpr size_t PIECE_MAX = 254;   // a longer line is taken in pieces of this size
 
 // The Message-ID number of the run's last post; 0 before the first.
 extern int32_t last_post_stamp;

@@ -9,7 +9,9 @@
 // The message file, in the current directory, made anew by each operation
 // and removed at its end whatever happened.
 inline constexpr const char REPLY_FILE[] = "reply.tmp";
-inline constexpr size_t ADDRESS_SIZE = 80;
+// An address typed takes at most 79 characters (the buffers hold
+// ADDRESS_SIZE bytes, for an alias's address or one from a header).
+inline constexpr int TYPED_ADDRESS_SIZE = 80;
 
 // Creates the message file for writing; on failure says so, waits for a key
 // and gives none.

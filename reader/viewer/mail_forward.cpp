@@ -33,7 +33,7 @@ void mail_article(ARTICLE* article) {
     show_status("");
     show_prompt("Who do you want to mail this article to? ");
     char address[ADDRESS_SIZE];
-    con_gets(address, ADDRESS_SIZE);
+    con_gets(address, TYPED_ADDRESS_SIZE);
     write_forward(f, article);
     pf_close(f);
     char question[MESSAGE_WIDTH + 1];

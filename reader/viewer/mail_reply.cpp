@@ -56,7 +56,7 @@ void mail_reply_to(ARTICLE* article, const char* subject) {
     char address[ADDRESS_SIZE];
     if (!start_reply(article, address)) return;
     show_message("Send reply to who (aliases allowed): ");
-    con_gets(address, ADDRESS_SIZE);
+    con_gets(address, TYPED_ADDRESS_SIZE);
     look_up_alias(address);
     std::string closing;
     if (send_or_edit(REPLY_FILE,

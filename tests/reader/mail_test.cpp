@@ -112,6 +112,17 @@ TEST_F(Mail, an_address_that_looks_like_an_option_is_not_mailed_to) {
     EXPECT_TRUE(left_behind().empty());
 }
 
+// An address longer than a row (and the 79 characters a typed one may
+// have) reaches mail whole; the row that shows it cuts it.
+TEST_F(Mail, a_long_address_is_mailed_to_whole) {
+    const std::string address = std::string(100, 'l') + "@far.example.com";
+    TestArticle article("From: Long <" + address + ">\n\nhi\n");
+    con_script_keys("nsx");
+    mail_reply(article.get(), "s");
+    EXPECT_EQ(args("mail", 1), (V{"-s", "Re: s", address}));
+    EXPECT_EQ(trimmed(con_row_text(23)), "Mail reply addressed to: " + address.substr(0, 52));
+}
+
 struct MAIL_FAILURE {
     const char* name;
     std::string said; // by the stand-in; none: it is removed
