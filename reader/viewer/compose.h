@@ -20,15 +20,18 @@ bool ask_yes(const char* question);
 // Waits for any one key (an extended key is taken whole).
 void wait_key();
 
-// Runs the editor setting with file in place of each "%s", without a shell.
-// An editor that could not be started is reported (and a key waited for);
-// what it did otherwise is not looked at.
-void run_editor(const char* file);
+// Runs the editor setting with file in place of each "%s", without a shell,
+// and returns its status as plat_run gives it. An editor that could not be
+// started is reported (and a key waited for).
+int run_editor(const char* file);
 
 // The send-or-edit loop: runs the editor on file, asks question on the
 // message line and takes "s", "a" or "e" until the answer is not "e".
-// When address is given, the screen is cleared after each editor run and
-// the address shown above the message line. Returns 's' or 'a'.
+// After an editor that exited with a status other than 0 the question
+// says so instead: "editor NAME exited with status N: (A)bort, (E)dit
+// again, (S)end anyway?". When address is given, the screen is cleared
+// after each editor run and the address shown above the message line.
+// Returns 's' or 'a'.
 int send_or_edit(const char* file, const char* question, const char* address);
 
 // Writes " > " and each line of the article's body, the empty line after

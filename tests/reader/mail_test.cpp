@@ -1,5 +1,6 @@
 #include "compose_fixture.h"
 #include "reader/viewer/compose.h"
+#include "reader_fixture.h"
 #include "tests/support/faults.h"
 #include "tests/support/header_check.h"
 
@@ -210,6 +211,41 @@ TEST_F(Mail, text_beyond_ascii_goes_out_in_utf8_with_mime_lines_and_an_encoded_s
     EXPECT_EQ(recorded("mail.1.in"), "Gr\xc3\xbc\xc3\x9f"
                                      "e\nund caf\xc3\xa9\n");
     EXPECT_EQ(decoded_field(mail_sent(1), "Subject"), "K\xc3\xb6ln");
+}
+
+// An editor that exits with a status (vi's ":cq") may have left half a
+// text: the question says so, and only "s" sends it.
+TEST_F(Mail, an_editor_that_fails_is_named_and_its_text_sent_only_when_asked) {
+    make_fail("edit", "");
+    set_body("half an answer\n");
+    TestArticle article(ANSWERED);
+    con_script_keys("n");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        mail_reply(article.get(), "wheels"),
+        "\\| *editor edit exited with status 1: \\(A\\)bort, \\(E\\)dit "
+        "again, \\(S\\)end anyway\\? *\\|");
+    con_script_keys("nSax");
+    mail_reply(article.get(), "wheels");
+    EXPECT_FALSE(ran("mail", 1));
+    con_script_keys("nsx");
+    mail_reply(article.get(), "wheels");
+    EXPECT_EQ(recorded("mail.1.in"), "half an answer\n");
+    EXPECT_TRUE(left_behind().empty());
+}
+
+// The editor is named without its directory and cut to leave the question
+// whole.
+TEST_F(Mail, a_long_editor_name_is_cut_in_the_question) {
+    const std::string editor = bin() + "/" + std::string(30, 'e');
+    std::filesystem::copy_file(bin() + "/edit", editor);
+    make_fail("edit", ""); // the copy is the same stand-in
+    copy_text(my_stuff.editor, (editor + " %s").c_str(), sizeof my_stuff.editor);
+    TestArticle article(ANSWERED);
+    con_script_keys("n");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        mail_reply(article.get(), "wheels"),
+        "\\| *editor eeeeeeeee\\.\\.\\. exited with status 1: \\(A\\)bort, \\(E\\)dit again, "
+        "\\(S\\)end anyway\\? *\\|");
 }
 
 TEST_F(Mail, a_missing_editor_is_reported) {

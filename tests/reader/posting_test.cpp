@@ -1,4 +1,5 @@
 #include "compose_fixture.h"
+#include "reader_fixture.h"
 #include "tests/support/faults.h"
 #include "tests/support/header_check.h"
 
@@ -383,6 +384,17 @@ TEST_F(Posting, an_abort_leaves_nothing_behind) {
     post_new("comp.lang.c", "aborted", "a");
     EXPECT_TRUE(ran("edit", 1));
     expect_nothing_stored();
+}
+
+TEST_F(Posting, what_an_editor_that_failed_left_is_posted_only_when_asked) {
+    make_fail("edit", "");
+    set_body("half a post\n");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(post_new("comp.lang.c", "failed", ""),
+                                    "\\| *editor edit exited with status 1: \\(A\\)bort");
+    post_new("comp.lang.c", "failed", "a");
+    expect_nothing_stored();
+    post_new("comp.lang.c", "failed", "s");
+    EXPECT_EQ(queued(1), header({"comp.lang.c", "failed", 1}) + "half a post\n");
 }
 
 TEST_F(Posting, edit_again_runs_the_editor_until_send) {
