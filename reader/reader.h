@@ -54,7 +54,8 @@ struct ARTICLE {
     TEXT_LINE* lines;
     TEXT_LINE* body; // the row of the empty line after the header, or null
     // The article's bytes as stored (from its offset up to its separator
-    // line), which saving, quoting and forwarding write. The body begins at
+    // line), which saving writes (quoting and forwarding read them as the
+    // screen does, viewer/decoded_text.h). The body begins at
     // body_start with the empty line after the header (size when there is
     // none); the bytes before it are the header lines.
     char* text;

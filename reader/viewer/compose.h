@@ -35,8 +35,8 @@ int run_editor(const char* file);
 int send_or_edit(const char* file, const char* question, const char* address);
 
 // Writes " > " and each line of the article's body, the empty line after
-// its header first, as stored (a line keeps its own line end). Nothing when
-// the article has no body.
+// its header first, in UTF-8 as the screen reads them (decoded_text.h),
+// each with a line feed. Nothing when the article has no body.
 void quote_body(PFILE* f, const ARTICLE* article);
 
 // The header fields of a mail besides its address: the subject (as typed
@@ -59,9 +59,9 @@ struct MAIL_FIELDS {
 std::string send_mail(const MAIL_FIELDS& fields, const char* address, const char* message_file);
 
 // The value of the article's first header line of that name (letter case
-// ignored): the line and the lines that continue it (a folded field), line
-// ends taken out and white space off both ends. Empty when the header has
-// no such line.
+// ignored) as stored: the line and the lines that continue it (a folded
+// field), line ends taken out and white space off both ends. Empty when
+// the header has no such line. (decoded_header gives it as text.)
 std::string article_header(const ARTICLE* article, const char* name);
 
 // The References of an answer to the article: the article's References,

@@ -1,5 +1,6 @@
 // Mail replies: "r" to the article's author, "R" to an address the user types.
 #include "compose.h"
+#include "decoded_text.h"
 #include "mail.h"
 
 #include "platform/console/console.h"
@@ -42,7 +43,7 @@ MAIL_FIELDS reply_fields(ARTICLE* article, const std::string& subject) {
 void mail_reply(ARTICLE* article, const char* subject) {
     char address[ADDRESS_SIZE];
     if (!start_reply(article, address)) return;
-    std::string answered = article_header(article, "Subject");
+    std::string answered = decoded_header(article, "Subject");
     MAIL_FIELDS fields =
         reply_fields(article, reply_subject(answered.empty() ? subject : answered));
     std::string closing;

@@ -339,8 +339,9 @@ TEST_F(Mail, forwarding_sends_the_whole_article_between_cut_lines) {
 }
 
 // The thread's subject, decoded for the screen, goes out as UTF-8 (in
-// encoded words); the quote in the message file keeps the article's bytes.
-TEST_F(Mail, a_shown_subject_goes_out_as_utf8_and_the_quote_as_stored) {
+// encoded words); the quote of an article that declares no character set
+// and is no UTF-8 is read in the Charset setting (ISO-8859-1 here).
+TEST_F(Mail, a_shown_subject_and_a_latin1_quote_go_out_as_utf8) {
     const std::string latin1 = "From: J\xfcrgen <j@x.de>\n\nGr\xfc\xdf"
                                "e aus K\xf6ln\n";
     TestArticle article(latin1);
@@ -350,8 +351,53 @@ TEST_F(Mail, a_shown_subject_goes_out_as_utf8_and_the_quote_as_stored) {
               (V{"-s", "Re: =?UTF-8?B?R3LDvMOfZSBhdXMgS8O2bG4=?=", "-a", "MIME-Version: 1.0", "-a",
                  "Content-Type: text/plain; charset=UTF-8", "-a", "Content-Transfer-Encoding: 8bit",
                  "j@x.de"}));
-    EXPECT_EQ(seen(1), "\nIn article  <none>  you write:\n\n > \n > Gr\xfc\xdf"
-                       "e aus K\xf6ln\n");
+    EXPECT_EQ(seen(1), "\nIn article  <none>  you write:\n\n > \n > Grüße aus Köln\n");
+    EXPECT_EQ(recorded("mail.1.in"), seen(1));
+}
+
+// A KOI8-R article in quoted-printable with an encoded subject.
+const std::string KOI8_ARTICLE = "From: ivan@x.example.ru\n"
+                                 "Subject: =?KOI8-R?B?8NLJ18XU?=\n"
+                                 "Message-ID: <7@x.example.ru>\n"
+                                 "Content-Type: text/plain; charset=KOI8-R\n"
+                                 "Content-Transfer-Encoding: quoted-printable\n"
+                                 "\n"
+                                 "=F0=D2=C9=D7=C5=D4, =CD=C9=D2!\n";
+const V MIME_ARGS{"-a", "MIME-Version: 1.0",
+                  "-a", "Content-Type: text/plain; charset=UTF-8",
+                  "-a", "Content-Transfer-Encoding: 8bit"};
+
+// A reply is one text in UTF-8: the quote as the viewer reads the article.
+TEST_F(Mail, a_reply_quotes_an_article_of_another_charset_in_utf8) {
+    TestArticle article(KOI8_ARTICLE);
+    con_script_keys("ysx");
+    mail_reply(article.get(), "thread");
+    EXPECT_EQ(seen(1), "\nIn article <7@x.example.ru> you write:\n\n > \n > Привет, мир!\n");
+    EXPECT_EQ(recorded("mail.1.in"), seen(1));
+    EXPECT_EQ(decoded_field(mail_sent(1), "Subject"), "Re: Привет");
+    const V sent = args("mail", 1);
+    EXPECT_NE(std::search(sent.begin(), sent.end(), MIME_ARGS.begin(), MIME_ARGS.end()),
+              sent.end());
+}
+
+// A forward is the article as the viewer shows it, line for line, in the
+// mail's UTF-8 (its own MIME lines stay among its header lines).
+TEST_F(Mail, a_forward_is_the_article_as_the_viewer_reads_it) {
+    TestArticle article(KOI8_ARTICLE);
+    con_script_line("friend@near.org");
+    con_script_keys("yx");
+    mail_article(article.get());
+    const std::string cut =
+        "--------------------------------- cut here -----------------------------\n\n";
+    EXPECT_EQ(recorded("mail.1.in"),
+              "\nThis article was forwarded to you by fred@wren.example.org (Fred Q Public):\n\n" +
+                  cut +
+                  "From: ivan@x.example.ru\nSubject: Привет\nMessage-ID: <7@x.example.ru>\n"
+                  "Content-Type: text/plain; charset=KOI8-R\n"
+                  "Content-Transfer-Encoding: quoted-printable\n\nПривет, мир!\n" +
+                  cut);
+    EXPECT_EQ(decoded_field(mail_sent(1), "Subject"), "Fwd: Привет");
+    EXPECT_EQ(args("mail", 1).back(), "friend@near.org");
 }
 
 TEST_F(Mail, forwarding_answered_no_sends_nothing) {
