@@ -53,9 +53,9 @@ struct MAIL_FIELDS {
 // when it is not ASCII, header lines for In-Reply-To and References when
 // given, and the MIME lines when the subject or the message is not ASCII
 // (the message is made UTF-8 first). An address that begins with "-"
-// would be taken for an option and is not mailed to. Returns the text for
-// the closing message: "-- Press any key to continue --", or what went
-// wrong (what mail said, when it failed).
+// would be taken for an option and is not mailed to. Returns empty when
+// mail took the message, else the text for the closing message that tells
+// what went wrong (what mail said, when it failed).
 std::string send_mail(const MAIL_FIELDS& fields, const char* address, const char* message_file);
 
 // The value of the article's first header line of that name (letter case
@@ -68,6 +68,18 @@ std::string article_header(const ARTICLE* article, const char* name);
 // then its Message-ID (reference_chain). Its Message-ID is given too (or
 // the placeholder of get_reply_info), in message_id (MESSAGE_ID_SIZE bytes).
 std::vector<std::string> answer_references(ARTICLE* article, char* message_id);
+
+// Keeps a text that could not be sent: appends the heading lines (each
+// ended by a line feed), an empty line and the text (ended by a line feed)
+// to the file of that name in the home directory, else in the news
+// directory, else in the current directory. Returns the path it went to
+// as the system names it (the host path), empty when none took it whole.
+std::string keep_unsent(const std::string& text, const char* name, const std::string& heading);
+
+// Tells on the status line where what (a short text: "The message") was
+// kept ("The message is kept in PATH", the path cut at its front to fit),
+// or that it could not be kept when path is empty.
+void show_kept(const char* what, const std::string& path);
 
 // The width a text may have on the message line.
 inline constexpr size_t MESSAGE_WIDTH = 79;

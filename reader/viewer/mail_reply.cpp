@@ -49,7 +49,7 @@ void mail_reply(ARTICLE* article, const char* subject) {
     std::string closing;
     if (send_or_edit(REPLY_FILE,
                      "Mail reply:   (S)end, (A)bort, or (E)dit again? (S/A/E):", address) == 's')
-        closing = send_mail(fields, address, REPLY_FILE);
+        closing = send_reply(fields, address);
     finish_mail(closing);
 }
 
@@ -62,6 +62,6 @@ void mail_reply_to(ARTICLE* article, const char* subject) {
     std::string closing;
     if (send_or_edit(REPLY_FILE,
                      "Mail article:   (S)end, (A)bort, or (E)dit again? (S/A/E):", nullptr) == 's')
-        closing = send_mail(reply_fields(article, subject), address, REPLY_FILE);
+        closing = send_reply(reply_fields(article, subject), address);
     finish_mail(closing);
 }

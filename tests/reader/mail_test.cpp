@@ -110,6 +110,67 @@ TEST_F(Mail, an_address_that_looks_like_an_option_is_not_mailed_to) {
     mail_reply(article.get(), "s");
     EXPECT_FALSE(ran("mail", 1));
     EXPECT_EQ(message_line(), "*** Not sent: an address cannot begin with '-' - press any key ***");
+    expect_kept("The message", home() + "/dead.letter");
+    EXPECT_TRUE(left_behind().empty());
+}
+
+struct KEPT_CASE {
+    const char* name;
+    const char* faults;
+    bool without_home;
+    std::string kept_in; // below the news root; none: not kept
+};
+
+void PrintTo(const KEPT_CASE& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeptLetters : public ComposeTest, public ::testing::WithParamInterface<KEPT_CASE> {};
+
+// A "dead.letter" that cannot be written in the home directory goes to
+// the news directory, else to the current directory; each reply not sent
+// is added behind the ones before.
+TEST_P(KeptLetters, a_reply_not_sent_is_kept_where_it_can_be) {
+    const KEPT_CASE& c = GetParam();
+    if (c.without_home) std::filesystem::remove_all(home());
+    set_faults(c.faults);
+    make_fail("mail", "mail: no route\n");
+    TestArticle article(ANSWERED);
+    const std::string entry = "To: ann@far.example.com\nSubject: Re: wheels\n\n";
+    for (const char* body : {"first\n", "second, no line end"}) {
+        set_body(body);
+        con_script_keys("nsx");
+        mail_reply(article.get(), "wheels");
+    }
+    EXPECT_EQ(message_line(), "*** Not sent: mail: no route - press any key ***");
+    if (c.kept_in.empty()) {
+        EXPECT_EQ(status_line(), "*** The message could not be kept anywhere ***");
+        return;
+    }
+    expect_kept("The message", news->root() + c.kept_in);
+    EXPECT_EQ(read_file(news->root() + c.kept_in),
+              entry + "first\n" + entry + "second, no line end\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, KeptLetters,
+    ::testing::Values(KEPT_CASE{"in_the_home_directory", "", false, "/home/dead.letter"},
+                      KEPT_CASE{"without_a_home_in_the_news_directory", "", true,
+                                "/news/dead.letter"},
+                      KEPT_CASE{"news_refused_too_in_the_current_directory",
+                                "open=news/dead.letter", true, "/work/dead.letter"},
+                      KEPT_CASE{"nowhere", "open=dead.letter", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A forward holds nothing the user wrote: the article is still there.
+TEST_F(Mail, a_forward_not_sent_is_not_kept) {
+    make_fail("mail", "mail: no route\n");
+    TestArticle article(ANSWERED);
+    con_script_line("friend@near.org");
+    con_script_keys("yx");
+    mail_article(article.get());
+    EXPECT_EQ(message_line(), "*** Not sent: mail: no route - press any key ***");
+    EXPECT_FALSE(file_exists(home() + "/dead.letter"));
     EXPECT_TRUE(left_behind().empty());
 }
 
@@ -136,15 +197,20 @@ void PrintTo(const MAIL_FAILURE& c, std::ostream* os) {
 
 class MailFailures : public ComposeTest, public ::testing::WithParamInterface<MAIL_FAILURE> {};
 
-TEST_P(MailFailures, a_mail_that_mail_did_not_take_shows_what_went_wrong) {
+// What the user wrote is kept in "dead.letter" in the home directory.
+TEST_P(MailFailures, a_mail_that_mail_did_not_take_shows_what_went_wrong_and_keeps_it) {
     TestArticle article(ANSWERED);
     if (GetParam().name == std::string("missing"))
         std::filesystem::remove(bin() + "/mail");
     else
         make_fail("mail", GetParam().said);
+    set_body("my answer\n");
     con_script_keys("nsx");
     mail_reply(article.get(), "wheels");
     EXPECT_EQ(message_line(), GetParam().message);
+    expect_kept("The message", home() + "/dead.letter");
+    EXPECT_EQ(read_file(home() + "/dead.letter"),
+              "To: ann@far.example.com\nSubject: Re: wheels\n\nmy answer\n");
     EXPECT_TRUE(left_behind().empty());
 }
 

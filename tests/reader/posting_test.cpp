@@ -621,17 +621,25 @@ TEST_F(Posting, no_composition_file_means_no_post) {
     expect_nothing_stored();
 }
 
-TEST_F(Posting, no_data_file_stores_nothing) {
+// The text the user wrote is kept in "dead.article" in the home directory.
+TEST_F(Posting, no_data_file_stores_nothing_but_keeps_the_text) {
     set_faults("open=D.wre");
+    set_body("my words\n");
     post_new("comp.lang.c", "no data", "sx");
     EXPECT_EQ(message_line(), "*** couldn't open temp post file - press any key ***");
+    expect_kept("The article", home() + "/dead.article");
+    EXPECT_EQ(read_file(home() + "/dead.article"),
+              "Newsgroups: comp.lang.c\nSubject: no data\n\nmy words\n");
     expect_nothing_stored();
 }
 
-TEST_F(Posting, a_data_file_cut_short_stores_nothing) {
+TEST_F(Posting, a_data_file_cut_short_stores_nothing_but_keeps_the_text) {
     set_faults("short=D.wre@100");
+    set_body("my words\n");
     post_new("comp.lang.c", "short", "sx");
     EXPECT_EQ(message_line(), "*** couldn't write temp post file - press any key ***");
+    EXPECT_EQ(read_file(home() + "/dead.article"),
+              "Newsgroups: comp.lang.c\nSubject: short\n\nmy words\n");
     expect_nothing_stored();
 }
 
@@ -663,6 +671,7 @@ TEST_P(UuxFailures, a_post_uux_did_not_take_is_shown_and_logged_as_not_queued) {
     const std::string article = header({"comp.lang.c", "unqueued", 1}) + "x\n";
     EXPECT_EQ(read_file(news->file("post.log")),
               SEPARATOR + "\nNot queued: " + c.why + "\n" + article);
+    expect_kept("The article", news->file("post.log"));
     EXPECT_TRUE(left_behind().empty());
 }
 
@@ -675,6 +684,19 @@ INSTANTIATE_TEST_SUITE_P(
                       UUX_FAILURE{"nothing_said", "", "uux ended with exit code 1"},
                       UUX_FAILURE{"missing", "", "uux: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Not queued and not logged, the text would be in the group only, until
+// it expires.
+TEST_F(Posting, a_post_neither_queued_nor_logged_keeps_its_text) {
+    make_fail("uux", "uux: spool full\n");
+    set_faults("open=post.log");
+    set_body("my words\n");
+    post_new("comp.lang.c", "nowhere", "sx");
+    EXPECT_EQ(message_line(), "*** Stored here, not queued: uux: spool full - press any key ***");
+    expect_kept("The article", home() + "/dead.article");
+    EXPECT_EQ(read_file(home() + "/dead.article"),
+              "Newsgroups: comp.lang.c\nSubject: nowhere\n\nmy words\n");
+}
 
 TEST_F(Posting, a_failed_write_to_a_group_is_reported_and_the_post_still_queued) {
     set_faults("short=complang@5");
