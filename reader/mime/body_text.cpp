@@ -34,12 +34,22 @@ template <typename EACH> void each_line(const char* text, size_t n, EACH each) {
 
 } // namespace
 
+// A character set whose line end is another byte (EBCDIC's) gives line
+// ends only in the decoded text: they end lines there too.
 std::vector<std::string> body_text_lines(const char* body, size_t n, const BODY_FORM& form) {
     std::string bytes = body_bytes(body, n, form.transfer);
     std::vector<std::string> lines;
+    std::string decoded;
     each_line(bytes.data(), bytes.size(), [&](const char* line, size_t length) {
-        lines.emplace_back();
-        decode_text(line, length, form.charset, lines.back());
+        decoded.clear();
+        decode_text(line, length, form.charset, decoded);
+        if (decoded.find('\n') == std::string::npos) {
+            lines.push_back(decoded);
+            return;
+        }
+        each_line(decoded.data(), decoded.size(), [&](const char* part, size_t part_length) {
+            lines.emplace_back(part, part_length);
+        });
     });
     return lines;
 }

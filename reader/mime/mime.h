@@ -79,8 +79,8 @@ bool header_field(const char* header, size_t n, const char* name, std::string& v
 // The lines of a body as the screen reads them, each in UTF-8 without its
 // line end ("\n" or "\r\n"; a last line without one counts too): the
 // transfer encoding of the form undone, then each line read in its
-// character set. body: the n bytes after the empty line that ends the
-// header.
+// character set (a line end it decodes to ends a line too). body: the n
+// bytes after the empty line that ends the header.
 std::vector<std::string> body_text_lines(const char* body, size_t n, const BODY_FORM& form);
 
 // The header lines (n bytes) as the screen reads them, each in UTF-8
