@@ -9,6 +9,14 @@ namespace {
 using Mail = ComposeTest;
 using V = std::vector<std::string>;
 
+// The message of a forward of that text.
+std::string forwarded(const std::string& text) {
+    const std::string cut =
+        "--------------------------------- cut here -----------------------------\n\n";
+    return "\nThis article was forwarded to you by fred@wren.example.org (Fred Q Public):\n\n" +
+           cut + text + cut;
+}
+
 TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
     TestArticle article(ANSWERED);
     set_body("my answer\n");
@@ -394,11 +402,7 @@ TEST_F(Mail, forwarding_sends_the_whole_article_between_cut_lines) {
     con_script_line("friend@near.org");
     con_script_keys("yx");
     mail_article(article.get());
-    const std::string cut =
-        "--------------------------------- cut here -----------------------------\n\n";
-    EXPECT_EQ(recorded("mail.1.in"),
-              "\nThis article was forwarded to you by fred@wren.example.org (Fred Q Public):\n\n" +
-                  cut + ANSWERED + cut);
+    EXPECT_EQ(recorded("mail.1.in"), forwarded(ANSWERED));
     EXPECT_EQ(args("mail", 1), (V{"-s", "Fwd: wheels", "friend@near.org"}));
     EXPECT_FALSE(ran("edit", 1));
     EXPECT_TRUE(left_behind().empty());
@@ -453,15 +457,10 @@ TEST_F(Mail, a_forward_is_the_article_as_the_viewer_reads_it) {
     con_script_line("friend@near.org");
     con_script_keys("yx");
     mail_article(article.get());
-    const std::string cut =
-        "--------------------------------- cut here -----------------------------\n\n";
     EXPECT_EQ(recorded("mail.1.in"),
-              "\nThis article was forwarded to you by fred@wren.example.org (Fred Q Public):\n\n" +
-                  cut +
-                  "From: ivan@x.example.ru\nSubject: Привет\nMessage-ID: <7@x.example.ru>\n"
-                  "Content-Type: text/plain; charset=KOI8-R\n"
-                  "Content-Transfer-Encoding: quoted-printable\n\nПривет, мир!\n" +
-                  cut);
+              forwarded("From: ivan@x.example.ru\nSubject: Привет\nMessage-ID: <7@x.example.ru>\n"
+                        "Content-Type: text/plain; charset=KOI8-R\n"
+                        "Content-Transfer-Encoding: quoted-printable\n\nПривет, мир!\n"));
     EXPECT_EQ(decoded_field(mail_sent(1), "Subject"), "Fwd: Привет");
     EXPECT_EQ(args("mail", 1).back(), "friend@near.org");
 }

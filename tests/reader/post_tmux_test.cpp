@@ -34,6 +34,21 @@ std::string first_group_row(const char* name, int unread, int range) {
     return row;
 }
 
+// What the screen shows before the keys that answer it.
+struct STEP {
+    std::string shown;
+    std::vector<std::string> keys;
+};
+
+void go_through(const TmuxTerminal& term, const std::vector<STEP>& steps) {
+    for (const STEP& step : steps) {
+        ASSERT_TRUE(term.wait_for(step.shown)) << term.screen();
+        term.keys(step.keys);
+    }
+}
+
+const char SEND_QUESTION[] = "(S)end, (A)bort, or (E)dit again? (S/A/E):";
+
 const std::string FIRST = entry("ann@far.example.com", "wheels", "Round ones.\n");
 const std::string SECOND = entry("bob@far.example.com", "Re: wheels", "Square ones.\n");
 
@@ -88,13 +103,9 @@ class PostOnTerminal : public ::testing::Test {
     std::unique_ptr<TmuxTerminal> post(const std::string& subject) {
         auto term = open_threads();
         term->keys({"p"});
-        EXPECT_TRUE(term->wait_for("Group: comp.lang.c, post to *this* group (y/n)?"))
-            << term->screen();
-        term->keys({"y"});
-        EXPECT_TRUE(term->wait_for("Subject?")) << term->screen();
-        term->keys({subject, "Enter"});
-        EXPECT_TRUE(term->wait_for("(S)end, (A)bort, or (E)dit again? (S/A/E):")) << term->screen();
-        term->keys({"s"});
+        go_through(*term, {{"Group: comp.lang.c, post to *this* group (y/n)?", {"y"}},
+                           {"Subject?", {subject, "Enter"}},
+                           {SEND_QUESTION, {"s"}}});
         return term;
     }
 
@@ -177,22 +188,14 @@ TEST_F(PostOnTerminal, a_follow_up_to_a_koi8_r_article_goes_out_in_utf8) {
                                             index_line(koi8.size(), 2, "Re: wheels"));
     auto term = open_threads();
     term->keys({"Enter"});
-    ASSERT_TRUE(term->wait_for("Привет, мир!")) << term->screen();
-    term->keys({"f"});
-    ASSERT_TRUE(term->wait_for("post to *this* group (y/n)?")) << term->screen();
-    term->keys({"y"});
-    ASSERT_TRUE(term->wait_for("Change Subject?")) << term->screen();
-    term->keys({"n"});
-    ASSERT_TRUE(term->wait_for("Quote article (y/n)?")) << term->screen();
-    term->keys({"y"});
-    ASSERT_TRUE(term->wait_for("(S)end, (A)bort, or (E)dit again? (S/A/E):")) << term->screen();
-    term->keys({"s"});
-    ASSERT_TRUE(term->wait_for("ESC=select thread")) << term->screen();
-    term->keys({"Escape"});
-    ASSERT_TRUE(term->wait_for("ESC=select group")) << term->screen();
-    term->keys({"Escape"});
-    ASSERT_TRUE(term->wait_for("ESC=quit")) << term->screen();
-    term->keys({"Escape"});
+    go_through(*term, {{"Привет, мир!", {"f"}},
+                       {"post to *this* group (y/n)?", {"y"}},
+                       {"Change Subject?", {"n"}},
+                       {"Quote article (y/n)?", {"y"}},
+                       {SEND_QUESTION, {"s"}},
+                       {"ESC=select thread", {"Escape"}},
+                       {"ESC=select group", {"Escape"}},
+                       {"ESC=quit", {"Escape"}}});
     EXPECT_EQ(term->wait_for_exit(), 0);
 
     const std::string article = read_file(bin + "/job");

@@ -621,27 +621,46 @@ TEST_F(Posting, no_composition_file_means_no_post) {
     expect_nothing_stored();
 }
 
-// The text the user wrote is kept in "dead.article" in the home directory.
-TEST_F(Posting, no_data_file_stores_nothing_but_keeps_the_text) {
-    set_faults("open=D.wre");
-    set_body("my words\n");
-    post_new("comp.lang.c", "no data", "sx");
-    EXPECT_EQ(message_line(), "*** couldn't open temp post file - press any key ***");
-    expect_kept("The article", home() + "/dead.article");
-    EXPECT_EQ(read_file(home() + "/dead.article"),
-              "Newsgroups: comp.lang.c\nSubject: no data\n\nmy words\n");
-    expect_nothing_stored();
+struct LOST_POST {
+    const char* name;
+    const char* faults;
+    bool uux_fails;
+    std::string message;
+    bool stored; // in the group all the same
+};
+
+void PrintTo(const LOST_POST& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(Posting, a_data_file_cut_short_stores_nothing_but_keeps_the_text) {
-    set_faults("short=D.wre@100");
+class LostPosts : public Posting, public ::testing::WithParamInterface<LOST_POST> {};
+
+// A post that went neither to the neighbour nor to the post log (it would
+// be in its group only, until it expires) keeps the text the user wrote in
+// "dead.article" in the home directory.
+TEST_P(LostPosts, the_text_of_a_post_that_went_nowhere_is_kept) {
+    const LOST_POST& c = GetParam();
+    if (c.uux_fails) make_fail("uux", "uux: spool full\n");
+    set_faults(c.faults);
     set_body("my words\n");
-    post_new("comp.lang.c", "short", "sx");
-    EXPECT_EQ(message_line(), "*** couldn't write temp post file - press any key ***");
+    post_new("comp.lang.c", "lost", "sx");
+    EXPECT_EQ(message_line(), c.message);
+    expect_kept("The article", home() + "/dead.article");
     EXPECT_EQ(read_file(home() + "/dead.article"),
-              "Newsgroups: comp.lang.c\nSubject: short\n\nmy words\n");
-    expect_nothing_stored();
+              "Newsgroups: comp.lang.c\nSubject: lost\n\nmy words\n");
+    if (!c.stored) expect_nothing_stored();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LostPosts,
+    ::testing::Values(LOST_POST{"no_data_file", "open=D.wre", false,
+                                "*** couldn't open temp post file - press any key ***", false},
+                      LOST_POST{"a_data_file_cut_short", "short=D.wre@100", false,
+                                "*** couldn't write temp post file - press any key ***", false},
+                      LOST_POST{"neither_queued_nor_logged", "open=post.log", true,
+                                "*** Stored here, not queued: uux: spool full - press any key ***",
+                                true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct UUX_FAILURE {
     const char* name;
@@ -684,19 +703,6 @@ INSTANTIATE_TEST_SUITE_P(
                       UUX_FAILURE{"nothing_said", "", "uux ended with exit code 1"},
                       UUX_FAILURE{"missing", "", "uux: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Not queued and not logged, the text would be in the group only, until
-// it expires.
-TEST_F(Posting, a_post_neither_queued_nor_logged_keeps_its_text) {
-    make_fail("uux", "uux: spool full\n");
-    set_faults("open=post.log");
-    set_body("my words\n");
-    post_new("comp.lang.c", "nowhere", "sx");
-    EXPECT_EQ(message_line(), "*** Stored here, not queued: uux: spool full - press any key ***");
-    expect_kept("The article", home() + "/dead.article");
-    EXPECT_EQ(read_file(home() + "/dead.article"),
-              "Newsgroups: comp.lang.c\nSubject: nowhere\n\nmy words\n");
-}
 
 TEST_F(Posting, a_failed_write_to_a_group_is_reported_and_the_post_still_queued) {
     set_faults("short=complang@5");
