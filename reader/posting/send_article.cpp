@@ -83,7 +83,9 @@ void send_article(PFILE* post_file, const char* groups, const char* subject,
     bool logged = append_post_log(data, not_queued);
     pf_close(data);
     plat_remove(data_file.c_str());
-    if (!not_queued.empty()) tell_where_kept(post_file, groups, subject, logged);
-    if (!not_queued.empty()) report_not_queued(not_queued);
+    if (!not_queued.empty()) {
+        tell_where_kept(post_file, groups, subject, logged);
+        report_not_queued(not_queued);
+    }
     if (!stored) report_store_failure(failed);
 }

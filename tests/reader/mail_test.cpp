@@ -163,10 +163,9 @@ TEST_P(KeptLetters, a_reply_not_sent_is_kept_where_it_can_be) {
 INSTANTIATE_TEST_SUITE_P(
     Places, KeptLetters,
     ::testing::Values(KEPT_CASE{"in_the_home_directory", "", false, "/home/dead.letter"},
-                      KEPT_CASE{"without_a_home_in_the_news_directory", "", true,
-                                "/news/dead.letter"},
-                      KEPT_CASE{"news_refused_too_in_the_current_directory",
-                                "open=news/dead.letter", true, "/work/dead.letter"},
+                      KEPT_CASE{"without_a_home_in_the_news_dir", "", true, "/news/dead.letter"},
+                      KEPT_CASE{"news_refused_too_in_the_current_dir", "open=news/dead.letter",
+                                true, "/work/dead.letter"},
                       KEPT_CASE{"nowhere", "open=dead.letter", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -206,7 +205,7 @@ void PrintTo(const MAIL_FAILURE& c, std::ostream* os) {
 class MailFailures : public ComposeTest, public ::testing::WithParamInterface<MAIL_FAILURE> {};
 
 // What the user wrote is kept in "dead.letter" in the home directory.
-TEST_P(MailFailures, a_mail_that_mail_did_not_take_shows_what_went_wrong_and_keeps_it) {
+TEST_P(MailFailures, a_mail_that_mail_did_not_take_is_told_and_kept) {
     TestArticle article(ANSWERED);
     if (GetParam().name == std::string("missing"))
         std::filesystem::remove(bin() + "/mail");
