@@ -1,13 +1,13 @@
 // The groups' open files. Within a batch up to OPEN_GROUPS groups keep
 // their text and index files open, so that a feed that goes back and forth
 // between groups does not open them again for every article. One of them,
-// the current group, takes the articles; their index lines wait until
-// commit_group counts them in the active file, which happens before
-// another group becomes current.
+// the current group, takes the articles. Copies go to the files uncounted:
+// a group's index lines wait in memory until its files are closed or a
+// commit, and commit_groups counts every uncounted copy of the batch at
+// once (the filing of newsstore, with the batch's progress record).
 #include "karto/karto.h"
 
 #include "platform/filesys.h"
-#include "platform/truncate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,19 +23,18 @@ struct OPEN_GROUP {
     ACTIVE* gp = nullptr; // none: the slot is free
     PFILE* text = nullptr;
     PFILE* nidx = nullptr;
-    int32_t text_end = 0; // where the group's next article begins
-    long index_end = 0;   // the index's counted part
-    std::string index_path;
+    int32_t text_end = 0;   // where the group's next article begins
+    long index_end = 0;     // the index's length with the waiting lines
+    size_t pending = 0;     // the waiting lines' bytes
     unsigned long used = 0; // when it last became current
+    std::string index_path;
+    char pending_lines[PENDING_INDEX_SIZE];
     char text_buffer[TEXT_BUFFER];
 };
 
 OPEN_GROUP groups[OPEN_GROUPS];
 OPEN_GROUP* cur = nullptr; // the current group
 unsigned long uses = 0;
-bool committing = false;                // index lines written, not yet counted
-char pending_lines[PENDING_INDEX_SIZE]; // the current group's uncounted index lines
-size_t pending = 0;
 
 [[noreturn]] void text_failed(const char* base) {
     errormsgf("can't write to newsbase, base %s, errno %d", base, errno);
@@ -51,28 +50,40 @@ PFILE* open_existing(const std::string& path, long size) {
     return size < 0 ? nullptr : pf_open(path.c_str(), "ab");
 }
 
-std::vector<bool> looked; // by the groups' index in the active list
+std::vector<bool> said_full; // by the groups' index: "group G is full" said in this run
 
-// Looks at the group's files once per run, at their first opening, and
-// takes off what a stopped run left behind the counted articles.
-void check_files_once(const ACTIVE* gp, const std::string& text_path,
-                      const std::string& index_path) {
-    size_t at = static_cast<size_t>(gp->index);
-    if (at >= looked.size()) looked.resize(at + 1, false);
-    if (looked[at]) return;
-    looked[at] = true;
-    cut_uncounted_lines(gp, index_path.c_str());
-    cut_uncounted_text(gp, text_path.c_str(), index_path.c_str());
+void report_cut(long cut, const char* what, const std::string& path) {
+    if (cut < 0) errormsgf("cannot cut uncounted %s off %s - errno %d", what, path.c_str(), errno);
+    if (cut > 0) messagef("cut %ld bytes of uncounted %s off %s", cut, what, path.c_str());
 }
 
-// Closes a slot's files and frees it; with checked, a write that did not
-// reach the system ends the run.
+// At the group's first opening in the run: what a stopped run left behind
+// the counted articles comes off.
+void check_files_once(const ACTIVE* gp, const std::string& text_path,
+                      const std::string& index_path) {
+    UNCOUNTED_CUTS cuts = cut_uncounted_once(gp);
+    report_cut(cuts.index_cut, "lines", "index " + index_path);
+    report_cut(cuts.text_cut, "text", text_path);
+}
+
+// Hands the slot's waiting index lines to the system.
+void write_pending(OPEN_GROUP& g) {
+    if (g.pending && pf_write(g.pending_lines, g.pending, g.nidx) != g.pending)
+        index_failed(g.gp->group);
+    g.pending = 0;
+}
+
+// Closes a slot's files and frees it. With checked, its waiting lines are
+// written first and a write that did not reach the system ends the run;
+// else they are dropped (after a failure: nothing of them counts).
 void close_slot(OPEN_GROUP& g, bool checked) {
+    if (checked && g.gp) write_pending(g);
     int text_rc = g.text ? pf_close(g.text) : 0;
     int index_rc = g.nidx ? pf_close(g.nidx) : 0;
     const char* base = g.gp ? g.gp->group : "";
     g.gp = nullptr;
     g.text = g.nidx = nullptr;
+    g.pending = 0;
     if (checked && text_rc != 0) text_failed(base);
     if (checked && index_rc != 0) index_failed(base);
 }
@@ -100,6 +111,7 @@ bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     g.gp = gp;
     g.text_end = static_cast<int32_t>(text_size);
     g.index_end = index_size;
+    g.pending = 0;
     return true;
 }
 
@@ -115,9 +127,20 @@ OPEN_GROUP* slot_for(ACTIVE* gp) {
     return open_slot(*pick, gp) ? pick : nullptr;
 }
 
+// A group whose text has grown past the offsets an index line holds, or
+// whose numbers are at their end, takes no more articles; said once a run.
+bool is_full(const OPEN_GROUP& g) {
+    if (g.text_end <= INDEX_FIELD_MAX && g.gp->hi_num < INDEX_FIELD_MAX) return false;
+    size_t at = static_cast<size_t>(g.gp->index);
+    if (at >= said_full.size()) said_full.resize(at + 1, false);
+    if (!said_full[at]) messagef("group %s is full: run expire", g.gp->group);
+    said_full[at] = true;
+    return true;
+}
+
 // Appends the collected article to the current group's text file: the
 // waiting bytes of OutBuff, or in file mode the whole spool file.
-void append_article() {
+long append_article() {
     long n;
     if (use_file) {
         flush_to_spool("can't write to spool file, errno %d");
@@ -129,6 +152,7 @@ void append_article() {
             text_failed(news);
     }
     cur->text_end += static_cast<int32_t>(n);
+    return n;
 }
 
 } // namespace
@@ -137,20 +161,22 @@ ACTIVE* current_group() {
     return cur ? cur->gp : nullptr;
 }
 
-// Makes gp the current group, after the articles of the one before were
-// counted; false when the group's files cannot be opened (no group is
-// current then).
-bool make_current(ACTIVE* gp) {
-    commit_group();
+// Makes gp the current group; not when its files cannot be opened or it
+// is full (no group is current then).
+TAKES make_current(ACTIVE* gp) {
     cur = slot_for(gp);
-    if (!cur) return false;
+    if (!cur) return TAKES::NO_FILES;
+    if (is_full(*cur)) {
+        cur = nullptr;
+        return TAKES::FULL;
+    }
     cur->used = ++uses;
-    return true;
+    return TAKES::YES;
 }
 
-// Stores the collected article as the next article of the current group:
-// its bytes go to the text file, hi_num is raised and its index line waits
-// for the next commit_group.
+// Stores the collected article as the next article of the current group,
+// uncounted: its bytes go to the text file, hi_num is raised and its index
+// line waits for the group's files to be closed or the next commit.
 void store_copy(int32_t stamp) {
     char line[INDEX_LINE_MAX + 1];
     int n = format_index_line(line, cur->text_end, cur->gp->hi_num + 1, stamp, subj);
@@ -158,66 +184,60 @@ void store_copy(int32_t stamp) {
         errno = EFBIG; // the text file or the numbers outgrew the index columns
         index_failed(news);
     }
-    if (pending + static_cast<size_t>(n) > sizeof pending_lines) commit_group();
-    append_article();
+    filing_touch(cur->gp, cur->text_end, cur->index_end);
+    long bytes = append_article();
     cur->gp->hi_num++;
-    std::memcpy(pending_lines + pending, line, static_cast<size_t>(n));
-    pending += static_cast<size_t>(n);
+    if (cur->pending + static_cast<size_t>(n) > sizeof cur->pending_lines) write_pending(*cur);
+    std::memcpy(cur->pending_lines + cur->pending, line, static_cast<size_t>(n));
+    cur->pending += static_cast<size_t>(n);
+    cur->index_end += n;
+    filing_copy(cur->gp, cur->index_end, line, n, bytes);
 }
 
-// Makes the articles stored in the current group since the last commit
-// count. The write order:
-//   1. the text file's buffered bytes are handed to the system;
-//   2. the waiting index lines are written behind them;
-//   3. the group's entry in the active file is rewritten: the articles
-//      count from here.
-// A stop before step 3 leaves the group's numbers as they were and text
-// beyond its last indexed article, which no reader takes; index lines of
-// step 2 come off again (undo_commit, or the next run when killed), and
-// the next run cuts the text back to the counted articles before it
-// appends. The batch is still in place and its next run stores those
-// articles again.
-void commit_group() {
-    if (!cur || !pending) return;
-    if (pf_flush(cur->text) != 0) text_failed(news);
-    committing = true;
-    if (pf_write(pending_lines, pending, cur->nidx) != pending || pf_flush(cur->nidx) != 0)
-        index_failed(news);
-    update_active_entry(cur->gp);
-    committing = false;
-    cur->index_end += static_cast<long>(pending);
-    pending = 0;
+// Makes every copy stored so far count (between two articles). The write
+// order:
+//   1. every open group's text and waiting index lines go to the system
+//      (the groups closed before wrote theirs as they closed);
+//   2. the filing's commit: the history, the batch's progress record (the
+//      commit point), each group's entry in the active file.
+// A stop before the progress record is renamed into place leaves the
+// groups' numbers as they were, and text and index lines beyond them that
+// no reader takes; the next run cuts those off before it appends and files
+// the articles again from the record.
+void commit_groups(const BATCH_STATE& now) {
+    for (OPEN_GROUP& g : groups) {
+        if (!g.gp) continue;
+        if (pf_flush(g.text) != 0) text_failed(g.gp->group);
+        write_pending(g);
+        if (pf_flush(g.nidx) != 0) index_failed(g.gp->group);
+    }
+    if (!filing_commit(now))
+        errormsgf("cannot write progress record %s - errno %d", progress_path(name).c_str(), errno);
 }
 
-// After a stop inside commit_group: cuts the index back to the lines that
-// the active file counts.
-void undo_commit() {
-    if (!committing) return;
-    committing = false;
-    if (cur->nidx) pf_close(cur->nidx);
-    cur->nidx = nullptr;
-    plat_truncate(cur->index_path.c_str(), cur->index_end);
-}
-
-// Commits the current group and closes every group's files; a write that
-// did not reach the system ends the run.
+// Closes every group's files, their waiting lines written; a write that
+// did not reach the system ends the run. Nothing is counted here.
 void close_group_files() {
-    commit_group();
     cur = nullptr;
     for (OPEN_GROUP& g : groups) close_slot(g, true);
     news[0] = 0;
 }
 
-// Closes every group's files without a commit and without looking at the
-// results (after a failure); what was not counted stays uncounted.
+// Closes every group's files without looking at the results (after a
+// failure); what was not counted stays uncounted.
 void drop_group_files() {
     cur = nullptr;
     for (OPEN_GROUP& g : groups) close_slot(g, false);
-    pending = 0;
     news[0] = 0;
+}
+
+void abandon_filing() {
+    drop_group_files();
+    filing_undo();
 }
 
 void forget_groups() {
     drop_group_files();
-    looked.clear();
+    forget_uncounted_looks();
+    said_full.clear();
 }

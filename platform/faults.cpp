@@ -22,6 +22,8 @@ struct FAULTS {
     long long short_at = NONE;
     long long kill_at = NONE;
     std::string rename_match;
+    std::string kill_rename_match;
+    long long kill_rename_at = NONE;
     std::string open_match;
     long long nomem_at = NONE;
     long long freemem = NONE;
@@ -31,6 +33,7 @@ struct FAULTS {
     long long written = 0;
     long long short_written = 0;
     long long allocated = 0;
+    long long renamed = 0;
 };
 
 long long number_after_at(const std::string& item) {
@@ -61,6 +64,9 @@ void parse_item(FAULTS& f, const std::string& item) {
     else if (item.rfind("short=", 0) == 0) {
         f.short_match = text_between(item, 6, '@');
         f.short_at = number_after_at(item);
+    } else if (item.rfind("killrename=", 0) == 0) {
+        f.kill_rename_match = text_between(item, 11, '@');
+        f.kill_rename_at = number_after_at(item);
     } else if (item.rfind("rename=", 0) == 0)
         f.rename_match = item.substr(7);
     else if (item.rfind("open=", 0) == 0)
@@ -149,6 +155,12 @@ void fault_note_written(const char* host_path, size_t n) {
 
 bool fault_rename_fails(const char* host_target) {
     return matches(faults().rename_match, host_target);
+}
+
+void fault_note_renamed(const char* host_target) {
+    FAULTS& f = faults();
+    if (!matches(f.kill_rename_match, host_target)) return;
+    if (++f.renamed == f.kill_rename_at) kill(getpid(), SIGKILL);
 }
 
 bool fault_open_fails(const char* host_path) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct PFILE {
     FILE* f = nullptr;
@@ -55,6 +56,13 @@ PFILE* pf_open(const char* dos_path, const char* mode) {
     struct stat st;
     pf->size = ::fstat(::fileno(f), &st) == 0 ? static_cast<long>(st.st_size) : 0;
     pf->path = std::move(path);
+    return pf;
+}
+
+PFILE* pf_standard_input() {
+    PFILE* pf = new PFILE;
+    pf->f = stdin;
+    pf->path = "standard input";
     return pf;
 }
 
@@ -164,6 +172,13 @@ int pf_flush(PFILE* f) {
     int rc = std::fflush(f->f);
     if (rc != 0) f->failed = true;
     return (rc == 0 && !f->failed) ? 0 : -1;
+}
+
+int pf_sync(PFILE* f) {
+    if (pf_flush(f) != 0) return -1;
+    if (::fsync(::fileno(f->f)) == 0) return 0;
+    f->failed = true;
+    return -1;
 }
 
 bool pf_eof(PFILE* f) {

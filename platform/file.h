@@ -18,6 +18,10 @@ enum { PF_SEEK_SET = 0, PF_SEEK_CUR = 1, PF_SEEK_END = 2 };
 // closes it with pf_close.
 PFILE* pf_open(const char* dos_path, const char* mode);
 
+// The program's standard input as a binary file, for reading; the caller
+// closes it with pf_close.
+PFILE* pf_standard_input();
+
 // Closes the file; 0 on success, -1 when buffered data could not be written
 // (errno set) or the file could not be closed.
 int pf_close(PFILE* f);
@@ -41,6 +45,8 @@ int pf_printf(PFILE* f, const char* fmt, ...) // bytes written, -1 on failure
 long pf_tell(PFILE* f);
 int pf_seek(PFILE* f, long offset, int whence); // 0 on success
 int pf_flush(PFILE* f);                         // 0 on success
+// Flushes the file and waits until its bytes are on the disk; 0 on success.
+int pf_sync(PFILE* f);
 bool pf_eof(PFILE* f);
 bool pf_error(PFILE* f); // a read or write failed
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -33,7 +35,46 @@ int plat_rename(const char* dos_from, const char* dos_to) {
         errno = EIO;
         return -1;
     }
-    return std::rename(host_path(dos_from).c_str(), to.c_str()) == 0 ? 0 : -1;
+    if (std::rename(host_path(dos_from).c_str(), to.c_str()) != 0) return -1;
+    fault_note_renamed(to.c_str());
+    return 0;
+}
+
+int plat_rename_new(const char* dos_from, const char* dos_to) {
+    std::string to = host_path(dos_to);
+    if (fault_rename_fails(to.c_str())) {
+        errno = EIO;
+        return -1;
+    }
+    if (::renameat2(AT_FDCWD, host_path(dos_from).c_str(), AT_FDCWD, to.c_str(),
+                    RENAME_NOREPLACE) != 0)
+        return -1;
+    fault_note_renamed(to.c_str());
+    return 0;
+}
+
+int plat_make_dir(const char* dos_path) {
+    if (::mkdir(host_path(dos_path).c_str(), 0777) == 0 || errno == EEXIST) return 0;
+    return -1;
+}
+
+int plat_sync_dir(const char* dos_dir) {
+    int fd = ::open(host_path(dos_dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return rc == 0 ? 0 : -1;
+}
+
+std::string plat_program_dir() {
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string exe(path, static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
 }
 
 namespace {
@@ -57,7 +98,11 @@ bool wild_match(const char* pat, const char* name) {
 
 } // namespace
 
-std::vector<std::string> plat_find_files(const char* dos_pattern) {
+namespace {
+
+// The ordinary files matching the pattern whose names begin with a dot
+// (dot_names) or do not, in name order.
+std::vector<std::string> find_files(const char* dos_pattern, bool dot_names) {
     std::string full = host_path(dos_pattern);
     size_t slash = full.rfind('/');
     std::string dir = slash == std::string::npos ? "./" : full.substr(0, slash + 1);
@@ -68,7 +113,7 @@ std::vector<std::string> plat_find_files(const char* dos_pattern) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return names;
     while (struct dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;
+        if ((e->d_name[0] == '.') != dot_names) continue;
         struct stat st;
         if (::stat((dir + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (wild_match(pat.c_str(), e->d_name)) names.emplace_back(e->d_name);
@@ -76,6 +121,16 @@ std::vector<std::string> plat_find_files(const char* dos_pattern) {
     ::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> plat_find_files(const char* dos_pattern) {
+    return find_files(dos_pattern, false);
+}
+
+std::vector<std::string> plat_find_dot_files(const char* dos_pattern) {
+    return find_files(dos_pattern, true);
 }
 
 long long plat_free_space() {

@@ -10,7 +10,9 @@
 #include "platform/output.h"
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,30 +21,45 @@ namespace {
     fatal_quit(1);
 }
 
-// Files one decompressed batch. Order:
-//   1. every article is stored in its groups (each copy counts once its
-//      index line is closed) and gets its history record;
-//   2. the history file is closed;
+// Files one batch. Order:
+//   1. every article is stored in its groups and gets its history record,
+//      and counts at its commit (the batch's progress record the commit
+//      point);
+//   2. the history file is closed and the record rests;
 //   3. the batch is deleted: from here on it counts as done;
-//   4. the decompressed text is deleted.
-// Any failure before step 3 stops the run and leaves the batch in place.
-void file_batch(const std::string& batch) {
-    PFILE* text = open_unpacked();
+//   4. its progress record and the decompressed text are deleted.
+// Any stop before step 3 leaves the batch and its record: the next run
+// files what the record does not count.
+void file_batch(const std::string& batch, const std::string& unpacked, const RECOVERY& from) {
+    PFILE* text = open_unpacked(unpacked);
     if (!text) could_not_unpack(batch);
     open_hist_file();
-    split_batch(text);
+    split_batch(text, batch.c_str(), from);
     close_hist_file();
     pf_close(text);
     plat_remove(batch.c_str());
+    filing_end();
     plat_remove(my_stuff.temp_name);
 }
 
 // "-n": the batch stays and its decompressed text is left for the user.
-void leave_unpacked(const std::string& batch) {
-    PFILE* text = open_unpacked();
-    if (!text) could_not_unpack(batch);
-    pf_close(text);
+void leave_unpacked(const std::string& batch, const std::string& unpacked) {
+    if (!leave_text(unpacked)) could_not_unpack(batch);
     out_printf("zadaror: %s decompressed into %s\n", batch.c_str(), my_stuff.temp_name);
+}
+
+// Before any batch is filed: every batch that a stopped run was filing is
+// brought to its last commit; the records of batches that are gone go.
+std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& batches) {
+    remove_stale_progress(my_stuff.incoming_dir);
+    std::map<std::string, RECOVERY> found;
+    for (const std::string& batch : batches) {
+        RECOVERY r = recover_batch(batch.c_str());
+        if (r.failed) write_failed(progress_path(batch.c_str()).c_str());
+        if (!r.note.empty()) out_printf("zadaror: %s: %s\n", batch.c_str(), r.note.c_str());
+        if (r.state.articles || r.stamp) found[batch] = r;
+    }
+    return found;
 }
 
 } // namespace
@@ -57,16 +74,22 @@ int main(int argc, char** argv) {
     at_fatal(undo_unfinished_store);
 
     std::string pattern = std::string(my_stuff.incoming_dir) + "*.*";
-    for (const std::string& name : plat_find_files(pattern.c_str())) {
-        std::string batch = std::string(my_stuff.incoming_dir) + name;
+    std::vector<std::string> batches;
+    for (const std::string& name : plat_find_files(pattern.c_str()))
+        batches.push_back(std::string(my_stuff.incoming_dir) + name);
+    std::map<std::string, RECOVERY> resumed;
+    if (!no_toss) resumed = recover_batches(batches);
+    for (const std::string& batch : batches) {
         out_printf("zadaror: processing %s\n", batch.c_str());
         check_disk_space(batch.c_str());
-        if (!decompress_batch(batch.c_str())) could_not_unpack(batch);
+        std::string unpacked;
+        if (!decompress_batch(batch.c_str(), &unpacked)) could_not_unpack(batch);
         if (no_toss) {
-            leave_unpacked(batch);
+            leave_unpacked(batch, unpacked);
             break;
         }
-        file_batch(batch);
+        auto it = resumed.find(batch);
+        file_batch(batch, unpacked, it == resumed.end() ? RECOVERY{} : it->second);
     }
     close_active_file();
     out_flush();

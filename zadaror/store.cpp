@@ -1,11 +1,12 @@
 // Storing the spooled article in each group that its "Newsgroups:" line
-// names and the active list knows, or in "junk" when none does.
+// names and the active list knows, or in "junk" when none does. The copies
+// go to the groups uncounted; the article's commit (split.cpp) counts them.
 #include "zadaror.h"
 
 #include "newsstore/newsstore.h"
 #include "platform/fatal.h"
+#include "platform/filesys.h"
 #include "platform/output.h"
-#include "platform/truncate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,18 +17,10 @@ namespace {
 
 constexpr char NAME_SEPARATORS[] = " \r\n,:";
 
-// One copy of an article on its way into a group: what to give back when
-// the run stops before the copy is complete.
-struct PENDING {
-    ACTIVE* group = nullptr;
-    std::string text_path;
-    long text_end = -1;
-    PFILE* text = nullptr;
-    std::string index_path;
-    long index_end = -1;
-    PFILE* index = nullptr;
-};
-PENDING pending;
+// The files of the copy being written: closed by the fatal hook before the
+// groups are cut back.
+PFILE* open_text = nullptr;
+PFILE* open_index = nullptr;
 
 // The names of the "Newsgroups:" line, without the header's own name.
 std::vector<std::string> group_names(const char* line) {
@@ -43,52 +36,68 @@ std::vector<std::string> group_names(const char* line) {
     return names;
 }
 
-PFILE* release(PFILE*& f) {
+void close_or_fail(PFILE*& f, const std::string& path) {
     PFILE* g = f;
     f = nullptr;
-    return g;
+    if (pf_close(g) != 0) write_failed(path.c_str());
 }
 
-void close_or_fail(PFILE*& f, const std::string& path) {
-    if (pf_close(release(f)) != 0) write_failed(path.c_str());
+void report_cut(long cut, const char* what, const std::string& path) {
+    if (cut < 0) write_failed(path.c_str());
+    if (cut > 0)
+        out_printf("zadaror: cut %ld bytes of uncounted %s off %s\n", cut, what, path.c_str());
 }
 
-void append_text() {
-    copy_spool_to(pending.text, pending.text_path);
-    if (pf_puts(ARTICLE_END, pending.text) != 0) write_failed(pending.text_path.c_str());
-    close_or_fail(pending.text, pending.text_path);
+// At the group's first copy in the run: what a stopped run left behind the
+// counted articles comes off.
+void check_files_once(const ACTIVE* gp, const std::string& text_path,
+                      const std::string& index_path) {
+    UNCOUNTED_CUTS cuts = cut_uncounted_once(gp);
+    report_cut(cuts.index_cut, "lines", index_path);
+    report_cut(cuts.text_cut, "text", text_path);
 }
 
-void append_index_line(const char* name) {
-    pending.index = open_index_file(name);
-    pending.index_end = pf_tell(pending.index);
+// Appends the index line of the copy at offset, numbered hi_num + 1; gives
+// the line's length (its bytes in line) and where it ends.
+long append_index_line(const char* name, const std::string& path, long offset, char* line,
+                       int* length) {
+    ACTIVE* gp = find_news_group(name);
+    open_index = open_index_file(name);
+    *length =
+        format_index_line(line, static_cast<int32_t>(offset), gp->hi_num + 1, batch_stamp, subj);
     errno = EFBIG; // the reason when the offset no longer fits the index line
-    if (!write_index_line(pending.index, static_cast<int32_t>(pending.text_end),
-                          pending.group->hi_num, batch_stamp, subj))
-        write_failed(pending.index_path.c_str());
-    close_or_fail(pending.index, pending.index_path);
+    if (*length < 0) write_failed(path.c_str());
+    if (pf_write(line, static_cast<size_t>(*length), open_index) != static_cast<size_t>(*length))
+        write_failed(path.c_str());
+    long end = pf_tell(open_index);
+    close_or_fail(open_index, path);
+    return end;
 }
 
-// Stores the article in one group. Order:
-//   1. open_out_file takes the article's number: hi_num + 1 is written to
-//      the active file;
-//   2. the article and its end go to the text file, which is closed;
-//   3. the index line goes to the index file; the copy counts once that
-//      file is closed.
-// Should the run stop between 1 and 3, undo_unfinished_store cuts both
-// files back and gives the number back. False for a group the active list
-// does not know.
+// Stores the article in one group, uncounted. Order:
+//   1. the article and its end go to the text file, which is closed;
+//   2. the index line goes to the index file, which is closed.
+// The copy counts at the article's commit; should the run stop before,
+// undo_unfinished_store cuts both files back. False for a group the
+// active list does not know.
 bool store_in_group(const char* name) {
-    PFILE* text = open_out_file(name);
-    if (!text) return false;
-    pending.group = find_news_group(name);
-    pending.text = text;
-    pending.text_path = group_text_path(pending.group);
-    pending.text_end = pf_tell(text);
-    pending.index_path = group_index_path(pending.group);
-    append_text();
-    append_index_line(name);
-    pending = PENDING{};
+    ACTIVE* gp = find_news_group(name);
+    if (!gp) return false;
+    std::string text_path = group_text_path(gp);
+    std::string index_path = group_index_path(gp);
+    check_files_once(gp, text_path, index_path);
+    open_text = open_text_file(name);
+    long offset = pf_tell(open_text);
+    filing_touch(gp, offset, plat_file_size(index_path.c_str()));
+    copy_spool_to(open_text, text_path);
+    if (pf_puts(ARTICLE_END, open_text) != 0) write_failed(text_path.c_str());
+    long bytes = pf_tell(open_text) - offset;
+    close_or_fail(open_text, text_path);
+    char line[INDEX_LINE_MAX + 1];
+    int length = 0;
+    long end = append_index_line(name, index_path, offset, line, &length);
+    gp->hi_num++;
+    filing_copy(gp, end, line, length, bytes);
     return true;
 }
 
@@ -102,17 +111,8 @@ void store_article() {
 }
 
 void undo_unfinished_store() {
-    if (!pending.group) return;
-    PENDING undo = pending;
-    pending = PENDING{};
-    if (undo.text) pf_close(undo.text);
-    if (undo.index) pf_close(undo.index);
-    plat_truncate(undo.text_path.c_str(), undo.text_end);
-    if (undo.index_end >= 0) plat_truncate(undo.index_path.c_str(), undo.index_end);
-    undo.group->hi_num--;
-    if (!try_update_active_entry(undo.group))
-        err_printf("active file update failed for %s\n"
-                   "zadaror: %s keeps the number of an article it does not hold; "
-                   "grpheal %s mends it\n",
-                   undo.group->group, undo.group->group, undo.group->group);
+    if (open_text) pf_close(open_text);
+    if (open_index) pf_close(open_index);
+    open_text = open_index = nullptr;
+    filing_undo();
 }

@@ -60,15 +60,30 @@ PFILE* open_out_file(const char* ng) {
     return f;
 }
 
+namespace {
+
+// Opens one of a known group's files at its end (for reading and writing);
+// when it cannot be opened the program stops, naming the group's text path.
+PFILE* open_at_end(const ACTIVE* a, const std::string& path, const char* kind) {
+    PFILE* f = pf_open(path.c_str(), "r+b");
+    if (!f) fatal_exit(1, "active: cannot open %s file %s\n", kind, group_text_path(a).c_str());
+    pf_seek(f, 0, PF_SEEK_END);
+    return f;
+}
+
+} // namespace
+
+// Opens the group's text file at its end; changes no numbers (the caller
+// counts the article once it is whole and indexed).
+PFILE* open_text_file(const char* ng) {
+    ACTIVE* a = find_news_group(ng);
+    return a ? open_at_end(a, group_text_path(a), "text") : nullptr;
+}
+
 // Opens the group's index file at its end; changes no numbers.
 PFILE* open_index_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
-    if (!a) return nullptr;
-    std::string path = group_index_path(a);
-    PFILE* f = pf_open(path.c_str(), "r+b");
-    if (!f) fatal_exit(1, "active: cannot open index file %s\n", group_text_path(a).c_str());
-    pf_seek(f, 0, PF_SEEK_END);
-    return f;
+    return a ? open_at_end(a, group_index_path(a), "index") : nullptr;
 }
 
 // The next number of the local posting sequence: 0 on a fresh newsbase,

@@ -68,7 +68,7 @@ class CrashNews : public ::testing::Test {
                                                              e.path().filename().string());
     }
 
-    std::vector<std::string> incoming() const { return file_names(news.incoming()); }
+    std::vector<std::string> incoming() const { return batch_names(news.incoming()); }
 
     std::map<std::string, std::string> env(int32_t clock, const std::string& faults = "") const {
         return run_env(news, clock, faults);
@@ -104,11 +104,24 @@ class CrashNews : public ::testing::Test {
     void restore(const std::map<std::string, std::string>& files) const {
         for (const std::string& dir : {news.incoming(), news.temp(), news.news() + "/newsbase"})
             for (const auto& e : std::filesystem::directory_iterator(dir))
-                if (!files.count(e.path().string())) std::filesystem::remove(e.path());
+                if (!files.count(e.path().string())) std::filesystem::remove_all(e.path());
         for (const char* leftover : {"/$$item", "/karto.log"})
             std::remove((news.root() + leftover).c_str());
         std::remove(news.file("history.new").c_str());
         for (const auto& [path, bytes] : files) write_file(path, bytes);
+    }
+
+    // The files whose bytes differ between two snapshots, one path a line.
+    static std::string differences(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+        std::string differ;
+        for (const auto& [path, bytes] : a) {
+            auto it = b.find(path);
+            if (it == b.end() || it->second != bytes) differ += path + "\n";
+        }
+        for (const auto& [path, bytes] : b)
+            if (!a.count(path)) differ += path + "\n";
+        return differ;
     }
 
     STORE_VIOLATIONS violations(unsigned rules = 0) const {
@@ -153,17 +166,7 @@ class CrashNews : public ::testing::Test {
     // knows, or "junk".
     static std::vector<std::string> known_groups(const std::string& article,
                                                  const std::vector<GROUP_ENTRY>& groups) {
-        std::set<std::string> known;
-        for (const GROUP_ENTRY& g : groups) known.insert(g.group);
-        std::vector<std::string> names;
-        std::istringstream in(header_value(article, "Newsgroups:"));
-        for (std::string name; std::getline(in, name, ',');) {
-            name.erase(0, name.find_first_not_of(' '));
-            if (known.count(name) && std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-        }
-        if (names.empty()) names.push_back("junk");
-        return names;
+        return filed_groups(article, groups);
     }
 
     // History records are whole lines: a Message-ID in angle brackets, a

@@ -89,8 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "00000000 00000001 1234567890  x\n"},
                       INDEX_CASE{"long_subject_cut_to_254", 0, 1, 1, long_subject,
                                  "00000000 00000001 000000001 " + std::string(225, 's') + "\n"},
-                      INDEX_CASE{"cr_lf_subject_keeps_its_cr", 0, 1, 1, " dos\r\n",
-                                 "00000000 00000001 000000001  dos\r\n"},
+                      INDEX_CASE{"cr_lf_ends_the_subject", 0, 1, 1, " dos\r\n",
+                                 "00000000 00000001 000000001  dos\n"},
+                      INDEX_CASE{"a_cr_inside_the_subject_stays", 0, 1, 1, " a\rb\r\n",
+                                 "00000000 00000001 000000001  a\rb\n"},
                       INDEX_CASE{"offset_too_big_for_eight_digits", 100000000, 1, 1, "x", ""}),
     [](const ::testing::TestParamInfo<INDEX_CASE>& info) { return std::string(info.param.name); });
 

@@ -1,19 +1,20 @@
-// What a stopped run can leave behind a group's counted articles: index
+// What a stopped writer can leave behind a group's counted articles: index
 // lines that never reached the active file, the last one perhaps torn, and
 // the text of articles that were never counted, the last one perhaps torn.
-#include "karto/karto.h"
+#include "newsstore/newsstore.h"
 
 #include "platform/filesys.h"
 #include "platform/truncate.h"
 
-#include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-// A stopped commit leaves at most one batch of waiting lines and a torn one.
-constexpr size_t WINDOW = PENDING_INDEX_SIZE + 2 * INDEX_LINE_MAX;
+// The part of an index's end looked at first; it grows until it reaches a
+// counted line (a writer stopped half-way may leave many uncounted ones).
+constexpr long FIRST_WINDOW = 16 * INDEX_LINE_MAX;
 
 // Of the index tail in tail[0..n) (from the file's start when whole):
 // how many bytes hold whole lines numbered up to hi_num; -1 when the tail
@@ -89,37 +90,63 @@ long counted_text_end(const ACTIVE* gp, const char* text_path, const char* index
 
 // Cuts the index file back to its lines numbered up to the group's
 // hi_num: lines beyond it were written by a run that stopped before it
-// counted them (their articles are in that run's batch, which is still in
-// place and is stored again). Done before anything is appended.
-void cut_uncounted_lines(const ACTIVE* gp, const char* index_path) {
+// counted them (their articles are stored again from the batch, which is
+// still in place). Done before anything is appended. Gives the bytes cut,
+// -1 (errno set) when the cut failed.
+long cut_uncounted_lines(const ACTIVE* gp, const char* index_path) {
     long size = plat_file_size(index_path);
-    if (size <= 0) return;
+    if (size <= 0) return 0;
     PFILE* f = pf_open(index_path, "rb");
-    if (!f) return; // opening it for writing reports it
-    long from = size > static_cast<long>(WINDOW) ? size - static_cast<long>(WINDOW) : 0;
-    std::vector<char> tail(static_cast<size_t>(size - from));
-    size_t n = pf_seek(f, from, PF_SEEK_SET) == 0 ? pf_read(tail.data(), tail.size(), f) : 0;
+    if (!f) return 0; // opening it for writing reports it
+    long keep = -1, from = size;
+    for (long window = FIRST_WINDOW; keep < 0 && from > 0; window *= 2) {
+        from = size > window ? size - window : 0;
+        std::vector<char> tail(static_cast<size_t>(size - from));
+        if (pf_seek(f, from, PF_SEEK_SET) != 0 ||
+            pf_read(tail.data(), tail.size(), f) != tail.size())
+            break;
+        keep = counted_part(tail.data(), static_cast<long>(tail.size()), from == 0, gp->hi_num);
+    }
     pf_close(f);
-    if (n != tail.size()) return;
-    long keep = counted_part(tail.data(), static_cast<long>(n), from == 0, gp->hi_num);
-    if (keep < 0 || from + keep == size) return;
-    if (plat_truncate(index_path, from + keep) != 0)
-        errormsgf("cannot cut uncounted lines off index %s - errno %d", index_path, errno);
-    messagef("cut %ld bytes of uncounted lines off index %s", size - from - keep, index_path);
+    if (keep < 0 || from + keep == size) return 0;
+    if (plat_truncate(index_path, from + keep) != 0) return -1;
+    return size - from - keep;
 }
 
 // Cuts the text file back to the end of the group's last counted article:
 // text behind it was appended by a run that stopped before it counted the
-// articles (they are in that run's batch, still in place), and the last of
-// them may be torn, which would make the next article's entry begin in
-// the middle of it. Done after cut_uncounted_lines and before anything is
-// appended; nothing is cut from a group whose index is out of step.
-void cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path) {
+// articles, and the last of them may be torn, which would make the next
+// article's entry begin in the middle of it. Done after cut_uncounted_lines
+// and before anything is appended; nothing is cut from a group whose index
+// is out of step. Gives the bytes cut, -1 (errno set) when the cut failed.
+long cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path) {
     long size = plat_file_size(text_path);
-    if (size <= 0) return;
+    if (size <= 0) return 0;
     long keep = counted_text_end(gp, text_path, index_path);
-    if (keep < 0 || keep >= size) return;
-    if (plat_truncate(text_path, keep) != 0)
-        errormsgf("cannot cut uncounted text off %s - errno %d", text_path, errno);
-    messagef("cut %ld bytes of uncounted text off %s", size - keep, text_path);
+    if (keep < 0 || keep >= size) return 0;
+    if (plat_truncate(text_path, keep) != 0) return -1;
+    return size - keep;
+}
+
+namespace {
+
+std::vector<bool> looked; // by the groups' index in the active list
+
+} // namespace
+
+UNCOUNTED_CUTS cut_uncounted_once(const ACTIVE* gp) {
+    UNCOUNTED_CUTS cuts;
+    size_t at = static_cast<size_t>(gp->index);
+    if (at >= looked.size()) looked.resize(at + 1, false);
+    if (looked[at]) return cuts;
+    looked[at] = true;
+    std::string text = group_text_path(gp);
+    std::string index = group_index_path(gp);
+    cuts.index_cut = cut_uncounted_lines(gp, index.c_str());
+    if (cuts.index_cut >= 0) cuts.text_cut = cut_uncounted_text(gp, text.c_str(), index.c_str());
+    return cuts;
+}
+
+void forget_uncounted_looks() {
+    looked.clear();
 }
