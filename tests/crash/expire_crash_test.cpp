@@ -4,10 +4,11 @@
 // shares of all the bytes it writes, and from outside after shares of its
 // run time, or met by a disk that fills up at shares of the bytes. Every
 // moment leaves each group as it was or as the whole run
-// leaves it, or (between a group's trimmed index and its new numbers) in a
-// state that grpheal gives back whole; the history is the old one or the
-// new one. A run to the end then leaves every group by the store rules
-// with every article the whole run keeps there exactly once.
+// leaves it (between its new numbers and its new text, with the expired
+// articles' text still in front of the first indexed one), or (between a
+// group's trimmed index and its new numbers) in a state that grpheal gives
+// back whole; the history is the old one or the new one. A run to the end then leaves every group
+// by the store rules with every article the whole run keeps there exactly once.
 #include "crash_fixture.h"
 
 #include <chrono>
@@ -139,7 +140,10 @@ class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<MOM
             for (const GROUP_ENTRY& g : active_groups(news.news()))
                 if (g.group == group) healed.insert(g.file);
         }
-        EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after grpheal";
+        // the text may still hold expired articles in front of the first
+        // indexed one (stopped after the new numbers, before the new text);
+        // the next run takes them out
+        EXPECT_EQ(describe(violations()), "") << "after grpheal";
         return healed;
     }
 
