@@ -2,14 +2,17 @@
 
 #include "dos_path.h"
 #include "faults.h"
+#include "power_cut.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 struct PFILE {
     FILE* f = nullptr;
@@ -42,12 +45,16 @@ bool opens_for_writing(const char* mode) {
 
 PFILE* pf_open(const char* dos_path, const char* mode) {
     std::string path = host_path(dos_path);
-    if (fault_open_fails(path.c_str()) && opens_for_writing(mode)) {
+    bool writing = opens_for_writing(mode);
+    if (fault_open_fails(path.c_str()) && writing) {
         errno = EACCES;
         return nullptr;
     }
+    POWER_CHANGE change = mode[0] == 'a' ? POWER_CHANGE::APPEND : POWER_CHANGE::WRITE;
+    if (writing) power_before(path.c_str(), change);
     FILE* f = std::fopen(path.c_str(), host_mode(mode).c_str());
     if (!f) return nullptr;
+    if (writing) power_after_open(path.c_str(), change);
     PFILE* pf = new PFILE;
     pf->f = f;
     pf->text = is_text_mode(mode);
@@ -158,6 +165,30 @@ long pf_tell(PFILE* f) {
 int pf_seek(PFILE* f, long offset, int whence) {
     static const int host[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     return std::fseek(f->f, offset, host[whence]);
+}
+
+int pf_sync(PFILE* f) {
+    if (pf_flush(f) != 0) return -1;
+    if (fault_sync_fails(f->path.c_str())) {
+        errno = EIO;
+        return -1;
+    }
+    if (::fsync(::fileno(f->f)) != 0) return -1;
+    power_synced(::fileno(f->f));
+    fault_note_step("sync", f->path.c_str());
+    return 0;
+}
+
+int pf_sync_all(PFILE* const* files, size_t n) {
+    int rc = 0;
+    for (size_t i = 0; i < n; i++) {
+        if (pf_flush(files[i]) != 0) rc = -1;
+        // the writing of every file is started before the first is waited for
+        ::sync_file_range(::fileno(files[i]->f), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    for (size_t i = 0; i < n; i++)
+        if (pf_sync(files[i]) != 0) rc = -1;
+    return rc;
 }
 
 int pf_flush(PFILE* f) {
