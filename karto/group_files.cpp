@@ -2,12 +2,13 @@
 // their text and index files open, so that a feed that goes back and forth
 // between groups does not open them again for every article. One of them,
 // the current group, takes the articles; their index lines wait until
-// commit_group counts them in the active file, which happens before
-// another group becomes current.
+// commit_group writes them, which happens before another group becomes
+// current, and commit_counts makes every open group's articles count in
+// the active file, at the end of the batch (or before a group's files are
+// closed to make room).
 #include "karto/karto.h"
 
 #include "platform/filesys.h"
-#include "platform/truncate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,8 +24,8 @@ struct OPEN_GROUP {
     ACTIVE* gp = nullptr; // none: the slot is free
     PFILE* text = nullptr;
     PFILE* nidx = nullptr;
-    int32_t text_end = 0; // where the group's next article begins
-    long index_end = 0;   // the index's counted part
+    int32_t text_end = 0;   // where the group's next article begins
+    int32_t counted_hi = 0; // hi_num as the active file has it
     std::string index_path;
     unsigned long used = 0; // when it last became current
     char text_buffer[TEXT_BUFFER];
@@ -33,8 +34,7 @@ struct OPEN_GROUP {
 OPEN_GROUP groups[OPEN_GROUPS];
 OPEN_GROUP* cur = nullptr; // the current group
 unsigned long uses = 0;
-bool committing = false;                // index lines written, not yet counted
-char pending_lines[PENDING_INDEX_SIZE]; // the current group's uncounted index lines
+char pending_lines[PENDING_INDEX_SIZE]; // the current group's index lines not yet written
 size_t pending = 0;
 
 [[noreturn]] void text_failed(const char* base) {
@@ -57,16 +57,21 @@ PFILE* open_existing(const std::string& path, long size) {
 
 std::vector<bool> looked; // by the groups' index in the active list
 
-// Looks at the group's files once per run, at their first opening, and
-// takes off what a stopped run left behind the counted articles.
-void check_files_once(const ACTIVE* gp, const std::string& text_path,
-                      const std::string& index_path) {
+// Runs the recovery step on the group's files once per batch (the newsbase
+// lock is held from the batch's start): what a stopped program left is
+// finished or taken off before anything is appended.
+void check_files_once(ACTIVE* gp, const std::string& text_path, const std::string& index_path) {
     size_t at = static_cast<size_t>(gp->index);
     if (at >= looked.size()) looked.resize(at + 1, false);
     if (looked[at]) return;
     looked[at] = true;
-    cut_uncounted_lines(gp, index_path.c_str());
-    cut_uncounted_text(gp, text_path.c_str(), index_path.c_str());
+    GROUP_RECOVERY done = recover_group(gp);
+    if (done.rewrite_finished) messagef("finished the stopped rewrite of %s", gp->group);
+    if (done.index_cut)
+        messagef("cut %ld bytes of uncounted lines off index %s", done.index_cut,
+                 index_path.c_str());
+    if (done.text_cut)
+        messagef("cut %ld bytes of uncounted text off %s", done.text_cut, text_path.c_str());
 }
 
 // Closes a slot's files and frees it; with checked, a write that did not
@@ -103,18 +108,19 @@ bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     pf_setbuf(g.text, g.text_buffer, sizeof g.text_buffer);
     g.gp = gp;
     g.text_end = static_cast<int32_t>(text_size);
-    g.index_end = index_size;
+    g.counted_hi = gp->hi_num;
     return true;
 }
 
 // The slot that holds the group's files: the one already open, or a free
-// one, or the one used longest ago, closed first.
+// one, or the one used longest ago, closed first (its articles counted).
 OPEN_GROUP* slot_for(ACTIVE* gp) {
     OPEN_GROUP* pick = &groups[0];
     for (OPEN_GROUP& g : groups) {
         if (g.gp == gp) return &g;
         if (pick->gp && (!g.gp || g.used < pick->used)) pick = &g;
     }
+    if (pick->gp && pick->counted_hi != pick->gp->hi_num) commit_counts();
     if (pick->gp) close_slot(*pick, true);
     return open_slot(*pick, gp) ? pick : nullptr;
 }
@@ -169,47 +175,65 @@ void store_copy(int32_t stamp) {
     pending += static_cast<size_t>(n);
 }
 
-// Makes the articles stored in the current group since the last commit
-// count. The write order:
-//   1. the text file's buffered bytes are handed to the system;
-//   2. the waiting index lines are written behind them;
-//   3. the group's entry in the active file is rewritten: the articles
-//      count from here.
-// A stop before step 3 leaves the group's numbers as they were and text
-// beyond its last indexed article, which no reader takes; index lines of
-// step 2 come off again (undo_commit, or the next run when killed), and
-// the next run cuts the text back to the counted articles before it
-// appends. The batch is still in place and its next run stores those
-// articles again.
+// Writes the index lines of the articles stored in the current group since
+// its last commit behind the ones before; they count once commit_counts
+// has run.
 void commit_group() {
     if (!cur || !pending) return;
-    if (pf_flush(cur->text) != 0) text_failed(news);
-    committing = true;
-    if (pf_write(pending_lines, pending, cur->nidx) != pending || pf_flush(cur->nidx) != 0)
-        index_failed(news);
-    update_active_entry(cur->gp);
-    committing = false;
-    cur->index_end += static_cast<long>(pending);
+    if (pf_write(pending_lines, pending, cur->nidx) != pending) index_failed(news);
     pending = 0;
 }
 
-// After a stop inside commit_group: cuts the index back to the lines that
-// the active file counts.
+// Makes the articles stored in the open groups count. The write order:
+//   1. the current group's waiting index lines are written;
+//   2. the text and index file of every group with new articles, and the
+//      history file, are synced: their bytes are on the disk;
+//   3. the groups' entries in the active file are rewritten and synced:
+//      the articles count from here.
+// A stop before step 3 leaves the groups' numbers as they were, and text
+// and index lines behind the counted articles, which no reader takes; the
+// index lines come off again (undo_commit, or the recovery step of the
+// next program that writes the group, when killed), and the text too
+// before anything is appended. The batch is still in place and its next
+// run stores those articles again.
+void commit_counts() {
+    commit_group();
+    std::vector<PFILE*> files;
+    std::vector<ACTIVE*> counted;
+    for (OPEN_GROUP& g : groups) {
+        if (!g.gp || g.counted_hi == g.gp->hi_num) continue;
+        files.push_back(g.text);
+        files.push_back(g.nidx);
+        counted.push_back(g.gp);
+    }
+    if (counted.empty()) return;
+    if (pf_sync_all(files.data(), files.size()) != 0) text_failed(counted[0]->group);
+    sync_hist_file();
+    update_active_entries(counted.data(), counted.size());
+    for (OPEN_GROUP& g : groups)
+        if (g.gp) g.counted_hi = g.gp->hi_num;
+}
+
+// After a stop before the counts reached the active file: cuts every open
+// group's index back to the lines that the active file counts.
 void undo_commit() {
-    if (!committing) return;
-    committing = false;
-    if (cur->nidx) pf_close(cur->nidx);
-    cur->nidx = nullptr;
-    plat_truncate(cur->index_path.c_str(), cur->index_end);
+    for (OPEN_GROUP& g : groups) {
+        if (!g.gp || g.counted_hi == g.gp->hi_num) continue;
+        ACTIVE* gp = g.gp;
+        close_slot(g, false);
+        refresh_group_numbers(gp); // as far as they reached the disk
+        cut_uncounted_lines(gp, g.index_path.c_str());
+    }
 }
 
 // Commits the current group and closes every group's files; a write that
 // did not reach the system ends the run.
 void close_group_files() {
-    commit_group();
+    commit_counts();
     cur = nullptr;
     for (OPEN_GROUP& g : groups) close_slot(g, true);
     news[0] = 0;
+    looked.clear(); // the next batch looks at the groups again
 }
 
 // Closes every group's files without a commit and without looking at the
@@ -219,6 +243,7 @@ void drop_group_files() {
     for (OPEN_GROUP& g : groups) close_slot(g, false);
     pending = 0;
     news[0] = 0;
+    looked.clear();
 }
 
 void forget_groups() {

@@ -91,11 +91,10 @@ ACTIVE* current_group();
 bool make_current(ACTIVE* gp);
 void store_copy(int32_t stamp);
 void commit_group();
+void commit_counts();
 void undo_commit();
 void close_group_files();
 void drop_group_files();
-void cut_uncounted_lines(const ACTIVE* gp, const char* index_path);
-void cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path);
 // For a harness that runs process_cap on one fresh active list after
 // another in one process: closes the group files without a commit and
 // forgets the groups, the table that finds them and the files looked at.

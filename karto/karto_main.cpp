@@ -16,26 +16,35 @@
 namespace {
 
 // Stores the articles of the batch name and deletes it. The write order:
-//   1. the articles go to the group files, the active file and the
-//      history file (process_cap);
-//   2. the group files (at the end of process_cap) and the history file
-//      are closed, every write checked;
-//   3. the batch is deleted: from here it counts as done;
-//   4. the decompressed batch is deleted.
-// A stop before step 3 leaves the batch for the next run, which stores it
+//   1. the newsbase lock is taken, and with it the groups' numbers as the
+//      active file has them now;
+//   2. the articles go to the group files and the history file
+//      (process_cap); they count once commit_counts has synced those and
+//      written the groups' numbers to the active file (at the end of the
+//      batch, and before a group's files are closed to make room);
+//   3. the group files (at the end of process_cap) and the history file
+//      are closed, every write checked, and the lock is released;
+//   4. the batch is deleted, and the removal synced: from here it counts
+//      as done;
+//   5. the decompressed batch is deleted.
+// A stop before step 4 leaves the batch for the next run, which stores it
 // again from its first article.
 void store_batch() {
     bool unpacked = false;
     temp_file = decode_batches(name, false, &unpacked);
     if (!temp_file) errormsg("could not unpack compressed news batch");
     InPtr = InBuff;
+    take_newsbase_lock();
     open_hist_file();
     process_cap();
     close_hist_file();
+    release_newsbase_lock();
     pf_close(temp_file);
     temp_file = nullptr;
     if (plat_remove(name) != 0)
         messagef("batch file %s could not be deleted - errno %d", name, errno);
+    else
+        plat_sync_dir_of(name);
     plat_remove(my_stuff.temp_name);
 }
 
@@ -69,6 +78,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
+    name_newsbase_holder("karto");
     at_fatal(undo_commit); // for the library's own stops
     head = load_active_file();
     free_ng();

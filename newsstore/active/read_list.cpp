@@ -26,6 +26,8 @@ constexpr int READ_LINE_MAX = 255; // at most 254 characters a line
 constexpr int NUMBERS_PER_LINE = 10;
 constexpr const char LINE_BREAK[] = "\\ \n";
 
+bool marks_loaded = false; // the program keeps read marks (load_read_list)
+
 std::string read_list_path() {
     return std::string(my_stuff.news_dir) + my_stuff.user + ".nrc";
 }
@@ -130,6 +132,7 @@ bool give_up_writing(PFILE* f, const std::string& fresh, const char* what, int e
 bool write_read_list(std::string* error) {
     std::string path = read_list_path();
     std::string fresh = path + ".new";
+    marks_loaded = false; // the flags go with the writing
     PFILE* f = pf_open(fresh.c_str(), "wt");
     int write_error = 0;
     for (ACTIVE* a = local_head; a; a = a->next) {
@@ -164,9 +167,34 @@ int32_t read_flag_position(const ACTIVE* a, int32_t n) {
     return static_cast<uint16_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(a->lo_num) - 1u);
 }
 
+// The flags move by the articles that left the front of the range (or
+// came back to it), and grow to twice the range when it outgrew them; new
+// flags are unread.
+void move_read_marks(ACTIVE* a, int32_t old_lo) {
+    if (!marks_loaded) return;
+    int32_t count = read_range_count(a);
+    int64_t gone = static_cast<int64_t>(a->lo_num) - old_lo;
+    if (count < 1) {
+        free_flags(a);
+        return;
+    }
+    if (gone == 0 && a->read_list && a->read_room >= count) return;
+    int32_t room = a->read_room >= count ? a->read_room : 2 * count;
+    auto* flags = static_cast<unsigned char*>(xmalloc(static_cast<size_t>(room)));
+    std::memset(flags, 0, static_cast<size_t>(room));
+    for (int32_t from = 0; a->read_list && from < a->read_room; from++) {
+        int64_t to = from - gone;
+        if (to >= 0 && to < room) flags[to] = a->read_list[from];
+    }
+    xfree(a->read_list);
+    a->read_list = flags;
+    a->read_room = room;
+}
+
 // Makes every group's flag array (room for twice the articles it has, all
 // unread) and sets the flags of the articles the user's rc file lists.
 void load_read_list() {
+    marks_loaded = true;
     for (ACTIVE* a = local_head; a; a = a->next) make_flags(a);
     PFILE* f = pf_open(read_list_path().c_str(), "rt");
     if (!f) return; // no file yet: everything is unread

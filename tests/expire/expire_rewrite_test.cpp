@@ -157,7 +157,6 @@ TEST_F(ExpireRewrite, files_that_cannot_be_opened_or_made_stop_the_run) {
         {news.index("complang"), "", "can't open old index, " + path + ".IDX"},
         {"", "open=complang.NEW", "can't create new text, " + path + ".NEW"},
         {"", "open=complang.NDX", "can't create new index, " + path + ".NDX"},
-        {"", "open=complang.ODX", "can't create new index, " + path + ".ODX"},
     };
     for (const CASE& c : cases) {
         restore(before);
