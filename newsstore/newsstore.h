@@ -191,6 +191,10 @@ void index_reader_close(INDEX_READER* r);
 // end of the file.
 size_t index_reader_line(INDEX_READER* r, char* line);
 
+// A group's text and index file opened at their ends for appending one
+// article (stops the program when one is missing); none for an unknown
+// name in the builds without the fall-back to "junk". The article counts
+// once its index line is on the disk and hi_num + 1 in the active file.
 PFILE* open_out_file(const char* ng);
 PFILE* open_index_file(const char* ng);
 int16_t post_sequence();

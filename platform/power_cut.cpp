@@ -35,9 +35,9 @@ struct JOURNAL {
     std::string dir; // the journal these are of
     long next_id = 1;
     long next_copy = 1;
-    std::map<KEY, long> live;          // the files that have names now, by id
-    std::set<std::string> names;       // every name the journal covers
-    std::map<long, PREFIX> appended;   // files the disk holds a prefix of
+    std::map<KEY, long> live;           // the files that have names now, by id
+    std::set<std::string> names;        // every name the journal covers
+    std::map<long, PREFIX> appended;    // files the disk holds a prefix of
     std::map<std::string, KEY> leaving; // files about to lose their name
 };
 

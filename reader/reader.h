@@ -8,6 +8,7 @@
 #include "platform/file.h"
 
 #include <cstdint>
+#include <string>
 
 // ------------------------------------------------------------ the records
 
@@ -41,8 +42,10 @@ struct ARTICLE {
     TEXT_LINE* body; // the first row of one character, or null
 };
 
-// The codes view_article returns.
+// The codes view_article returns (and read_thread: VIEW_CHANGED when the
+// group was rewritten under it).
 enum : int16_t {
+    VIEW_CHANGED = 1,
     VIEW_ESC = 2,
     VIEW_ENTER = 4,
     VIEW_TAB = 5,
@@ -92,12 +95,22 @@ bool article_is_read(const ACTIVE* group, int32_t art_num);
 void make_read_room(ACTIVE* group);
 
 THREAD* load_threads(ACTIVE* group);
+THREAD* load_threads_in_step(ACTIVE* group, std::string* fault);
 void clean_subject(char* subject);
 void free_threads(THREAD* first);
 int16_t thread_unread(ACTIVE* group, THREAD* thread);
 
 void read_group(ACTIVE* group);
-void select_thread(ACTIVE* group, THREAD* first);
+// The thread list until ESC; true when it ended because the group was
+// rewritten meanwhile (it is to be loaded again).
+bool select_thread(ACTIVE* group, THREAD* first);
+
+// The group whose threads are shown, and who it was when they were loaded
+// (see open_group_for_reading): before an article is taken from its text
+// by the offsets of its threads, the reader asks whether they still hold.
+void note_open_group(ACTIVE* group, const GROUP_IDENTITY& opened);
+void forget_open_group();
+bool open_group_changed();
 void show_threads(ACTIVE* group, THREAD** top, THREAD* cursor, int16_t full);
 int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t position);
 

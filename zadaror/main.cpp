@@ -19,21 +19,28 @@ namespace {
     fatal_quit(1);
 }
 
-// Files one decompressed batch. Order:
-//   1. every article is stored in its groups (each copy counts once its
-//      index line is closed) and gets its history record;
-//   2. the history file is closed;
-//   3. the batch is deleted: from here on it counts as done;
-//   4. the decompressed text is deleted.
-// Any failure before step 3 stops the run and leaves the batch in place.
+// Files one decompressed batch, in hand of the newsbase lock. Order:
+//   1. the lock is taken, and with it the groups' numbers as the active
+//      file has them now;
+//   2. every article is stored in its groups (each copy counts once its
+//      number is in the active file) and gets its history record;
+//   3. the history file is synced and closed, and the lock released;
+//   4. the batch is deleted (and its removal synced): from here on it
+//      counts as done;
+//   5. the decompressed text is deleted.
+// Any failure before step 4 stops the run and leaves the batch in place.
 void file_batch(const std::string& batch) {
     PFILE* text = open_unpacked();
     if (!text) could_not_unpack(batch);
+    take_newsbase_lock();
     open_hist_file();
     split_batch(text);
+    sync_hist_file();
     close_hist_file();
+    forget_recovered_groups();
+    release_newsbase_lock();
     pf_close(text);
-    plat_remove(batch.c_str());
+    if (plat_remove(batch.c_str()) == 0) plat_sync_dir_of(batch.c_str());
     plat_remove(my_stuff.temp_name);
 }
 
@@ -51,6 +58,7 @@ int main(int argc, char** argv) {
     err_printf("ZADAROR: (%s)\n", VERSION_TEXT);
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
     use_store_profile(zadaror_profile);
+    name_newsbase_holder("zadaror");
     if (!load_stuff()) fatal_exit(1, "Couldn't read rc info\n");
     load_active_file();
     free_ng();

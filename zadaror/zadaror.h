@@ -68,5 +68,8 @@ void remove_spool();
 // Stores the spooled article in its groups, or in "junk".
 void store_article();
 
-// A fatal hook: gives back what an unfinished store in one group took.
+// A fatal hook: takes back what an unfinished store in one group wrote.
 void undo_unfinished_store();
+// At the end of a batch: the next one runs the recovery step on each group
+// again.
+void forget_recovered_groups();

@@ -11,35 +11,27 @@
 #include <cstdlib>
 #include <string>
 
-// Opens the group's text file at its end for one new article, after
-// reserving the article's number:
-//   1. hi_num + 1 is written to the active file (the number is taken);
-//   2. the text file is opened and positioned at its end.
-// When the text file cannot be opened the reservation is given back before
-// the program stops, so the group's numbers still match its index.
+// Opens the group's text file at its end for appending one new article;
+// the group's numbers change only when the article is counted, after its
+// index line (the writer raises hi_num and calls update_active_entry).
 // Returns none for an unknown name in the builds without the fall-back.
 PFILE* open_out_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
     if (!a) return nullptr;
     std::string path = make_news_group_name(a->group);
-    a->hi_num++;
-    update_active_entry(a);
-    PFILE* f = pf_open(path.c_str(), "r+b");
-    if (!f) {
-        a->hi_num--;
-        update_active_entry(a);
-        fatal_exit(1, "active: cannot open text file %s\n", path.c_str());
-    }
+    PFILE* f = plat_exists(path.c_str()) ? pf_open(path.c_str(), "ab") : nullptr;
+    if (!f) fatal_exit(1, "active: cannot open text file %s\n", path.c_str());
     pf_seek(f, 0, PF_SEEK_END);
     return f;
 }
 
-// Opens the group's index file at its end; changes no numbers.
+// Opens the group's index file at its end for appending; changes no numbers.
 PFILE* open_index_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
     if (!a) return nullptr;
     std::string path = make_news_group_name(a->group);
-    PFILE* f = pf_open((path + INDEX_SUFFIX).c_str(), "r+b");
+    std::string index = path + INDEX_SUFFIX;
+    PFILE* f = plat_exists(index.c_str()) ? pf_open(index.c_str(), "ab") : nullptr;
     if (!f) fatal_exit(1, "active: cannot open index file %s\n", path.c_str());
     pf_seek(f, 0, PF_SEEK_END);
     return f;

@@ -34,7 +34,8 @@ GROUP_RECOVERY recover_group(ACTIVE* group) {
     REWRITE_RECORD r;
     if (read_rewrite_record(group, &r)) {
         if (!finish_rewrite(group, r))
-            fatal_exit(1, "cannot finish the rewrite of %s that a stopped program left (%s%s): %s\n",
+            fatal_exit(1,
+                       "cannot finish the rewrite of %s that a stopped program left (%s%s): %s\n",
                        group->group, text.c_str(), REWRITE_RECORD_SUFFIX, plat_strerror(errno));
         done.rewrite_finished = true;
     }
@@ -54,8 +55,7 @@ std::vector<ACTIVE*> groups_with_rewrite_record() {
 GROUP_IDENTITY group_identity(ACTIVE* group) {
     refresh_group_numbers(group);
     std::string text = text_path_of(group);
-    return {group->lo_num, plat_file_id(text.c_str()),
-            plat_file_id((text + INDEX_SUFFIX).c_str())};
+    return {group->lo_num, plat_file_id(text.c_str()), plat_file_id((text + INDEX_SUFFIX).c_str())};
 }
 
 GROUP_IDENTITY open_group_for_reading(ACTIVE* group) {

@@ -58,7 +58,8 @@ void take_newsbase_lock() {
     if (depth++ > 0) return;
     open_lock();
     if (!plat_lock_try(lock)) {
-        std::string text = "waiting for the newsbase lock held by " + holder_of(plat_lock_note(lock));
+        std::string text =
+            "waiting for the newsbase lock held by " + holder_of(plat_lock_note(lock));
         notice(text.c_str());
         if (!plat_lock_wait(lock))
             fatal_exit(1, "cannot take the newsbase lock %s: %s\n", lock_path().c_str(),

@@ -63,10 +63,11 @@ long counted_part(PFILE* f, long size, int32_t hi_num) {
         long start = in.line_feed_before(end - 1) + 1;
         if (in.failed) break;
         char line[INDEX_LINE_MAX + 1];
-        copy_text(line,
-                  in.tail.substr(static_cast<size_t>(start - in.from), static_cast<size_t>(end - start))
-                      .c_str(),
-                  sizeof line);
+        copy_text(
+            line,
+            in.tail.substr(static_cast<size_t>(start - in.from), static_cast<size_t>(end - start))
+                .c_str(),
+            sizeof line);
         if (parse_index_line(line).number <= hi_num) return end;
         end = start;
     }

@@ -54,11 +54,13 @@ int16_t cannot_open_text() {
 
 // Shows the thread's articles from start (at position) on, as the viewer's
 // codes ask; every article shown is marked read with its cross-posted
-// copies, ESC included. Returns the last code.
+// copies, ESC included. Returns the last code, or VIEW_CHANGED when the
+// group was rewritten before the next article was taken.
 int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t position) {
     std::string text_file = make_news_group_name(group->group);
     int16_t code = VIEW_ENTER;
     for (ART_ENTRY* a = start; a;) {
+        if (open_group_changed()) return VIEW_CHANGED;
         ARTICLE* article = load_article(text_file.c_str(), a->offset);
         if (!article) return cannot_open_text();
         code = view_article(group, article, thread, position, thread->count);

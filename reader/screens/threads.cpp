@@ -77,28 +77,37 @@ void show_progress(int processed) {
 } // namespace
 
 // Reads the group's index file from its first line to the line of hi_num
-// and returns the first of the group's threads (lo_num < hi_num: never
-// none). A missing file, a missing line or a line out of order ends the
-// program.
-THREAD* load_threads(ACTIVE* group) {
+// and gives the first of the group's threads (lo_num < hi_num: never none);
+// a missing file, a missing line or a line out of order gives none and its
+// message in fault.
+THREAD* load_threads_in_step(ACTIVE* group, std::string* fault) {
     std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
     con_goto(1, 25);
     con_puts("articles processed: ");
     PFILE* f = pf_open(name.c_str(), "rb");
-    if (!f) fatal_exit(1, "\nwrenrd: can't open index file %s\n", name.c_str());
+    if (!f) {
+        *fault = "\nwrenrd: can't open index file " + name + "\n";
+        return nullptr;
+    }
     THREAD_LIST_BUILD b{};
     subject_table_open(&b.table, group->hi_num - group->lo_num);
     INDEX_READER in;
     index_reader_open(&in, f);
     int processed = 0;
-    for (int32_t expected = group->lo_num + 1; expected <= group->hi_num; expected++) {
+    for (int32_t expected = group->lo_num + 1; expected <= group->hi_num && fault->empty();
+         expected++) {
         if (processed++ % 10 == 0) show_progress(processed - 1);
         char line[INDEX_LINE_MAX + 1];
-        if (!index_reader_line(&in, line)) fatal_exit(1, "\nwrenrd: index file is corrupt\n");
+        if (!index_reader_line(&in, line)) {
+            *fault = "\nwrenrd: index file is corrupt\n";
+            break;
+        }
         INDEX_LINE parsed = parse_index_line(line);
-        if (parsed.number != expected)
-            fatal_exit(1, "\nwrenrd: article %ld found when %ld expected\n",
-                       static_cast<long>(parsed.number), static_cast<long>(expected));
+        if (parsed.number != expected) {
+            *fault = "\nwrenrd: article " + std::to_string(parsed.number) + " found when " +
+                     std::to_string(expected) + " expected\n";
+            break;
+        }
         char subject[sizeof(THREAD::subject)];
         size_t length = normalise_subject(subject, parsed.subject);
         add_article(&b, subject, length, expected, parsed.offset);
@@ -107,7 +116,17 @@ THREAD* load_threads(ACTIVE* group) {
     pf_close(f);
     subject_table_close(&b.table);
     keep_record_blocks(&b.records, b.first);
-    return b.first;
+    if (fault->empty()) return b.first;
+    free_threads(b.first);
+    return nullptr;
+}
+
+// load_threads_in_step, with its fault as the program's end.
+THREAD* load_threads(ACTIVE* group) {
+    std::string fault;
+    THREAD* first = load_threads_in_step(group, &fault);
+    if (!first) fatal_exit(1, "%s", fault.c_str());
+    return first;
 }
 
 // A list that load_threads built goes back in whole blocks; one whose

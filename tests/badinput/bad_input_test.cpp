@@ -335,10 +335,9 @@ TEST_P(Unpackers, append_behind_a_history_record_of_2000_bytes) {
 // ------------------------------------------------ a full disk
 
 // zadaror meets a full disk at shares of what a run writes: it stops and
-// says why, no group holds half an article or keeps a number without one
-// (it is given back in the active file, whose bytes a full disk still lets
-// it write over), and the batch stays for the next run. When not even that
-// write goes (every write failing), it says so, and grpheal mends the group.
+// says why, no group holds half an article or a number without one (a
+// copy's number goes to the active file last, once its text and index
+// line are written), and the batch stays for the next run.
 TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
     std::string plain = feed_text() + rnews(article("comp.lang.c,sci.space", "<x@x>", "X"));
     std::string trace = news.root() + "/trace";
@@ -346,9 +345,6 @@ TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
     put_batch("b1", plain, true);
     ASSERT_EQ(run("zadaror", {}, NOW, "trace=" + trace).code, 0);
     long long total = read_trace(trace).back().end();
-    const std::string mends = "zadaror: comp.lang.c keeps the number of an article it does not "
-                              "hold; grpheal comp.lang.c mends it\n";
-    bool mended = false;
     for (const char* fault : {"fill@", "full@"})
         for (int share = 1; share < 10; share++) {
             restore(empty);
@@ -357,19 +353,12 @@ TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
             RUN_RESULT r = run("zadaror", {}, NOW, faults);
             EXPECT_EQ(r.code, 1) << faults;
             EXPECT_NE(r.err.find(" - No space left on device\n"), std::string::npos) << r.err;
-            if (r.err.find(mends) != std::string::npos) {
-                EXPECT_EQ(fault, std::string("full@"));
-                EXPECT_NE(violations(), "");
-                ASSERT_EQ(run("grpheal", {"comp.lang.c"}).code, 0);
-                mended = true;
-            }
             EXPECT_EQ(violations(), "") << faults;
             EXPECT_TRUE(file_exists(batch("b1")));
             ASSERT_EQ(run("zadaror").code, 0);
             EXPECT_EQ(violations(), "") << faults;
             EXPECT_EQ(ids("sci.space").back(), "<x@x>") << faults;
         }
-    EXPECT_TRUE(mended) << "no share met a text write";
 }
 
 } // namespace
