@@ -1,15 +1,15 @@
-// karto stopped at many moments of a run on a real feed: killed at the
-// first and the last write of each kind of file in a batch, at shares of
-// all the bytes it writes, and from outside after shares of its run time,
-// or stopped by a disk that fills up at shares of the bytes. Every moment
-// leaves groups that the readers take whole; the next run, to the
-// end, leaves every group by the store rules with nothing but its indexed
-// articles in its text file, and every article of the feed in each known
-// group it names (or in "junk"), with a whole history record for every
-// cross-posted one.
+// karto stopped at many moments of a run on a real feed: behind the first
+// and the last write of each kind of file in a batch, behind each step of
+// the commit that makes a batch count, at shares of all the bytes it
+// writes, and from outside after shares of its run time (killed, or by a
+// power cut that takes what was not on the disk), or by a disk that fills
+// up. Every moment leaves groups that the readers take whole; once the
+// recovery step has run, nothing but counted articles is left in a text
+// file; the next run, to the end, leaves every group by the store rules,
+// every article of the feed in each known group it names (or in "junk"),
+// with a whole history record for every cross-posted one, and an article
+// twice only when it came in the batch that was stopped after its commit.
 #include "crash_fixture.h"
-
-#include <chrono>
 
 namespace {
 
@@ -23,12 +23,12 @@ KIND kind_of(const std::string& path) {
     return ends_with(path, ".IDX") ? KIND::INDEX : KIND::TEXT;
 }
 
-// The writes of each batch: a batch begins with the writes of its work copy.
-std::vector<std::vector<WRITE>> by_batch(const std::vector<WRITE>& writes) {
+// The steps of each batch: a batch begins with the writes of its work copy.
+std::vector<std::vector<WRITE>> by_batch(const std::vector<WRITE>& steps) {
     std::vector<std::vector<WRITE>> batches;
     bool in_copy = false;
-    for (const WRITE& w : writes) {
-        bool copy = kind_of(w.path) == KIND::WORK_COPY;
+    for (const WRITE& w : steps) {
+        bool copy = w.step == "write" && kind_of(w.path) == KIND::WORK_COPY;
         if (copy && !in_copy) batches.emplace_back();
         in_copy = copy;
         if (!batches.empty()) batches.back().push_back(w);
@@ -36,34 +36,55 @@ std::vector<std::vector<WRITE>> by_batch(const std::vector<WRITE>& writes) {
     return batches;
 }
 
-struct MOMENT {
-    std::string name;
-    enum { AT_WRITE, AT_BYTES, AT_TIME, DISK_FULL } how;
-    KIND kind = KIND::BATCH; // AT_WRITE: the first or last write of this kind in the batch
-    int batch = 0;           // from 1
-    bool last = false;
-    int share = 0, of = 1; // share / of of the bytes (AT_BYTES, DISK_FULL) or of the run time
-};
-
-void PrintTo(const MOMENT& m, std::ostream* os) {
-    *os << m.name;
+// The first or last write of a kind of file in batch (from 1); all writes
+// count for KIND::BATCH.
+STEP_PICK write_in_batch(int batch, KIND kind, bool last) {
+    return [=](const std::vector<WRITE>& steps) -> long long {
+        std::vector<std::vector<WRITE>> batches = by_batch(steps);
+        if (batch > static_cast<int>(batches.size())) return 0;
+        long long at = 0;
+        for (const WRITE& w : batches[static_cast<size_t>(batch - 1)]) {
+            if (w.step != "write" || (kind != KIND::BATCH && kind_of(w.path) != kind)) continue;
+            at = w.number;
+            if (!last) break;
+        }
+        return at;
+    };
 }
 
-// kill@N for a moment given by the writes: the run stops right behind
-// that write. 0 when the run has no such write.
-long long kill_at(const MOMENT& m, const std::vector<WRITE>& writes) {
-    if (m.how == MOMENT::AT_BYTES || m.how == MOMENT::DISK_FULL)
-        return writes.back().end() * m.share / m.of;
-    std::vector<std::vector<WRITE>> batches = by_batch(writes);
-    if (m.batch > static_cast<int>(batches.size())) return 0;
-    const std::vector<WRITE>& batch = batches[static_cast<size_t>(m.batch - 1)];
-    long long at = 0;
-    for (const WRITE& w : batch) {
-        if (m.kind != KIND::BATCH && kind_of(w.path) != m.kind) continue;
-        at = w.end();
-        if (!m.last) break;
-    }
-    return at;
+// A step of the commit at the end of batch: the first and the last sync
+// of its files, the write and the sync of its numbers, the removal of the
+// batch and the sync of its directory.
+STEP_PICK commit_step(int batch, int which) {
+    return [=](const std::vector<WRITE>& steps) -> long long {
+        std::vector<std::vector<WRITE>> batches = by_batch(steps);
+        if (batch > static_cast<int>(batches.size())) return 0;
+        const std::vector<WRITE>& b = batches[static_cast<size_t>(batch - 1)];
+        long long active = 0, first_sync = 0, last_sync = 0;
+        for (const WRITE& w : b) {
+            if (w.step == "write" && kind_of(w.path) == KIND::ACTIVE) active = w.number;
+            if (w.step == "sync" && !active && !first_sync) first_sync = w.number;
+            if (w.step == "sync" && !active) last_sync = w.number;
+        }
+        long long from = b.front().number;
+        long long first_active = step_after(steps, first_sync, "write", "/active");
+        long long synced = step_after(steps, first_active, "sync", "/active");
+        long long removed = step_after(steps, synced, "remove", "");
+        switch (which) {
+        case 0:
+            return first_sync;
+        case 1:
+            return last_sync;
+        case 2:
+            return first_active;
+        case 3:
+            return synced;
+        case 4:
+            return removed;
+        default:
+            return from ? step_after(steps, removed, "syncdir", "") : 0;
+        }
+    };
 }
 
 std::vector<MOMENT> moments() {
@@ -81,60 +102,92 @@ std::vector<MOMENT> moments() {
     // "#! czadaror" line), the first of the new half, and the last
     for (int batch : {1, 2, 5, 8}) {
         std::string of = "_write_of_batch_" + std::to_string(batch);
-        for (const NAMED& k : kinds) {
-            list.push_back({"after_the_first_" + std::string(k.name) + of, MOMENT::AT_WRITE, k.kind,
-                            batch, false});
-            list.push_back({"after_the_last_" + std::string(k.name) + of, MOMENT::AT_WRITE, k.kind,
-                            batch, true});
+        for (bool power : {false, true}) {
+            if (power && batch != 5) continue;
+            std::string cut = power ? "power_cut_" : "";
+            for (const NAMED& k : kinds)
+                for (bool last : {false, true})
+                    list.push_back(
+                        {cut + (last ? "after_the_last_" : "after_the_first_") + k.name + of,
+                         MOMENT::AT_STEP, write_in_batch(batch, k.kind, last), 0, 1, power});
+            list.push_back({cut + "after_the_last" + of, MOMENT::AT_STEP,
+                            write_in_batch(batch, KIND::BATCH, true), 0, 1, power});
         }
-        list.push_back({"after_the_last" + of, MOMENT::AT_WRITE, KIND::BATCH, batch, true});
     }
-    for (int share = 1; share < 20; share++)
-        list.push_back({"after_" + std::to_string(share) + "_20ths_of_the_bytes", MOMENT::AT_BYTES,
-                        KIND::BATCH, 0, false, share, 20});
-    for (int share : {1, 3, 5, 7, 9})
-        list.push_back({"from_outside_after_" + std::to_string(share) + "_10ths_of_the_run_time",
-                        MOMENT::AT_TIME, KIND::BATCH, 0, false, share, 10});
-    for (int share : {1, 3, 5, 7, 9})
-        list.push_back({"by_a_disk_full_after_" + std::to_string(share) + "_10ths_of_the_bytes",
-                        MOMENT::DISK_FULL, KIND::BATCH, 0, false, share, 10});
+    const char* const commit_steps[] = {"first_file_synced",   "last_file_synced",
+                                        "first_count_written", "counts_synced",
+                                        "batch_removed",       "removal_synced"};
+    for (int batch : {1, 5})
+        for (int which = 0; which < 6; which++)
+            for (bool power : {false, true})
+                list.push_back({std::string(power ? "power_cut_" : "") + "commit_of_batch_" +
+                                    std::to_string(batch) + "_" + commit_steps[which],
+                                MOMENT::AT_STEP, commit_step(batch, which), 0, 1, power});
+    std::vector<MOMENT> common = common_moments();
+    list.insert(list.end(), common.begin(), common.end());
     return list;
 }
 
 class KartoStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
   protected:
-    // Runs karto on the whole feed once to the end and gives its time in
-    // microseconds; the newsbase is empty again afterwards.
-    long whole_run_time() {
-        feed();
-        auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(karto().code, 0);
-        auto took = std::chrono::steady_clock::now() - start;
-        restore(empty_files);
-        return static_cast<long>(
-            std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+    RUN_RESULT run(const std::string& faults, long micros) {
+        return karto(faults, OLD_CLOCK, micros);
     }
 
-    // The killed run of the moment, on the whole feed.
-    RUN_RESULT killed_run(const MOMENT& m) {
-        if (m.how == MOMENT::AT_TIME) {
-            long micros = whole_run_time() * m.share / m.of;
-            feed();
-            return karto("", OLD_CLOCK, micros);
-        }
+    // The stopped run of the moment, on the whole feed.
+    RUN_RESULT stopped(const MOMENT& m) {
         feed();
-        std::vector<WRITE> writes = traced([&](const std::string& f) { return karto(f); });
+        long run_time = 0;
+        std::vector<WRITE> steps =
+            traced_steps([&](const std::string& f, long us) { return run(f, us); }, &run_time);
         restore(empty_files);
-        long long at = writes.empty() ? 0 : kill_at(m, writes);
-        EXPECT_GT(at, 0) << "no such write in the run";
         feed();
-        return karto((m.how == MOMENT::DISK_FULL ? "full@" : "kill@") + std::to_string(at));
+        return stopped_run(
+            m, [&](const std::string& f, long us) { return run(f, us); }, steps, run_time);
+    }
+
+    // The articles stored more than once, each with its count, that do not
+    // all come from one batch (a folder pair of one half of the feed).
+    std::string stored_twice() const {
+        std::map<std::string, std::string> batch_of; // Message-ID: half and pair
+        for (const char* half : {"old", "new"}) {
+            std::istringstream list(read_file(feed_dir(half) + ".list"));
+            int line = 0;
+            for (std::string file; std::getline(list, file); line++) {
+                std::string folder = std::filesystem::path(file).parent_path().filename();
+                batch_of[header_value(read_file(file), "Message-ID:")] =
+                    std::string(half) + " " + folder;
+            }
+        }
+        const std::vector<std::pair<std::string, std::string>> pairs = {
+            {"comp.graphics", "rec.autos"},
+            {"rec.motorcycles", "sci.crypt"},
+            {"sci.space", "talk.politics.guns"},
+            {"talk.politics.mideast", "talk.politics.misc"}};
+        std::set<std::string> batches;
+        std::string faults;
+        for (const GROUP_ENTRY& g : active_groups(news.news())) {
+            std::map<std::string, int> count;
+            for (const STORED_ARTICLE& a : indexed_articles(news.news(), g)) count[a.message_id]++;
+            for (const auto& [id, n] : count) {
+                if (n == 1) continue;
+                if (n > 2) faults += id + " " + std::to_string(n) + " times in " + g.group + "\n";
+                std::string b = batch_of[id];
+                for (const auto& [first, second] : pairs)
+                    if (b.find(second) != std::string::npos)
+                        b.replace(b.find(second), second.size(), first);
+                batches.insert(b);
+            }
+        }
+        if (batches.size() > 1)
+            faults += std::to_string(batches.size()) + " batches stored twice\n";
+        return faults;
     }
 };
 
 TEST_P(KartoStopped, leaves_readable_groups_and_the_next_run_stores_every_article) {
     const MOMENT& m = GetParam();
-    RUN_RESULT killed = killed_run(m);
+    RUN_RESULT killed = stopped(m);
     if (m.how == MOMENT::AT_TIME) {
         EXPECT_TRUE(killed.code == KILLED || killed.code == 0) << killed.code << killed.out;
     } else if (m.how == MOMENT::DISK_FULL) {
@@ -143,7 +196,9 @@ TEST_P(KartoStopped, leaves_readable_groups_and_the_next_run_stores_every_articl
     } else {
         EXPECT_EQ(killed.code, KILLED) << killed.out << killed.err;
     }
-    EXPECT_EQ(describe(violations(RULES_UNCOUNTED_TAIL)), "") << "after the kill";
+    EXPECT_EQ(describe(violations(RULES_UNCOUNTED_TAIL)), "") << "after the stop";
+    recover_every_group(news);
+    EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after the recovery step";
 
     RUN_RESULT again = karto();
     ASSERT_EQ(again.code, 0) << again.out << again.err;
@@ -151,13 +206,11 @@ TEST_P(KartoStopped, leaves_readable_groups_and_the_next_run_stores_every_articl
     EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "");
     EXPECT_EQ(missing_articles(), "");
     EXPECT_EQ(history_faults(), "");
+    EXPECT_EQ(stored_twice(), "");
     EXPECT_FALSE(file_exists(news.root() + "/$$item"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, KartoStopped, ::testing::ValuesIn(moments()),
-                         [](const ::testing::TestParamInfo<MOMENT>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Crash, KartoStopped, ::testing::ValuesIn(moments()), moment_name);
 
 TEST_F(CrashNews, the_feed_has_what_the_crash_tests_need) {
     feed();
