@@ -110,7 +110,8 @@ class ZadarorStopped : public CrashNews, public ::testing::WithParamInterface<MO
                 batches.insert(pair_of.count(folder) ? pair_of.at(folder) : folder);
             }
         }
-        if (batches.size() > 1) faults += std::to_string(batches.size()) + " batches stored twice\n";
+        if (batches.size() > 1)
+            faults += std::to_string(batches.size()) + " batches stored twice\n";
         return faults;
     }
 };
