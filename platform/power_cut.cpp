@@ -260,7 +260,7 @@ void put_content(const std::string& path, const CONTENT& c, const std::string& d
 bool plat_power_cut(const char* journal_dir) {
     std::string dir = journal_dir;
     FILE* f = std::fopen((dir + "/journal").c_str(), "r");
-    if (!f) return false;
+    if (!f) return errno == ENOENT; // none: the run changed nothing
     std::map<std::string, long> names;
     std::map<long, CONTENT> contents;
     char line[8192];

@@ -37,6 +37,7 @@ void power_dir_synced(const char* host_dir);
 
 // Puts every file that the journal in journal_dir names back to what the
 // disk holds: each name as on the disk, with the content on the disk.
-// False when the journal cannot be read. For tests that kill a run from
+// False when the journal cannot be read (there is none when the run
+// changed nothing). For tests that kill a run from
 // outside in the power-cut mode, and for the seam's own power cuts.
 bool plat_power_cut(const char* journal_dir);

@@ -42,8 +42,8 @@ class RewriteLeft : public ::testing::TestWithParam<CASE> {
     void fill() {
         std::string text, index;
         for (int i = 1; i <= 5; i++) {
-            std::string a = article_text("<" + std::to_string(i) + "@far>", "number " +
-                                                                                std::to_string(i));
+            std::string a =
+                article_text("<" + std::to_string(i) + "@far>", "number " + std::to_string(i));
             char line[INDEX_LINE_MAX + 1];
             format_index_line(line, static_cast<int32_t>(text.size()), i,
                               i <= 3 ? NOW - 30 * DAY : NOW - DAY,
@@ -54,8 +54,8 @@ class RewriteLeft : public ::testing::TestWithParam<CASE> {
         }
         write_file(news.text("complang"), text);
         write_file(news.index("complang"), index);
-        write_file(news.file("active"), active_line({"comp.lang.c", "complang", 0, 5}) +
-                                            active_line({"junk", "junk"}));
+        write_file(news.file("active"),
+                   active_line({"comp.lang.c", "complang", 0, 5}) + active_line({"junk", "junk"}));
     }
 
     std::map<std::string, std::string> env(const std::string& faults = "") const {

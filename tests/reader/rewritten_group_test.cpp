@@ -24,8 +24,9 @@ class RewrittenGroup : public ReaderTest {
     void SetUp() override {
         ReaderTest::SetUp();
         make_news({{"comp.lang.c", "complang"}, {"junk", "junk"}},
-                  {{"comp.lang.c", {article("one"), article("two"), article("three"), article("four"),
-                                    article("five")}}});
+                  {{"comp.lang.c",
+                    {article("one"), article("two"), article("three"), article("four"),
+                     article("five")}}});
         std::string index;
         for (const STORED_LINE& l : lines()) {
             char line[INDEX_LINE_MAX + 1];

@@ -142,3 +142,92 @@ RUN_RESULT run_program(const std::string& program, const std::vector<std::string
                        const std::string& cwd) {
     return run_until(-1, program, args, env, input, cwd);
 }
+
+RUNNING::RUNNING(const std::string& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env, const std::string& cwd) {
+    std::string path = bin_path(program);
+    std::vector<std::string> argv_s{path};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<std::string> env_s = child_environment(env);
+    int in[2], out[2], err[2];
+    if (::pipe(in) || ::pipe(out) || ::pipe(err)) return;
+    ::signal(SIGPIPE, SIG_IGN);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) _exit(126);
+        std::vector<char*> argv, envp;
+        for (auto& a : argv_s) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env_s) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        ::execve(path.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+}
+
+RUNNING::~RUNNING() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        finish();
+    }
+}
+
+void RUNNING::give(const std::string& input) {
+    if (in_ >= 0 && ::write(in_, input.data(), input.size()) < 0) close_input();
+}
+
+void RUNNING::close_input() {
+    if (in_ >= 0) ::close(in_);
+    in_ = -1;
+}
+
+void RUNNING::read_some(int timeout_ms) {
+    pollfd fds[2];
+    int n = 0;
+    if (out_ >= 0) fds[n++] = {out_, POLLIN, 0};
+    if (err_ >= 0) fds[n++] = {err_, POLLIN, 0};
+    if (n == 0 || ::poll(fds, static_cast<nfds_t>(n), timeout_ms) <= 0) return;
+    char buf[4096];
+    for (int i = 0; i < n; i++) {
+        if (!fds[i].revents) continue;
+        ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
+        std::string& sink = fds[i].fd == out_ ? result_.out : result_.err;
+        if (got > 0) {
+            sink.append(buf, static_cast<size_t>(got));
+            continue;
+        }
+        ::close(fds[i].fd);
+        (fds[i].fd == out_ ? out_ : err_) = -1;
+    }
+}
+
+bool RUNNING::wait_for(const std::string& text, int timeout_ms) {
+    auto until = CLOCK::now() + std::chrono::milliseconds(timeout_ms);
+    while (result_.out.find(text) == std::string::npos &&
+           result_.err.find(text) == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - CLOCK::now());
+        if (left.count() <= 0 || (out_ < 0 && err_ < 0)) return false;
+        read_some(static_cast<int>(left.count()));
+    }
+    return true;
+}
+
+RUN_RESULT RUNNING::finish() {
+    close_input();
+    while (out_ >= 0 || err_ >= 0) read_some(-1);
+    int status = 0;
+    if (pid_ > 0) ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    result_.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result_;
+}
