@@ -101,6 +101,10 @@ void free_threads(THREAD* first);
 int16_t thread_unread(ACTIVE* group, THREAD* thread);
 
 void read_group(ACTIVE* group);
+// The threads of a group opened for reading (opened: who it was then),
+// loaded while other programs may write it; opened tells who it is when
+// they were loaded. None for a group without articles.
+THREAD* load_group_threads(ACTIVE* group, GROUP_IDENTITY* opened);
 // The thread list until ESC; true when it ended because the group was
 // rewritten meanwhile (it is to be loaded again).
 bool select_thread(ACTIVE* group, THREAD* first);

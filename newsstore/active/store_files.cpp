@@ -37,10 +37,10 @@ PFILE* open_index_file(const char* ng) {
     return f;
 }
 
-// The next number of the local posting sequence: 0 on a fresh newsbase,
-// then 1, 2, ...; after 32767 it goes on at 0. When "nseq" can be neither
-// read nor written, says so and gives 0.
-int16_t post_sequence() {
+namespace {
+
+// post_sequence in hand of the lock.
+int16_t next_in_sequence() {
     char path[512];
     std::snprintf(path, sizeof path, "%snseq", my_stuff.news_dir);
     int16_t number = 0;
@@ -59,11 +59,25 @@ int16_t post_sequence() {
         err_printf("cannot create sequence file %s\n", path);
         return 0;
     }
-    bool written = pf_printf(out, "%d", number) > 0;
+    bool written = pf_printf(out, "%d", number) > 0 && pf_sync(out) == 0;
     if (pf_close(out) != 0 || !written || plat_rename(fresh.c_str(), path) != 0) {
         plat_remove(fresh.c_str());
         err_printf("cannot write sequence file %s\n", path);
         return 0;
     }
+    plat_sync_dir_of(path);
+    return number;
+}
+
+} // namespace
+
+// The next number of the local posting sequence: 0 on a fresh newsbase,
+// then 1, 2, ...; after 32767 it goes on at 0. When "nseq" can be neither
+// read nor written, says so and gives 0. Taken in hand of the newsbase
+// lock, so that two readers never get the same number.
+int16_t post_sequence() {
+    take_newsbase_lock();
+    int16_t number = next_in_sequence();
+    release_newsbase_lock();
     return number;
 }

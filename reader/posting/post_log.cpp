@@ -3,15 +3,19 @@
 
 #include <cstdio>
 
+// In hand of the newsbase lock: the entries of two readers never mix.
 void append_post_log(PFILE* data) {
     char path[sizeof my_stuff.news_dir + 16];
     std::snprintf(path, sizeof path, "%spost.log", my_stuff.news_dir);
-    PFILE* log = pf_open(path, "at");
-    if (!log) return;
-    pf_puts(ENTRY_SEPARATOR, log);
-    if (pf_seek(data, 0, PF_SEEK_SET) == 0) {
-        char piece[PIECE_MAX];
-        for (size_t n; (n = read_piece(data, piece, sizeof piece)) > 0;) pf_write(piece, n, log);
+    take_newsbase_lock();
+    if (PFILE* log = pf_open(path, "at")) {
+        pf_puts(ENTRY_SEPARATOR, log);
+        if (pf_seek(data, 0, PF_SEEK_SET) == 0) {
+            char piece[PIECE_MAX];
+            for (size_t n; (n = read_piece(data, piece, sizeof piece)) > 0;)
+                pf_write(piece, n, log);
+        }
+        pf_close(log);
     }
-    pf_close(log);
+    release_newsbase_lock();
 }

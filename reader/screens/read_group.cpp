@@ -8,10 +8,7 @@
 
 #include <string>
 
-namespace {
-
-// The group's threads, loaded while other programs may write the group:
-// when the index was not in step with the numbers, or the group changed
+// When the index was not in step with the numbers, or the group changed
 // while it loaded, it is loaded once more in hand of the newsbase lock,
 // after the recovery step (a fault then ends the program, as the group is
 // broken).
@@ -27,6 +24,8 @@ THREAD* load_group_threads(ACTIVE* group, GROUP_IDENTITY* opened) {
     release_newsbase_lock();
     return first;
 }
+
+namespace {
 
 void show_loading_screen(ACTIVE* group) {
     con_clear();

@@ -60,8 +60,13 @@ int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t pos
     std::string text_file = make_news_group_name(group->group);
     int16_t code = VIEW_ENTER;
     for (ART_ENTRY* a = start; a;) {
-        if (open_group_changed()) return VIEW_CHANGED;
+        // asked once the text is read: a rewrite before or while it was
+        // opened shows there, and what was read is then not shown
         ARTICLE* article = load_article(text_file.c_str(), a->offset);
+        if (open_group_changed()) {
+            if (article) free_article(article);
+            return VIEW_CHANGED;
+        }
         if (!article) return cannot_open_text();
         code = view_article(group, article, thread, position, thread->count);
         mark_article_read(group, a->art_num);
