@@ -72,26 +72,52 @@ mk --format gzip --prefix c "$a/sci.space" "$a/talk.politics.guns"
 mk --format gzip --header --prefix d "$a/talk.politics.mideast" "$a/talk.politics.misc"
 echo "demo: $(ls "$run/incoming" | wc -l) compressed batches of $(find "$a" -type f | wc -l) articles in $run/incoming"
 
-# Mail and news leave through the system's mail and uucp; where the system
-# has none, stand-ins keep what would have gone in demo/run/outbox.
+# Nothing leaves the demo: its own mail, uux and uucp come first on PATH
+# and keep what would have gone out in demo/run/outbox, numbered in the
+# order it went: "N.mail" the message as mail would send it, "N.news" the
+# article for the neighbour's rnews, "N.uucp" a file copied; "commands"
+# lists each command line.
 mkdir -p "$run/bin" "$run/outbox"
-if ! command -v mail >/dev/null; then
-  cat >"$run/bin/mail" <<'EOF'
+cat >"$run/bin/outbox-file" <<'EOF'
 #!/bin/sh
-# demo stand-in for mail: keeps the message and its arguments in the outbox
-out=$(dirname "$0")/../outbox/mail-$(date +%s%N).txt
-{ printf 'mail'; printf ' [%s]' "$@"; printf '\n\n'; cat; } >"$out"
+# outbox-file KIND COMMAND ARGS...: the outbox's next file of that kind;
+# the command line goes to "commands"
+box=$(dirname "$0")/../outbox
+n=$(($(ls "$box" | grep -c '^[0-9]') + 1))
+kind=$1
+shift
+printf '%s\n' "$*" >>"$box/commands"
+echo "$box/$n.$kind"
 EOF
-fi
-if ! command -v uucp >/dev/null; then
-  cat >"$run/bin/uucp" <<'EOF'
+cat >"$run/bin/mail" <<'EOF'
 #!/bin/sh
-# demo stand-in for "uucp -C FILE SITE!NAME": keeps the job in the outbox
-[ "$1" = -C ] && shift
-cp "$1" "$(dirname "$0")/../outbox/uucp-$(echo "$2" | tr '!' '_')"
+# demo stand-in for mail [-s subject] [-a header]... address: keeps the message
+out=$("$(dirname "$0")/outbox-file" mail mail "$@")
+to= subject= headers=
+while [ $# -gt 0 ]; do
+  case "$1" in
+  -s) subject=$2; shift ;;
+  -a) headers="$headers$2
+"; shift ;;
+  *) to=$1 ;;
+  esac
+  shift
+done
+{ printf 'To: %s\nSubject: %s\n%s\n' "$to" "$subject" "$headers"; cat; } >"$out"
 EOF
-fi
-chmod +x "$run"/bin/* 2>/dev/null || true
+cat >"$run/bin/uux" <<'EOF'
+#!/bin/sh
+# demo stand-in for uux -p ... neighbour!rnews: keeps the article
+cat >"$("$(dirname "$0")/outbox-file" news uux "$@")"
+EOF
+cat >"$run/bin/uucp" <<'EOF'
+#!/bin/sh
+# demo stand-in for uucp [options] file neighbour!name: keeps the file
+for last; do :; done
+for a; do [ "$a" = "$last" ] || file=$a; done
+cp "$file" "$("$(dirname "$0")/outbox-file" uucp uucp "$@")"
+EOF
+chmod +x "$run"/bin/*
 export PATH="$run/bin:$PATH"
 
 export UUPCNEWS=$news WRENRDRC=$run/personal.rc UUPCSYSRC=$run/uupc.rc UUPCUSRRC=$run/personal.rc

@@ -63,7 +63,7 @@ std::string make_index() {
 // Reading the index line by line, without threading: the floor; with
 // parse, each line is also taken apart as every index reader does.
 int read_lines(ACTIVE* group, bool parse) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     PFILE* f = pf_open(name.c_str(), "rb");
     char line[INDEX_LINE_MAX + 1];
     int lines = 0;
@@ -78,7 +78,7 @@ int read_lines(ACTIVE* group, bool parse) {
 
 // Reading the index line by line through the buffer load_threads uses.
 int read_buffered_lines(ACTIVE* group) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     PFILE* f = pf_open(name.c_str(), "rb");
     INDEX_READER in;
     index_reader_open(&in, f);
@@ -94,7 +94,7 @@ int read_buffered_lines(ACTIVE* group) {
 // Threading by walking: each line's subject compared with every thread's
 // in list order, and its article appended behind the thread's last one.
 THREAD* walk_threads(ACTIVE* group) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     PFILE* f = pf_open(name.c_str(), "rb");
     THREAD *first = nullptr, *last = nullptr;
     char line[INDEX_LINE_MAX + 1];

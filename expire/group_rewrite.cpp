@@ -42,8 +42,8 @@ void remove_leftovers() {
 
 GROUP_PATHS group_paths(const ACTIVE* group) {
     GROUP_PATHS p;
-    p.text = make_news_group_name(group->group);
-    p.index = p.text + INDEX_SUFFIX;
+    p.text = group_text_path(group);
+    p.index = group_index_path(group);
     p.new_text = p.text + NEW_TEXT_SUFFIX;
     p.new_index = p.text + NEW_INDEX_SUFFIX;
     return p;

@@ -1,5 +1,5 @@
-// Expiring the history file: records are kept or dropped whole by the time
-// stamp in their second field.
+// Expiring the history file: records are kept or dropped whole by their
+// time stamp (parse_history_record).
 #include "expire.h"
 
 #include "platform/fatal.h"
@@ -7,24 +7,13 @@
 #include "platform/filesys.h"
 #include "platform/output.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
 TEXT_SOURCE old_history;
 TEXT_SINK new_history;
-
-// The record's time stamp, the number its second word begins with; 0 for
-// a record without one.
-int32_t record_stamp(const char* p) {
-    while (std::isspace(static_cast<unsigned char>(*p))) p++;
-    while (*p && !std::isspace(static_cast<unsigned char>(*p))) p++;
-    return static_cast<int32_t>(std::strtol(p, nullptr, 10));
-}
 
 // The rest of a record longer than a piece, gathered behind its start.
 void read_long_record(std::string& record) {
@@ -44,15 +33,13 @@ bool copy_young_records(int32_t now, int32_t limit) {
     std::string record;
     while (size_t n = source_piece(old_history, &piece)) {
         if (piece[n - 1] == '\n') {
-            char line[TEXT_LINE_MAX + 1];
-            std::memcpy(line, piece, n);
-            line[n] = 0;
-            if (!record_is_old(now, limit, record_stamp(line))) sink_hold(new_history, piece, n);
+            int32_t stamp = parse_history_record(std::string_view(piece, n)).stamp;
+            if (!record_is_old(now, limit, stamp)) sink_hold(new_history, piece, n);
             continue;
         }
         record.assign(piece, n);
         read_long_record(record);
-        if (!record_is_old(now, limit, record_stamp(record.c_str())))
+        if (!record_is_old(now, limit, parse_history_record(record).stamp))
             sink_put(new_history, record.data(), record.size());
     }
     bool written = sink_flush(new_history) && pf_sync(new_history.file) == 0;

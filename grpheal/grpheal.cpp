@@ -20,13 +20,6 @@ constexpr int LINE_MAX_READ = 511; // lines of up to 510 bytes
 constexpr int SUBJECT_SIZE = 256;
 constexpr const char NO_SUBJECT[] = "<no subject>\n";
 
-ACTIVE* find_passed_group(int argc, char** argv) {
-    if (argc < 2) return nullptr;
-    for (ACTIVE* a = local_head; a; a = a->next)
-        if (text_compare_nocase(a->group, argv[1]) == 0) return a;
-    return nullptr;
-}
-
 // Scans the text file and writes one index line per article that ends with
 // a separator line, numbered from lo_num + 1. The subject is the article's
 // own: the last "Subject:" line of its header (up to its first empty line),
@@ -87,7 +80,7 @@ void report_recovery(const GROUP_RECOVERY& done, const ACTIVE* group) {
 // was; after it, the next program that opens the group finishes it.
 int heal_group(ACTIVE* group, char* text_buffer, char* index_buffer) {
     report_recovery(recover_group(group), group);
-    std::string text_path = make_news_group_name(group->group);
+    std::string text_path = group_text_path(group);
     std::string temp_path = text_path + REBUILT_INDEX_SUFFIX;
     PFILE* text = pf_open(text_path.c_str(), "rb");
     PFILE* index = text ? pf_open(temp_path.c_str(), "wb") : nullptr;
@@ -126,7 +119,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     load_active_file();
-    ACTIVE* group = find_passed_group(argc, argv);
+    ACTIVE* group = argc < 2 ? nullptr : find_group(argv[1]);
     int code = 255;
     if (!group) {
         err_printf("\ncan't find passed newsgroup...");

@@ -44,10 +44,6 @@ size_t pending = 0;
     errormsgf("can't write to newsbase idx, base %s, errno %d", base, errno);
 }
 
-std::string text_path(const ACTIVE* gp) {
-    return std::string(my_stuff.news_dir) + "newsbase\\" + gp->gp_file;
-}
-
 // Opens a file for appending when it exists (its size is known from the
 // look before). Appending needs no seek, which the stream would serve by
 // reading the file's last block.
@@ -90,8 +86,8 @@ void close_slot(OPEN_GROUP& g, bool checked) {
 // False, after a message and with both closed, when either cannot be
 // opened.
 bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
-    std::string path = text_path(gp);
-    g.index_path = path + INDEX_SUFFIX;
+    std::string path = group_text_path(gp);
+    g.index_path = group_index_path(gp);
     check_files_once(gp, path, g.index_path);
     long text_size = plat_file_size(path.c_str());
     g.text = open_existing(path, text_size);
@@ -249,5 +245,4 @@ void drop_group_files() {
 void forget_groups() {
     drop_group_files();
     looked.clear();
-    forget_group_table();
 }

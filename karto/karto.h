@@ -84,9 +84,8 @@ int16_t get_header_data(char* line);
 void stripblank(char* s);
 int32_t get_size(const char* line);
 
-// group_table.cpp, group_files.cpp: the groups, and those whose files are
-// open; the current group takes the articles.
-ACTIVE* find_group(const char* p);
+// group_files.cpp: the groups whose files are open; the current group takes
+// the articles.
 ACTIVE* current_group();
 bool make_current(ACTIVE* gp);
 void store_copy(int32_t stamp);
@@ -97,8 +96,7 @@ void close_group_files();
 void drop_group_files();
 // For a harness that runs process_cap on one fresh active list after
 // another in one process: closes the group files without a commit and
-// forgets the groups, the table that finds them and the files looked at.
-void forget_group_table();
+// forgets the groups and the files looked at.
 void forget_groups();
 
 // store.cpp: one collected article into its groups and the history.

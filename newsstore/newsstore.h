@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------- settings
@@ -111,7 +112,23 @@ extern POST_GROUPS* pg;
 ACTIVE* load_active_file();
 void close_active_file();
 void close_active();
+
+// Finding groups by name, letter case ignored; a name that several lines of
+// the active file carry is the first of them.
+// The group named name; none when the active list has no such group.
+ACTIVE* find_group(const char* name);
+// The group "junk" that unknown names fall back to, in the builds that fall
+// back (store_profile().junk_fallback); without it the program stops with
+// "active file must have newsgroup junk". None in the other builds.
+ACTIVE* junk_group();
+// The group named group, or for an unknown name junk_group().
 ACTIVE* find_news_group(const char* group);
+// The group of a name that a stored file holds (a read-list line, a history
+// record's place): none when the group is no longer in the active list.
+// Such a name falls back as any unknown one does, so the program stops when
+// there is no "junk" to fall back to; what it names is never junk's.
+ACTIVE* find_stored_group(const char* name);
+
 // Writes the group's numbers into its line of the active file and waits
 // until they are on the disk: the step after which a change counts.
 void update_active_entry(ACTIVE* a);
@@ -130,6 +147,13 @@ void update_active_entries(ACTIVE* const* groups, size_t n);
 // where it was (the file was edited meanwhile) stops the program.
 void refresh_active_numbers();
 void refresh_group_numbers(ACTIVE* a);
+// The newsbase paths of a group's files: its text file
+// ("<news_dir>newsbase\<gp_file>") and its index file (the same with
+// INDEX_SUFFIX).
+std::string group_text_path(const ACTIVE* group);
+std::string group_index_path(const ACTIVE* group);
+// group_text_path of find_news_group(ng), in one shared buffer that every
+// call overwrites (for a caller that holds only a name).
 char* make_news_group_name(const char* ng);
 POST_GROUPS* post_group_file();
 int16_t check_valid_post_group(const char* ng);
@@ -314,19 +338,40 @@ bool group_changed(ACTIVE* group, const GROUP_IDENTITY& opened);
 
 // --------------------------------------------------------------- read list
 
-// The flags of a group cover its range, article N at position N - lo_num - 1.
-// The file keeps each number modulo 65536, so a range of up to
-// READ_RANGE_MAX numbers has its marks; a wider one (or an empty one) has
-// none and counts as read.
+// The read flags of a group (read_list, read_room) cover its range, article
+// N at position N - lo_num - 1. The file keeps each number modulo 65536, so
+// a range of up to READ_RANGE_MAX numbers has its marks; a wider one (or an
+// empty one) has none and counts as read.
 constexpr int32_t READ_RANGE_MAX = 65535;
 int32_t read_range_count(const ACTIVE* a);              // 0 when the group has no marks
 int32_t read_flag_position(const ACTIVE* a, int32_t n); // 0 to 65535, modulo 65536
+// Makes the group's flags, all unread, with room for twice its range (none
+// for a group without marks); frees them.
+void make_read_flags(ACTIVE* a);
+void free_read_flags(ACTIVE* a);
+// Sets the read mark of one article of a group (nothing outside its flags).
+void mark_article_read(ACTIVE* group, int32_t art_num);
+// Whether an article of a group is read (a group without flags: read).
+bool article_is_read(const ACTIVE* group, int32_t art_num);
+// The articles of the group's range that are unread.
+int32_t group_unread(const ACTIVE* group);
+// Grows a group's flags (or makes them) so that every article of its range
+// has one; new flags are unread. For articles added during a run.
+void make_read_room(ACTIVE* group);
+// Marks every article of the group's range read.
+void mark_group_read(ACTIVE* group);
 
+// The flag at position p moves to p - gone (the articles that left the
+// front of the range); flags that come in behind are unread.
+void shift_read_flags(ACTIVE* a, int64_t gone);
 // After a group's numbers were read again (old_lo its low number before):
 // its read marks keep their articles, and every article has its flag.
 // Nothing for a program that has not loaded the read list.
 void move_read_marks(ACTIVE* a, int32_t old_lo);
 
+// The user's rc file: load_read_list makes every group's flags and sets
+// those of the articles it lists; save_read_list writes it from the flags
+// and frees them.
 void load_read_list();
 void save_read_list();
 // save_read_list for a program that is stopping already: a failure is
@@ -348,6 +393,28 @@ struct CROSS_POSTS {
 };
 
 extern HIST_LIST* hlist;
+
+// One line of the history file: the record of an article stored in two or
+// more groups, its Message-ID, the time it was stored and each place (a
+// group and the article's number there), as
+//   "%s %09ld " then "%s %08ld  " for each place, then a line feed.
+// A reader takes words separated by blanks, tabs and line ends, and each
+// number as strtol reads its word.
+struct HISTORY_PLACE {
+    std::string_view group;
+    int32_t number;
+};
+struct HISTORY_RECORD {
+    std::string_view msg_id; // empty when the line holds no word
+    int32_t stamp;           // 0 without a second word
+    std::string_view places; // the rest of the line, taken by next_history_place
+};
+std::string format_history_record(std::string_view msg_id, int32_t stamp,
+                                  const std::vector<HISTORY_PLACE>& places);
+// The record's words point into line.
+HISTORY_RECORD parse_history_record(std::string_view line);
+// The record's next place; false when no group with a number is left.
+bool next_history_place(HISTORY_RECORD* record, HISTORY_PLACE* place);
 
 PFILE* open_hist_file();
 void add_hist_record(const char* msg_id, const char* ng);

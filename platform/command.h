@@ -1,6 +1,6 @@
-// Running outside commands. A command is an argument vector looked up on
-// PATH and run without a shell, so no character of an argument can act as
-// shell syntax; the program waits for it.
+// Running outside commands: each by its argument vector, looked up on PATH,
+// never through a shell, so no character of an argument can act as shell
+// syntax; the program waits for it.
 #pragma once
 
 #include <string>
@@ -11,6 +11,28 @@
 // the signal when it was killed, 127 when it could not be started (not
 // found), and -1 when no process could be made or the input not opened.
 int plat_run(const std::vector<std::string>& argv, const char* stdin_dos_path = nullptr);
+
+// How a command that needs no terminal went: its result as plat_run gives
+// it, and what it wrote to its standard output and error (the first
+// COMMAND_SAID_MAX bytes), which never reach the screen.
+inline constexpr size_t COMMAND_SAID_MAX = 4096;
+struct COMMAND_RESULT {
+    int code;
+    std::string said;
+};
+
+// Runs the command as plat_run does, but with its standard output and
+// error kept in the result and without handing it the terminal (the
+// command hooks are not called). A command that cannot be started says so
+// itself: "<name>: <reason>".
+COMMAND_RESULT plat_run_captured(const std::vector<std::string>& argv,
+                                 const char* stdin_dos_path = nullptr);
+
+// One line that tells why a command failed: the first line it wrote when
+// it wrote any, else how it ended ("uux ended with exit code 3", "... was
+// stopped by signal 9", "... could not be started"). Empty when it
+// exited 0.
+std::string command_failure(const std::string& name, const COMMAND_RESULT& result);
 
 // Splits a command line into words at blanks and tabs; a run in double
 // quotes is one word (without the quotes).

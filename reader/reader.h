@@ -80,23 +80,17 @@ int read_key();
 
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current);
 void show_groups(ACTIVE** top, ACTIVE* cursor, int16_t full);
-int32_t group_unread(ACTIVE* group);
 void mark_all_read(ACTIVE* group);
 void show_message(const char* text);
 void show_prompt(const char* text);
 void show_status(const char* text);
 
-// Sets the read mark of one article of a group (nothing outside its read list).
-void mark_article_read(ACTIVE* group, int32_t art_num);
-// Whether an article of a group is read (a group without a read list: read).
-bool article_is_read(const ACTIVE* group, int32_t art_num);
-// Grows a group's read list (or makes one) so that every article of its
-// range has a flag; new flags are unread. For articles added during a run.
-void make_read_room(ACTIVE* group);
-
 THREAD* load_threads(ACTIVE* group);
 THREAD* load_threads_in_step(ACTIVE* group, std::string* fault);
 void clean_subject(char* subject);
+// The subject behind its leading blanks and any run of "re:" prefixes (any
+// letter case, each with the blanks after it).
+const char* skip_reply_prefixes(const char* subject);
 void free_threads(THREAD* first);
 int16_t thread_unread(ACTIVE* group, THREAD* thread);
 
@@ -170,5 +164,7 @@ void mail_article(ARTICLE* article);
 // back into it.
 void post_article(ARTICLE* article, const char* groups, char* subject, int subject_size);
 int16_t check_post_groups(const char* groups);
+// subject: as typed or made for a follow-up; references: the Message-IDs
+// the post refers to, separated by blanks (empty for a new article).
 void send_article(PFILE* post_file, const char* groups, const char* subject,
                   const char* distribution, const char* references);

@@ -22,6 +22,7 @@ need /usr/include/gmock/gmock.h libgmock-dev
 need /usr/include/ncurses.h libncurses-dev
 need /usr/include/zlib.h zlib1g-dev
 need clang-format-14 clang-format-14
+need /usr/sbin/uuxqt uucp # Taylor UUCP, for the tests with two private nodes
 
 [ ${#packages[@]} -eq 0 ] && exit 0
 echo "deps: installing ${packages[*]}" >&2

@@ -104,8 +104,8 @@ bool store_in_group(const char* name) {
     if (!group) return false;
     recover_once(group);
     pending.group = group;
-    pending.text_path = make_news_group_name(group->group);
-    pending.index_path = pending.text_path + INDEX_SUFFIX;
+    pending.text_path = group_text_path(group);
+    pending.index_path = group_index_path(group);
     pending.number = group->hi_num + 1;
     pending.text = open_out_file(name);
     pending.text_end = pf_tell(pending.text);

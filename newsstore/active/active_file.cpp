@@ -1,5 +1,6 @@
 // The active file: loading it into the group list, finding groups, and
 // rewriting a group's numbers in place.
+#include "group_table.h"
 #include "newsstore/newsstore.h"
 
 #include "platform/fatal.h"
@@ -16,7 +17,6 @@ POST_GROUPS* pg = nullptr;
 namespace {
 
 PFILE* active_file = nullptr;
-char fn[512];
 
 // A line with its line end is at most 79 bytes; a longer one is still read
 // whole (up to this much) and its fields are cut to their sizes.
@@ -77,8 +77,9 @@ ACTIVE* make_group(const char* line, int line_no, int32_t position, int16_t inde
 } // namespace
 
 // Opens the active file for reading and writing (it stays open until
-// close_active_file), builds the group list and loads the post-groups list.
-// Returns the first group, none for a file without group lines.
+// close_active_file), builds the group list and the table that finds its
+// groups by name, and loads the post-groups list. Returns the first group,
+// none for a file without group lines.
 ACTIVE* load_active_file() {
     char path[512];
     std::snprintf(path, sizeof path, "%sactive", my_stuff.news_dir);
@@ -102,13 +103,15 @@ ACTIVE* load_active_file() {
         position += static_cast<int32_t>(taken);
     }
     local_head = first;
+    build_group_table(first);
     pg = post_group_file();
     return first;
 }
 
-// Frees the group list (not the read lists), closes the active file and
-// frees the post-groups list.
+// Frees the group list (not the read lists) and its table, closes the
+// active file and frees the post-groups list.
 void close_active_file() {
+    clear_group_table();
     for (ACTIVE* a = local_head; a;) {
         ACTIVE* next = a->next;
         xfree(a);
@@ -124,15 +127,22 @@ void close_active() {
     active_file = nullptr;
 }
 
-// The first group whose name equals group without regard to letter case;
-// unknown names give "junk" (in the builds that fall back to it).
-ACTIVE* find_news_group(const char* group) {
-    for (ACTIVE* a = local_head; a; a = a->next)
-        if (text_compare_nocase(a->group, group) == 0) return a;
+ACTIVE* junk_group() {
     if (!store_profile().junk_fallback) return nullptr;
-    if (text_compare_nocase(group, "junk") == 0)
-        fatal_exit(1, "active file must have newsgroup junk\n");
-    return find_news_group("junk");
+    ACTIVE* junk = find_group("junk");
+    if (!junk) fatal_exit(1, "active file must have newsgroup junk\n");
+    return junk;
+}
+
+ACTIVE* find_news_group(const char* group) {
+    ACTIVE* a = find_group(group);
+    return a ? a : junk_group();
+}
+
+ACTIVE* find_stored_group(const char* name) {
+    ACTIVE* a = find_group(name);
+    if (!a) junk_group(); // stops when there is no "junk" to fall back to
+    return a;
 }
 
 namespace {
@@ -232,12 +242,4 @@ void refresh_group_numbers(ACTIVE* a) {
     if (!read_active_text(&text) || !take_numbers(a, text))
         fatal_exit(1, "the active file's line of %s moved while the program ran; run it again\n",
                    a->group);
-}
-
-// The newsbase path of a group's text file, in one shared buffer that every
-// call overwrites.
-char* make_news_group_name(const char* ng) {
-    ACTIVE* a = find_news_group(ng);
-    std::snprintf(fn, sizeof fn, "%snewsbase\\%s", my_stuff.news_dir, a ? a->gp_file : "");
-    return fn;
 }

@@ -1,6 +1,6 @@
-// The read list: the user's read marks, per group a flag byte for every
-// article number, kept on disk in the user's rc file ("<mailbox>.nrc" in
-// the news directory) as group names followed by the numbers read.
+// The read list: the user's read marks (read_flags.cpp keeps them in
+// memory), kept on disk in the user's rc file ("<mailbox>.nrc" in the news
+// directory) as group names followed by the numbers read.
 //
 // File format, one entry per group with articles, in active-file order:
 //   the name and a blank, then each read number with "%d " (the article
@@ -32,16 +32,6 @@ std::string read_list_path() {
     return std::string(my_stuff.news_dir) + my_stuff.user + ".nrc";
 }
 
-void make_flags(ACTIVE* a) {
-    int32_t count = read_range_count(a);
-    a->read_list = nullptr;
-    a->read_room = 0;
-    if (count < 1) return;
-    a->read_room = 2 * static_cast<int32_t>(count);
-    a->read_list = static_cast<unsigned char*>(xmalloc(static_cast<size_t>(a->read_room)));
-    std::memset(a->read_list, 0, static_cast<size_t>(a->read_room));
-}
-
 bool is_word_separator(char c) {
     return c == ' ' || c == '\r' || c == '\n';
 }
@@ -56,29 +46,14 @@ bool next_word(const char** p, const char** start, const char** end) {
     return true;
 }
 
-// The group that a read-list line names, and whether its marks may be
-// set: a name that is no longer in the active file is found as "junk",
-// whose articles its marks must not touch.
-ACTIVE* named_group(const std::string& name, bool* marks_count) {
-    ACTIVE* a = find_news_group(name.c_str());
-    *marks_count = !(a && text_compare_nocase(a->group, "junk") == 0 &&
-                     text_compare_nocase(name.c_str(), "junk") != 0);
-    return a;
-}
-
-void set_read_flag(ACTIVE* a, const char* word) {
-    int32_t position = read_flag_position(a, static_cast<int32_t>(std::strtol(word, nullptr, 10)));
-    if (a->read_list && position < read_range_count(a) && position < a->read_room)
-        a->read_list[position] = 1;
-}
-
 // Takes one line of the file; a line that ends in a break word carries on
-// with the group of the line before (*group, *marks_count).
-void take_line(const char* line, bool* continuation, ACTIVE** group, bool* marks_count) {
+// with the group of the line before (*group). The marks of a group that is
+// no longer in the active file go nowhere.
+void take_line(const char* line, bool* continuation, ACTIVE** group) {
     const char *p = line, *start, *end;
     if (!*continuation) {
         if (!next_word(&p, &start, &end)) return;
-        *group = named_group(std::string(start, end), marks_count);
+        *group = find_stored_group(std::string(start, end).c_str());
     }
     *continuation = false;
     while (next_word(&p, &start, &end)) {
@@ -86,7 +61,9 @@ void take_line(const char* line, bool* continuation, ACTIVE** group, bool* marks
             *continuation = true;
             return;
         }
-        if (*group && *marks_count) set_read_flag(*group, std::string(start, end).c_str());
+        if (!*group) continue;
+        std::string number(start, end);
+        mark_article_read(*group, static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10)));
     }
 }
 
@@ -102,12 +79,6 @@ bool write_entry(PFILE* f, const ACTIVE* a) {
         if (++written % NUMBERS_PER_LINE == 0) ok = pf_puts(LINE_BREAK, f) == 0 && ok;
     }
     return pf_puts("\n", f) == 0 && ok;
-}
-
-void free_flags(ACTIVE* a) {
-    xfree(a->read_list);
-    a->read_list = nullptr;
-    a->read_room = 0;
 }
 
 // Gives up writing the new file: it goes, the old one stays; the reason
@@ -138,7 +109,7 @@ bool write_read_list(std::string* error) {
     for (ACTIVE* a = local_head; a; a = a->next) {
         if (f && !write_error && read_range_count(a) > 0 && !write_entry(f, a))
             write_error = errno ? errno : EIO;
-        free_flags(a);
+        free_read_flags(a);
     }
     if (!f) {
         *error = "can't open user's rc file for output\n";
@@ -153,55 +124,27 @@ bool write_read_list(std::string* error) {
 
 } // namespace
 
-// A 32-bit difference: hi_num below lo_num (a damaged entry) gives none.
-int32_t read_range_count(const ACTIVE* a) {
-    int64_t count = static_cast<int64_t>(a->hi_num) - a->lo_num;
-    return count < 1 || count > READ_RANGE_MAX ? 0 : static_cast<int32_t>(count);
-}
-
-// The difference is taken modulo 2^32 first, so that a number near the ends
-// of the 32-bit range wraps like any other instead of overflowing; the file
-// gives numbers modulo 65536, and within a range of up to 65535 numbers
-// that still tells every article apart.
-int32_t read_flag_position(const ACTIVE* a, int32_t n) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(a->lo_num) - 1u);
-}
-
-// The flags move by the articles that left the front of the range (or
-// came back to it), and grow to twice the range when it outgrew them; new
-// flags are unread.
+// After the group's numbers were read again: the flags follow the
+// articles that left the front of the range, and every article of the
+// range has one.
 void move_read_marks(ACTIVE* a, int32_t old_lo) {
     if (!marks_loaded) return;
-    int32_t count = read_range_count(a);
-    int64_t gone = static_cast<int64_t>(a->lo_num) - old_lo;
-    if (count < 1) {
-        free_flags(a);
-        return;
-    }
-    if (gone == 0 && a->read_list && a->read_room >= count) return;
-    int32_t room = a->read_room >= count ? a->read_room : 2 * count;
-    auto* flags = static_cast<unsigned char*>(xmalloc(static_cast<size_t>(room)));
-    std::memset(flags, 0, static_cast<size_t>(room));
-    for (int32_t from = 0; a->read_list && from < a->read_room; from++) {
-        int64_t to = from - gone;
-        if (to >= 0 && to < room) flags[to] = a->read_list[from];
-    }
-    xfree(a->read_list);
-    a->read_list = flags;
-    a->read_room = room;
+    if (read_range_count(a) < 1) return free_read_flags(a);
+    if (a->lo_num != old_lo) shift_read_flags(a, static_cast<int64_t>(a->lo_num) - old_lo);
+    make_read_room(a);
 }
 
 // Makes every group's flag array (room for twice the articles it has, all
 // unread) and sets the flags of the articles the user's rc file lists.
 void load_read_list() {
     marks_loaded = true;
-    for (ACTIVE* a = local_head; a; a = a->next) make_flags(a);
+    for (ACTIVE* a = local_head; a; a = a->next) make_read_flags(a);
     PFILE* f = pf_open(read_list_path().c_str(), "rt");
     if (!f) return; // no file yet: everything is unread
     char line[READ_LINE_MAX];
-    bool continuation = false, marks_count = false;
+    bool continuation = false;
     ACTIVE* group = nullptr;
-    while (pf_gets(line, sizeof line, f)) take_line(line, &continuation, &group, &marks_count);
+    while (pf_gets(line, sizeof line, f)) take_line(line, &continuation, &group);
     pf_close(f);
 }
 

@@ -1,5 +1,5 @@
-// The group store files: opening a group's text and index file for
-// appending one article, and the posting sequence file "nseq".
+// The group store files: their paths, opening a group's text and index
+// file for appending one article, and the posting sequence file "nseq".
 #include "newsstore/newsstore.h"
 
 #include "platform/fatal.h"
@@ -11,6 +11,32 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+char fn[512];
+
+std::string newsbase_path(const char* base) {
+    return std::string(my_stuff.news_dir) + "newsbase\\" + base;
+}
+
+} // namespace
+
+std::string group_text_path(const ACTIVE* group) {
+    return newsbase_path(group->gp_file);
+}
+
+std::string group_index_path(const ACTIVE* group) {
+    return newsbase_path(group->gp_file) + INDEX_SUFFIX;
+}
+
+// The newsbase path of a group's text file, in one shared buffer that every
+// call overwrites.
+char* make_news_group_name(const char* ng) {
+    ACTIVE* a = find_news_group(ng);
+    copy_text(fn, newsbase_path(a ? a->gp_file : "").c_str(), sizeof fn);
+    return fn;
+}
+
 // Opens the group's text file at its end for appending one new article;
 // the group's numbers change only when the article is counted, after its
 // index line (the writer raises hi_num and calls update_active_entry).
@@ -18,7 +44,7 @@
 PFILE* open_out_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
     if (!a) return nullptr;
-    std::string path = make_news_group_name(a->group);
+    std::string path = group_text_path(a);
     PFILE* f = plat_exists(path.c_str()) ? pf_open(path.c_str(), "ab") : nullptr;
     if (!f) fatal_exit(1, "active: cannot open text file %s\n", path.c_str());
     pf_seek(f, 0, PF_SEEK_END);
@@ -29,10 +55,9 @@ PFILE* open_out_file(const char* ng) {
 PFILE* open_index_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
     if (!a) return nullptr;
-    std::string path = make_news_group_name(a->group);
-    std::string index = path + INDEX_SUFFIX;
+    std::string index = group_index_path(a);
     PFILE* f = plat_exists(index.c_str()) ? pf_open(index.c_str(), "ab") : nullptr;
-    if (!f) fatal_exit(1, "active: cannot open index file %s\n", path.c_str());
+    if (!f) fatal_exit(1, "active: cannot open index file %s\n", group_text_path(a).c_str());
     pf_seek(f, 0, PF_SEEK_END);
     return f;
 }

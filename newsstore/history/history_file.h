@@ -11,6 +11,3 @@ extern PFILE* hist;
 
 // news_dir followed by "history".
 std::string history_path();
-
-// Words of a history line are separated by these.
-inline constexpr const char HISTORY_SEPARATORS[] = " \t\r\n";

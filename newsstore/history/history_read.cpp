@@ -7,7 +7,6 @@
 #include "platform/fatal.h"
 #include "platform/memory.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -47,19 +46,6 @@ template <typename TAKE> void for_each_line(PFILE* f, TAKE take) {
     if (!line.empty()) take(line, line_start);
 }
 
-// The next word of a history line from *pos on; *pos moves behind it.
-std::string next_word(const std::string& line, size_t* pos) {
-    size_t start = line.find_first_not_of(HISTORY_SEPARATORS, *pos);
-    if (start == std::string::npos) {
-        *pos = line.size();
-        return "";
-    }
-    size_t end = line.find_first_of(HISTORY_SEPARATORS, start);
-    if (end == std::string::npos) end = line.size();
-    *pos = end;
-    return line.substr(start, end - start);
-}
-
 bool read_record(int32_t offset, std::string* line) {
     if (pf_seek(hist, offset, PF_SEEK_SET) != 0) return false;
     char piece[512];
@@ -83,8 +69,7 @@ HIST_LIST* load_history_list() {
     hlist = nullptr;
     HIST_LIST* last = nullptr;
     for_each_line(hist, [&](const std::string& line, int32_t offset) {
-        size_t pos = 0;
-        std::string id = next_word(line, &pos);
+        std::string id(parse_history_record(line).msg_id);
         if (id.empty()) return true;
         HIST_LIST* e = static_cast<HIST_LIST*>(xmalloc(sizeof(HIST_LIST)));
         e->mid = hash_msg_id(id.c_str());
@@ -105,18 +90,16 @@ CROSS_POSTS* look_up_history(const char* msg_id, const char* ng) {
     HIST_LIST* e = table.find(hash_msg_id(msg_id));
     std::string line;
     if (!e || !hist || !read_record(e->offset, &line)) return nullptr;
-    size_t pos = 0;
-    if (text_compare_nocase(next_word(line, &pos).c_str(), msg_id) != 0) return nullptr;
-    next_word(line, &pos); // the time stamp
+    HISTORY_RECORD record = parse_history_record(line);
+    if (text_compare_nocase(std::string(record.msg_id).c_str(), msg_id) != 0) return nullptr;
     CROSS_POSTS *first = nullptr, *prev = nullptr;
-    for (;;) {
-        std::string group = next_word(line, &pos);
-        std::string number = next_word(line, &pos);
-        if (group.empty() || number.empty()) break;
+    HISTORY_PLACE place;
+    while (next_history_place(&record, &place)) {
+        std::string group(place.group);
         if (text_compare_nocase(group.c_str(), ng) == 0) continue;
         CROSS_POSTS* cx = static_cast<CROSS_POSTS*>(xmalloc(sizeof(CROSS_POSTS)));
         copy_text(cx->group, group.c_str(), sizeof cx->group);
-        cx->art_num = static_cast<int32_t>(std::strtol(number.c_str(), nullptr, 10));
+        cx->art_num = place.number;
         cx->next = nullptr;
         (prev ? prev->next : first) = cx;
         prev = cx;

@@ -1,5 +1,5 @@
 // The writing side of the history file: one record per cross-posted
-// article, "%s %09ld " then "%s %08ld  " per group, then a line feed.
+// article (format_history_record).
 #include "history_file.h"
 #include "newsstore/newsstore.h"
 
@@ -102,30 +102,19 @@ void add_hist_record(const char* msg_id, const char* ng) {
     int32_t stamp = plat_time();
     std::vector<std::string> names = split_group_names(ng);
     if (names.size() < 2 || !*msg_id || !hist) return;
-    std::vector<ACTIVE*> found; // junk for an unknown name, or none
-    std::vector<bool> known;
-    bool in_junk = true; // no name is a group of the active list
+    std::vector<ACTIVE*> found; // none for an unknown name
+    bool in_junk = true;        // no name is a group of the active list
     for (const std::string& name : names) {
-        ACTIVE* a = find_news_group(name.c_str());
-        found.push_back(a);
-        known.push_back(a && text_compare_nocase(a->group, name.c_str()) == 0);
-        if (known.back()) in_junk = false;
+        found.push_back(find_group(name.c_str()));
+        if (found.back()) in_junk = false;
     }
-    std::string record = msg_id;
-    char number[32];
-    std::snprintf(number, sizeof number, " %09ld ", static_cast<long>(stamp));
-    record += number;
-    int places = 0;
-    for (size_t i = 0; i < found.size(); i++) {
-        ACTIVE* a = found[i];
-        if (!a || (!known[i] && !in_junk)) continue;
-        places++;
-        std::snprintf(number, sizeof number, " %08ld  ", static_cast<long>(a->hi_num));
-        record += a->group;
-        record += number;
-    }
-    if (places == 0) return; // no copy under any of the names: nothing to find later
-    record += '\n';
+    if (in_junk)
+        for (ACTIVE*& a : found) a = junk_group();
+    std::vector<HISTORY_PLACE> places;
+    for (ACTIVE* a : found)
+        if (a) places.push_back({a->group, a->hi_num});
+    if (places.empty()) return; // no copy under any of the names: nothing to find later
+    std::string record = format_history_record(msg_id, stamp, places);
     if (pf_write(record.data(), record.size(), hist) != record.size()) history_write_failed();
 }
 

@@ -34,9 +34,8 @@ struct COPY_START {
 void give_back(ACTIVE* group, const COPY_START& start) {
     refresh_group_numbers(group); // as far as they reached the disk
     if (group->hi_num >= start.number) return;
-    std::string text_path = make_news_group_name(group->group);
-    if (start.text_end >= 0) plat_truncate(text_path.c_str(), start.text_end);
-    if (start.index_end >= 0) plat_truncate((text_path + INDEX_SUFFIX).c_str(), start.index_end);
+    if (start.text_end >= 0) plat_truncate(group_text_path(group).c_str(), start.text_end);
+    if (start.index_end >= 0) plat_truncate(group_index_path(group).c_str(), start.index_end);
 }
 
 bool sync_and_close(PFILE* f) {

@@ -4,18 +4,19 @@
 
 #include "platform/console/console.h"
 #include "platform/filesys.h"
+#include "reader/headers/headers.h"
 #include "reader/viewer/compose.h"
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char NO_POST_FILE[] = "*** couldn't open temp article file - press any key ***";
 const char POST_FILE_LOST[] =
     "*** couldn't read temp article file - nothing sent - press any key ***";
-const char NODE_TOO_LONG[] =
-    "*** Can't post: the node name is longer than 13 characters - press any key ***";
+const char NO_SUBJECT[] = "*** Can't post without a subject - press any key ***";
+const char NO_NEIGHBOUR[] = "*** Can't post: mailserv names no UUCP neighbour - press any key ***";
 
 // The proposed groups, or the ones the user types instead.
 void ask_groups(char* groups) {
@@ -28,27 +29,49 @@ void ask_groups(char* groups) {
     con_gets(groups, GROUPS_SIZE);
 }
 
-// The caller's subject, or the one the user types into its buffer.
-void ask_subject(char* subject, int subject_size) {
+// The caller's subject, or the one the user types into its buffer. True
+// when the user typed one.
+bool ask_subject(char* subject, int subject_size) {
     if (subject[0]) {
         show_prompt("Change Subject? ");
-        if (read_choice("yn") == 'n') return;
+        if (read_choice("yn") == 'n') return false;
         show_prompt("Subject: ");
     } else {
         show_prompt("Subject? ");
     }
     con_gets(subject, subject_size);
+    return true;
 }
 
-// A follow-up refers to the article it answers (message_id, for the
-// References line, quoted or not; none when the article has no Message-ID)
-// and quotes it when the user wants it.
-void quote_article(PFILE* f, ARTICLE* article, char* message_id) {
-    char address[POST_TEXT_SIZE], found[MESSAGE_ID_SIZE];
-    get_reply_info(article, address, found);
-    if (std::strcmp(found, " <none> ") != 0) copy_text(message_id, found, MESSAGE_ID_SIZE);
+// A news server takes no header field without text.
+bool has_text(const char* subject) {
+    for (const char* p = subject; *p; p++)
+        if (*p != ' ' && *p != '\t') return true;
+    return false;
+}
+
+// What a follow-up says of the article it answers: "Re: " and the subject
+// (the article's whole Subject line when the user kept the thread's), and
+// the article's References followed by its Message-ID.
+struct ANSWER {
+    std::string subject;
+    std::string references;
+};
+
+ANSWER answer_to(ARTICLE* article, const char* subject, bool typed) {
+    std::string answered = typed ? "" : article_header(article, "Subject");
+    char message_id[MESSAGE_ID_SIZE];
+    std::vector<std::string> chain = answer_references(article, message_id);
+    return {reply_subject(answered.empty() ? subject : answered), references_value(chain, false)};
+}
+
+// A follow-up quotes the article it answers when the user wants it (with
+// its Message-ID, or the placeholder for none, in the attribution line).
+void quote_article(PFILE* f, ARTICLE* article) {
     if (!ask_yes("Quote article (y/n)? ")) return;
-    pf_printf(f, "\nIn article %s %s writes:\n\n", found, address);
+    char address[POST_TEXT_SIZE], message_id[MESSAGE_ID_SIZE];
+    get_reply_info(article, address, message_id);
+    pf_printf(f, "\nIn article %s %s writes:\n\n", message_id, address);
     quote_body(f, article);
 }
 
@@ -63,13 +86,13 @@ void append_signature(PFILE* f) {
     pf_close(signature);
 }
 
-void send_composed(const char* groups, const char* subject, const char* message_id) {
+void send_composed(const char* groups, const ANSWER& post) {
     PFILE* f = pf_open(POST_FILE, "rt");
     if (!f) {
         post_notice(POST_FILE_LOST);
         return;
     }
-    send_article(f, groups, subject, "world", message_id);
+    send_article(f, groups, post.subject.c_str(), "world", post.references.c_str());
     pf_close(f);
 }
 
@@ -78,8 +101,8 @@ void send_composed(const char* groups, const char* subject, const char* message_
 // article is the one followed up, or none for a new post; subject is the
 // caller's buffer and receives a changed subject.
 void post_article(ARTICLE* article, const char* proposed_groups, char* subject, int subject_size) {
-    if (std::strlen(my_stuff.my_site) > NODE_NAME_MAX) {
-        post_notice(NODE_TOO_LONG);
+    if (!neighbour_is_named()) {
+        post_notice(NO_NEIGHBOUR);
         return;
     }
     PFILE* f = pf_open(POST_FILE, "wt");
@@ -88,7 +111,6 @@ void post_article(ARTICLE* article, const char* proposed_groups, char* subject, 
         return;
     }
     char groups[GROUPS_SIZE];
-    char message_id[MESSAGE_ID_SIZE] = "";
     copy_text(groups, proposed_groups, sizeof groups);
     show_status("");
     ask_groups(groups);
@@ -97,11 +119,21 @@ void post_article(ARTICLE* article, const char* proposed_groups, char* subject, 
         plat_remove(POST_FILE);
         return;
     }
-    ask_subject(subject, subject_size);
-    if (article) quote_article(f, article, message_id);
+    bool typed = ask_subject(subject, subject_size);
+    if (!has_text(subject)) {
+        pf_close(f);
+        plat_remove(POST_FILE);
+        post_notice(NO_SUBJECT);
+        return;
+    }
+    ANSWER post{subject, ""};
+    if (article) {
+        post = answer_to(article, subject, typed);
+        quote_article(f, article);
+    }
     append_signature(f);
     pf_close(f);
     if (send_or_edit(POST_FILE, "   (S)end, (A)bort, or (E)dit again? (S/A/E):", nullptr) == 's')
-        send_composed(groups, subject, message_id);
+        send_composed(groups, post);
     plat_remove(POST_FILE);
 }

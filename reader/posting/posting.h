@@ -5,14 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The composition file, in the current directory.
 inline constexpr const char POST_FILE[] = "post.tmp";
 inline constexpr size_t GROUPS_SIZE = 256;   // the Newsgroups value, at most 255 characters
 inline constexpr size_t POST_TEXT_SIZE = 80; // the quoted article's address
 inline constexpr size_t PIECE_MAX = 254;     // a longer line is taken in pieces of this size
-// The job names on the neighbour hold "D." or "X.", the node name and four digits.
-inline constexpr size_t NODE_NAME_MAX = 13;
 
 // The Message-ID number of the run's last post; 0 before the first.
 extern int32_t last_post_stamp;
@@ -26,20 +25,32 @@ size_t read_piece(PFILE* f, char* piece, size_t max);
 // or none when no name is left.
 const char* next_group_name(const char* groups, char* name);
 
-// The names of one post's UUCP jobs, here and on the neighbour.
-struct JOB_NAMES {
-    char local_data[8];
-    char local_exec[8];
-    char remote_data[24];
-    char remote_exec[24];
+// The local data file: "D." and the first three characters of the node
+// name. It holds the outgoing article while the post is stored, queued
+// and logged, and is removed afterwards.
+std::string data_file_name();
+
+// What a post says besides its body: the subject as typed or made for a
+// follow-up (not yet encoded), the Message-IDs it refers to separated by
+// blanks (none for a new article).
+struct POST_FIELDS {
+    const char* groups;
+    std::string subject;
+    const char* distribution;
+    const char* references;
 };
-JOB_NAMES make_job_names(int16_t sequence);
+
+// What became of the header: the time stamp of its Date line (the one the
+// local copies are indexed with) and the Subject value on one line (the
+// one they are indexed under).
+struct OUTGOING {
+    int32_t stamp;
+    std::string subject;
+};
 
 // Writes the outgoing article (header lines and the composition file) to
-// the data file. Gives the time stamp of its Date line, the one its local
-// copies are indexed with; false when the data file could not be written.
-bool write_outgoing_article(PFILE* data, PFILE* post_file, const char* groups, const char* subject,
-                            const char* distribution, const char* references, int32_t* stamp);
+// the data file; false when the data file could not be written.
+bool write_outgoing_article(PFILE* data, PFILE* post_file, const POST_FIELDS& post, OUTGOING* out);
 
 // Stores the data file's article in every group that groups names; false
 // when a group's files could not be written, failed (GROUPS_SIZE bytes)
@@ -47,15 +58,20 @@ bool write_outgoing_article(PFILE* data, PFILE* post_file, const char* groups, c
 bool store_local_copies(PFILE* data, const char* groups, const char* subject, int32_t stamp,
                         char* failed);
 
-// Appends the data file's article to "post.log" in the news directory;
+// Appends the data file's article to "post.log" in the news directory,
+// behind a line "Not queued: " + not_queued when that is not empty;
 // nothing when the log cannot be opened.
-void append_post_log(PFILE* data);
+void append_post_log(PFILE* data, const std::string& not_queued);
 
-// Writes the execute file; false (nothing left behind to queue) on failure.
-bool write_execute_file(const JOB_NAMES& jobs);
+// True when the mailserv setting names a UUCP node: letters, digits, ".",
+// "-" and "_", not beginning with "-".
+bool neighbour_is_named();
 
-// Hands the data file and then the execute file to uucp.
-void queue_jobs(const JOB_NAMES& jobs);
+// Queues the article in the data file for the neighbour's rnews:
+// "uux -p -r -z neighbour!rnews" with the file as its standard input (the
+// neighbour gets it at the next call). Empty when uux took it, else what
+// went wrong, in one line.
+std::string queue_for_neighbour(const std::string& data_file);
 
 // Shows a message and waits for a key.
 void post_notice(const char* text);

@@ -1,5 +1,5 @@
-// Sending a post: the outgoing article, its local copies, the post log and
-// the two UUCP jobs.
+// Sending a post: the outgoing article, its local copies, the queue to the
+// neighbour and the post log.
 #include "posting.h"
 
 #include "platform/filesys.h"
@@ -7,8 +7,8 @@
 
 namespace {
 
-const char NO_JOB_FILE[] = "*** couldn't open temp post file - press any key ***";
-const char JOB_FILE_FAILED[] = "*** couldn't write temp post file - press any key ***";
+const char NO_DATA_FILE[] = "*** couldn't open temp post file - press any key ***";
+const char DATA_FILE_FAILED[] = "*** couldn't write temp post file - press any key ***";
 
 } // namespace
 
@@ -18,6 +18,12 @@ void post_notice(const char* text) {
 }
 
 namespace {
+
+void report_not_queued(const std::string& why) {
+    char text[MESSAGE_WIDTH + 1];
+    fit_message(text, "*** Stored here, not queued: ", why.c_str(), " - press any key ***");
+    post_notice(text);
+}
 
 // Told last, so that the message stays until the caller redraws.
 void report_store_failure(const char* group) {
@@ -29,40 +35,37 @@ void report_store_failure(const char* group) {
 } // namespace
 
 // Write order:
-//   1. "nseq" gives the post its job number (used even when nothing follows);
-//   2. the local data file receives the outgoing article; nothing else is
+//   1. the local data file receives the outgoing article; nothing else is
 //      written unless it was written whole;
-//   3. every named group receives its copy (store_local_copies; a group
+//   2. every named group receives its copy (store_local_copies; a group
 //      whose files could not be written is told at the end);
-//   4. "post.log" receives its entry;
-//   5. the execute file is written, then uucp takes the data file and the
-//      execute file — the post is queued once the execute file is;
-//   6. both local job files are removed.
+//   3. uux queues the data file for the neighbour's rnews — the post is
+//      on its way from here on;
+//   4. "post.log" receives its entry, marked when step 3 failed;
+//   5. the data file is removed.
 void send_article(PFILE* post_file, const char* groups, const char* subject,
                   const char* distribution, const char* references) {
-    JOB_NAMES jobs = make_job_names(post_sequence());
-    PFILE* data = pf_open(jobs.local_data, "w+b");
+    const std::string data_file = data_file_name();
+    PFILE* data = pf_open(data_file.c_str(), "w+b");
     if (!data) {
-        post_notice(NO_JOB_FILE);
+        post_notice(NO_DATA_FILE);
         return;
     }
-    int32_t stamp = 0;
-    if (!write_outgoing_article(data, post_file, groups, subject, distribution, references,
-                                &stamp)) {
+    OUTGOING out;
+    if (!write_outgoing_article(data, post_file, {groups, subject, distribution, references},
+                                &out)) {
         pf_close(data);
-        plat_remove(jobs.local_data);
-        post_notice(JOB_FILE_FAILED);
+        plat_remove(data_file.c_str());
+        post_notice(DATA_FILE_FAILED);
         return;
     }
     char failed[GROUPS_SIZE];
-    bool stored = store_local_copies(data, groups, subject, stamp, failed);
-    append_post_log(data);
+    bool stored = store_local_copies(data, groups, out.subject.c_str(), out.stamp, failed);
+    pf_flush(data);
+    std::string not_queued = queue_for_neighbour(data_file);
+    append_post_log(data, not_queued);
     pf_close(data);
-    if (write_execute_file(jobs))
-        queue_jobs(jobs);
-    else
-        post_notice(NO_JOB_FILE);
-    plat_remove(jobs.local_data);
-    plat_remove(jobs.local_exec);
+    plat_remove(data_file.c_str());
+    if (!not_queued.empty()) report_not_queued(not_queued);
     if (!stored) report_store_failure(failed);
 }

@@ -24,6 +24,14 @@ bool is_line_end(char c) {
 
 } // namespace
 
+const char* skip_reply_prefixes(const char* subject) {
+    const char* p = subject;
+    while (is_blank(*p)) p++;
+    while (is_reply_prefix(p))
+        for (p += 3; is_blank(*p);) p++;
+    return p;
+}
+
 // The subject of a text field normalised into out (60 bytes), as
 // clean_subject makes it of a copy of the field: leading blanks and any run
 // of "re:" prefixes (each with the blanks after it) removed, then cut to 58
@@ -33,10 +41,7 @@ bool is_line_end(char c) {
 // as the article it answers and joins its thread. out may be the field
 // itself. Returns the length.
 size_t normalise_subject(char* out, const char* field) {
-    const char* p = field;
-    while (is_blank(*p)) p++;
-    while (is_reply_prefix(p))
-        for (p += 3; is_blank(*p);) p++;
+    const char* p = skip_reply_prefixes(field);
     size_t n = strnlen(p, SUBJECT_MAX);
     if (n == 0) {
         std::strcpy(out, NO_SUBJECT);

@@ -8,15 +8,15 @@
 namespace {
 
 // The copies of the article in other groups, through the history. A place
-// in a group that is no longer in the active file is passed over: the
-// look-up would give junk, whose article of that number is another one.
+// in a group that is no longer in the active file is passed over (junk's
+// article of that number is another one).
 void mark_cross_posts(ACTIVE* group, ARTICLE* article) {
     char address[128], message_id[MESSAGE_ID_SIZE];
     get_reply_info(article, address, message_id);
     CROSS_POSTS* places = look_up_history(message_id, group->group);
     for (CROSS_POSTS* cx = places; cx; cx = cx->next) {
-        ACTIVE* other = find_news_group(cx->group);
-        if (!other || text_compare_nocase(other->group, cx->group) != 0) continue;
+        ACTIVE* other = find_stored_group(cx->group);
+        if (!other) continue;
         if (cx->art_num > other->lo_num && cx->art_num <= other->hi_num)
             mark_article_read(other, cx->art_num);
     }
@@ -57,7 +57,7 @@ int16_t cannot_open_text() {
 // copies, ESC included. Returns the last code, or VIEW_CHANGED when the
 // group was rewritten before the next article was taken.
 int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t position) {
-    std::string text_file = make_news_group_name(group->group);
+    std::string text_file = group_text_path(group);
     int16_t code = VIEW_ENTER;
     for (ART_ENTRY* a = start; a;) {
         // asked once the text is read: a rewrite before or while it was

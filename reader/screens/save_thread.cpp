@@ -11,7 +11,7 @@ void save_thread(ACTIVE* group, THREAD* thread) {
     PFILE* out = open_save_file(
         extract_mode, "*** Cannot open file for appending - please any key to continue ***");
     if (out) {
-        std::string text_file = make_news_group_name(group->group);
+        std::string text_file = group_text_path(group);
         for (ART_ENTRY* a = thread->articles; a; a = a->next) {
             ARTICLE* article = load_article(text_file.c_str(), a->offset);
             if (!article) continue;

@@ -81,7 +81,7 @@ void show_progress(int processed) {
 // a missing file, a missing line or a line out of order gives none and its
 // message in fault.
 THREAD* load_threads_in_step(ACTIVE* group, std::string* fault) {
-    std::string name = std::string(make_news_group_name(group->group)) + INDEX_SUFFIX;
+    std::string name = group_index_path(group);
     con_goto(1, 25);
     con_puts("articles processed: ");
     PFILE* f = pf_open(name.c_str(), "rb");

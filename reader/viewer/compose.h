@@ -6,6 +6,8 @@
 #include "reader/reader.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // Reads keys until one of choices (letter case counting) arrives and
 // returns it; every other key, and every extended key whole, is passed over.
@@ -33,12 +35,35 @@ int send_or_edit(const char* file, const char* question, const char* address);
 // row (a row keeps its own line end). Nothing when the article has no body.
 void quote_body(PFILE* f, const ARTICLE* article);
 
+// The header fields of a mail besides its address: the subject (as typed
+// or made, not yet encoded) and, for a reply, the Message-ID answered and
+// the References chain (Message-IDs separated by blanks).
+struct MAIL_FIELDS {
+    std::string subject;
+    std::string in_reply_to;
+    std::string references;
+};
+
 // Runs `mail` with message_file as its standard input: {"mail", "-s",
-// subject, address}, or {"mail", address} without a subject. An address
-// that begins with "-" would be taken for an option and is not mailed to.
-// Returns the text for the closing message: "-- Press any key to continue --",
-// or what went wrong.
-const char* send_mail(const char* subject, const char* address, const char* message_file);
+// subject, "-a", header line ..., address}, the subject in encoded words
+// when it is not ASCII, header lines for In-Reply-To and References when
+// given, and the MIME lines when the subject or the message is not ASCII
+// (the message is made UTF-8 first). An address that begins with "-"
+// would be taken for an option and is not mailed to. Returns the text for
+// the closing message: "-- Press any key to continue --", or what went
+// wrong (what mail said, when it failed).
+std::string send_mail(const MAIL_FIELDS& fields, const char* address, const char* message_file);
+
+// The value of the article's first header line of that name (letter case
+// ignored): the line and the lines that continue it (a folded field), line
+// ends taken out and white space off both ends. Empty when the header has
+// no such line.
+std::string article_header(const ARTICLE* article, const char* name);
+
+// The References of an answer to the article: the article's References,
+// then its Message-ID (reference_chain). Its Message-ID is given too (or
+// the placeholder of get_reply_info), in message_id (MESSAGE_ID_SIZE bytes).
+std::vector<std::string> answer_references(ARTICLE* article, char* message_id);
 
 // The width a text may have on the message line.
 inline constexpr size_t MESSAGE_WIDTH = 79;

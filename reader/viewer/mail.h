@@ -4,6 +4,7 @@
 #include "reader/reader.h"
 
 #include <cstddef>
+#include <string>
 
 // The message file, in the current directory, made anew by each operation
 // and removed at its end whatever happened.
@@ -14,8 +15,9 @@ inline constexpr size_t ADDRESS_SIZE = 80;
 // and gives none.
 PFILE* create_reply_file();
 
-// Removes the message file, shows the closing text and waits for a key.
-void finish_mail(const char* closing);
+// Removes the message file, shows the closing text (when none: "-- Press
+// any key to continue --") and waits for a key.
+void finish_mail(const std::string& closing);
 
 // Replaces address (ADDRESS_SIZE bytes) by the address of the first alias
 // line that begins with it (letter case ignored); unchanged when there is

@@ -4,6 +4,8 @@
 
 #include "platform/console/console.h"
 
+#include <string>
+
 namespace {
 
 const char CUT_LINE[] =
@@ -15,6 +17,12 @@ void write_forward(PFILE* f, const ARTICLE* article) {
     pf_puts(CUT_LINE, f);
     write_article_rows(f, article);
     pf_puts(CUT_LINE, f);
+}
+
+// "Fwd: " and the article's subject.
+MAIL_FIELDS forward_fields(const ARTICLE* article) {
+    std::string subject = article_header(article, "Subject");
+    return {"Fwd: " + (subject.empty() ? std::string("(no subject)") : subject), "", ""};
 }
 
 } // namespace
@@ -30,7 +38,7 @@ void mail_article(ARTICLE* article) {
     pf_close(f);
     char question[MESSAGE_WIDTH + 1];
     fit_message(question, "Send message to ", address, " (y/n)? ");
-    const char* closing = nullptr;
-    if (ask_yes(question)) closing = send_mail(nullptr, address, REPLY_FILE);
+    std::string closing;
+    if (ask_yes(question)) closing = send_mail(forward_fields(article), address, REPLY_FILE);
     finish_mail(closing);
 }

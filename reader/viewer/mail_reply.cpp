@@ -3,6 +3,7 @@
 #include "mail.h"
 
 #include "platform/console/console.h"
+#include "reader/headers/headers.h"
 
 #include <string>
 
@@ -24,15 +25,30 @@ bool start_reply(ARTICLE* article, char* address) {
     return true;
 }
 
+// A reply under the given subject refers to the article: In-Reply-To its
+// Message-ID (when it has a real one), References its References and that
+// Message-ID.
+MAIL_FIELDS reply_fields(ARTICLE* article, const std::string& subject) {
+    char message_id[MESSAGE_ID_SIZE];
+    std::vector<std::string> chain = answer_references(article, message_id);
+    MAIL_FIELDS fields{subject, "", references_value(chain, false)};
+    if (is_message_id(message_id)) fields.in_reply_to = message_id;
+    return fields;
+}
+
 } // namespace
 
+// "Re: " and the article's whole subject (the thread's when it has none).
 void mail_reply(ARTICLE* article, const char* subject) {
     char address[ADDRESS_SIZE];
     if (!start_reply(article, address)) return;
-    const char* closing = nullptr;
+    std::string answered = article_header(article, "Subject");
+    MAIL_FIELDS fields =
+        reply_fields(article, reply_subject(answered.empty() ? subject : answered));
+    std::string closing;
     if (send_or_edit(REPLY_FILE,
                      "Mail reply:   (S)end, (A)bort, or (E)dit again? (S/A/E):", address) == 's')
-        closing = send_mail((std::string("Re: ") + subject).c_str(), address, REPLY_FILE);
+        closing = send_mail(fields, address, REPLY_FILE);
     finish_mail(closing);
 }
 
@@ -42,9 +58,9 @@ void mail_reply_to(ARTICLE* article, const char* subject) {
     show_message("Send reply to who (aliases allowed): ");
     con_gets(address, ADDRESS_SIZE);
     look_up_alias(address);
-    const char* closing = nullptr;
+    std::string closing;
     if (send_or_edit(REPLY_FILE,
                      "Mail article:   (S)end, (A)bort, or (E)dit again? (S/A/E):", nullptr) == 's')
-        closing = send_mail(subject, address, REPLY_FILE);
+        closing = send_mail(reply_fields(article, subject), address, REPLY_FILE);
     finish_mail(closing);
 }

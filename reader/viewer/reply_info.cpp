@@ -1,5 +1,7 @@
 // The reply address and the Message-ID of an article, from its header rows.
-#include "reader/reader.h"
+#include "compose.h"
+
+#include "reader/headers/headers.h"
 
 #include <cstring>
 #include <string>
@@ -56,7 +58,42 @@ void take_message_id(const TEXT_LINE* row, char* message_id) {
         copy_text(message_id, rest, MESSAGE_ID_SIZE);
 }
 
+// Blanks, tabs and line ends taken off both ends.
+std::string trim(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The row of the next line of the header, or none at its end.
+const TEXT_LINE* next_line(const ARTICLE* article, const TEXT_LINE* row) {
+    do row = row->next;
+    while (row && row != article->body && !row_starts_line(row));
+    return row == article->body ? nullptr : row;
+}
+
 } // namespace
+
+std::string article_header(const ARTICLE* article, const char* name) {
+    const size_t length = std::strlen(name);
+    const TEXT_LINE* row = article->lines;
+    for (; row && row != article->body; row = next_line(article, row)) {
+        if (text_compare_nocase_n(row->text, name, length) == 0 && row->text[length] == ':') break;
+    }
+    if (!row || row == article->body) return "";
+    std::string value = whole_line(row).substr(length + 1);
+    for (row = next_line(article, row); row && (row->text[0] == ' ' || row->text[0] == '\t');
+         row = next_line(article, row))
+        value += whole_line(row);
+    std::erase_if(value, [](char c) { return c == '\n' || c == '\r'; });
+    return trim(value);
+}
+
+std::vector<std::string> answer_references(ARTICLE* article, char* message_id) {
+    char address[INFO_SIZE];
+    get_reply_info(article, address, message_id);
+    return reference_chain(article_header(article, "References"), message_id);
+}
 
 // Fills address (the Reply-To address, else the first From address) and
 // message_id from the header rows; placeholders for what is missing.

@@ -1,6 +1,6 @@
 // The article viewer's key loop: one small function per key. Each returns
 // the code for read_thread, or tells the loop to redraw or to read on.
-#include "reader/reader.h"
+#include "compose.h"
 
 #include "platform/console/console.h"
 
@@ -9,6 +9,8 @@ namespace {
 constexpr int FIRST_TEXT_ROW = 5;
 constexpr int LAST_TEXT_ROW = 23;
 constexpr int PAGE_STEP = 18;
+
+const char MAIL_INSTEAD[] = "Followup-To: poster - the author asks for mail. Mail a reply (y/n)? ";
 
 // Not codes for read_thread: what the loop does next.
 enum : int16_t { READ_ON = 0, REDRAW = -1 };
@@ -112,9 +114,19 @@ int16_t forward(VIEW* v) {
     return REDRAW;
 }
 
+// "Followup-To: poster": the author wants answers by mail, not in the group.
+bool wants_mail(const ARTICLE* article) {
+    return text_compare_nocase(article->followup, "poster") == 0;
+}
+
 // The follow-up goes to the article's Followup-To groups when it names
-// any; a new subject typed there becomes the thread's subject.
+// any; a new subject typed there becomes the thread's subject. An author
+// who asks for answers by mail is offered a mail reply instead.
 int16_t follow_up(VIEW* v) {
+    if (wants_mail(v->article)) {
+        if (ask_yes(MAIL_INSTEAD)) mail_reply(v->article, v->thread->subject);
+        return REDRAW;
+    }
     const char* groups = v->article->followup[0] ? v->article->followup : v->group->group;
     post_article(v->article, groups, v->thread->subject, sizeof v->thread->subject);
     return REDRAW;

@@ -56,18 +56,16 @@ inline std::string moment_name(const ::testing::TestParamInfo<MOMENT>& info) {
 inline std::vector<MOMENT> common_moments() {
     std::vector<MOMENT> list;
     for (int share = 1; share < 20; share++)
-        list.push_back({"after_" + std::to_string(share) + "_20ths_of_the_bytes", MOMENT::AT_BYTES,
-                        nullptr, share, 20});
-    for (int share : {2, 7, 12, 17})
-        list.push_back({"power_cut_after_" + std::to_string(share) + "_20ths_of_the_bytes",
-                        MOMENT::AT_BYTES, nullptr, share, 20, true});
-    for (int share : {1, 3, 5, 7, 9}) {
-        std::string after = "_after_" + std::to_string(share) + "_10ths_of_the_run_time";
-        list.push_back({"from_outside" + after, MOMENT::AT_TIME, nullptr, share, 10});
         list.push_back(
-            {"power_cut_from_outside" + after, MOMENT::AT_TIME, nullptr, share, 10, true});
-        list.push_back({"by_a_disk_full_after_" + std::to_string(share) + "_10ths_of_the_bytes",
-                        MOMENT::DISK_FULL, nullptr, share, 10});
+            {"bytes_" + std::to_string(share) + "_of_20", MOMENT::AT_BYTES, nullptr, share, 20});
+    for (int share : {2, 7, 12, 17})
+        list.push_back({"power_cut_bytes_" + std::to_string(share) + "_of_20", MOMENT::AT_BYTES,
+                        nullptr, share, 20, true});
+    for (int share : {1, 3, 5, 7, 9}) {
+        std::string of = std::to_string(share) + "_of_10";
+        list.push_back({"outside_time_" + of, MOMENT::AT_TIME, nullptr, share, 10});
+        list.push_back({"power_cut_outside_time_" + of, MOMENT::AT_TIME, nullptr, share, 10, true});
+        list.push_back({"disk_full_" + of, MOMENT::DISK_FULL, nullptr, share, 10});
     }
     return list;
 }

@@ -30,19 +30,13 @@ struct REWRITE_STEP {
     const char* file; // behind the group's base name; "active", or "" for any
 };
 const REWRITE_STEP REWRITE_STEPS[] = {
-    {"1_while_copying", "write", ".NEW"},
-    {"2_after_syncing_the_new_text", "sync", ".NEW"},
-    {"3_after_syncing_the_new_index", "sync", ".NDX"},
-    {"4_after_writing_the_record", "write", ".RWR"},
-    {"5_after_syncing_the_record", "sync", ".RWR"},
-    {"6_after_naming_the_record", "syncdir", ""},
-    {"7_after_the_new_index", "rename", ".IDX"},
-    {"8_after_the_new_text", "rename", "<text>"},
-    {"9_after_naming_both", "syncdir", ""},
-    {"10_after_writing_the_numbers", "write", "active"},
-    {"11_after_syncing_the_numbers", "sync", "active"},
-    {"12_after_removing_the_record", "remove", ".RWR"},
-    {"13_after_naming_it_gone", "syncdir", ""},
+    {"1_copying", "write", ".NEW"},          {"2_new_text_synced", "sync", ".NEW"},
+    {"3_new_index_synced", "sync", ".NDX"},  {"4_record_written", "write", ".RWR"},
+    {"5_record_synced", "sync", ".RWR"},     {"6_record_named", "syncdir", ""},
+    {"7_index_renamed", "rename", ".IDX"},   {"8_text_renamed", "rename", "<text>"},
+    {"9_renames_named", "syncdir", ""},      {"10_numbers_written", "write", "active"},
+    {"11_numbers_synced", "sync", "active"}, {"12_record_removed", "remove", ".RWR"},
+    {"13_removal_named", "syncdir", ""},
 };
 
 // The step of the group's rewrite: the steps are found one behind the
@@ -71,10 +65,10 @@ std::vector<MOMENT> moments() {
                 list.push_back(
                     {std::string(power ? "power_cut_" : "") + group + "_" + REWRITE_STEPS[k].name,
                      MOMENT::AT_STEP, in_rewrite_of(group, k), 0, 1, power});
-    const REWRITE_STEP history_steps[] = {{"while_copying", "write", "/history.new"},
-                                          {"after_syncing_it", "sync", "/history.new"},
-                                          {"after_its_rename", "rename", "/history"},
-                                          {"after_naming_it", "syncdir", ""}};
+    const REWRITE_STEP history_steps[] = {{"copying", "write", "/history.new"},
+                                          {"synced", "sync", "/history.new"},
+                                          {"renamed", "rename", "/history"},
+                                          {"named", "syncdir", ""}};
     for (const REWRITE_STEP& step : history_steps)
         for (bool power : {false, true})
             list.push_back({std::string(power ? "power_cut_" : "") + "history_" + step.name,
@@ -132,7 +126,7 @@ class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<MOM
     long run_time = 0;
 };
 
-TEST_P(ExpireStopped, leaves_whole_groups_and_the_next_run_leaves_what_one_whole_run_leaves) {
+TEST_P(ExpireStopped, ends_as_one_whole_run_after) {
     const MOMENT& m = GetParam();
     fill();
     whole_run();
@@ -162,6 +156,6 @@ TEST_P(ExpireStopped, leaves_whole_groups_and_the_next_run_leaves_what_one_whole
     EXPECT_FALSE(file_exists(news.file("history.new")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, ExpireStopped, ::testing::ValuesIn(moments()), moment_name);
+INSTANTIATE_TEST_SUITE_P(, ExpireStopped, ::testing::ValuesIn(moments()), moment_name);
 
 } // namespace

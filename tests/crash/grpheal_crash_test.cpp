@@ -28,14 +28,14 @@ std::vector<MOMENT> moments() {
     std::vector<MOMENT> list;
     for (size_t k = 0; k < 12; k++)
         for (bool power : {false, true})
-            list.push_back({std::string(power ? "power_cut_" : "") + "behind_step_" +
-                                std::to_string(k + 1) + "_of_the_rebuild",
-                            MOMENT::AT_STEP,
-                            [k](const std::vector<WRITE>& steps) -> long long {
-                                std::vector<long long> picked = rebuild_steps(steps);
-                                return k < picked.size() ? picked[k] : 0;
-                            },
-                            0, 1, power});
+            list.push_back(
+                {std::string(power ? "power_cut_" : "") + "rebuild_step_" + std::to_string(k + 1),
+                 MOMENT::AT_STEP,
+                 [k](const std::vector<WRITE>& steps) -> long long {
+                     std::vector<long long> picked = rebuild_steps(steps);
+                     return k < picked.size() ? picked[k] : 0;
+                 },
+                 0, 1, power});
     std::vector<MOMENT> common = common_moments();
     list.insert(list.end(), common.begin(), common.end());
     return list;
@@ -48,7 +48,7 @@ class GrphealStopped : public CrashNews, public ::testing::WithParamInterface<MO
     }
 };
 
-TEST_P(GrphealStopped, leaves_the_old_or_the_rebuilt_group_and_the_next_run_rebuilds_it) {
+TEST_P(GrphealStopped, leaves_the_old_or_the_rebuilt_group_after) {
     const MOMENT& m = GetParam();
     feed("old");
     ASSERT_EQ(karto().code, 0);
@@ -72,6 +72,6 @@ TEST_P(GrphealStopped, leaves_the_old_or_the_rebuilt_group_and_the_next_run_rebu
     EXPECT_TRUE(snapshot() == after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, GrphealStopped, ::testing::ValuesIn(moments()), moment_name);
+INSTANTIATE_TEST_SUITE_P(, GrphealStopped, ::testing::ValuesIn(moments()), moment_name);
 
 } // namespace

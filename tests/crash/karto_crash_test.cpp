@@ -96,21 +96,21 @@ std::vector<MOMENT> moments() {
     const NAMED kinds[] = {{KIND::WORK_COPY, "work_copy"},
                            {KIND::TEXT, "text"},
                            {KIND::INDEX, "index"},
-                           {KIND::ACTIVE, "active_file"},
+                           {KIND::ACTIVE, "active"},
                            {KIND::HISTORY, "history"}};
     // the first batch (fresh groups), the second (its LZW data behind a
     // "#! czadaror" line), the first of the new half, and the last
     for (int batch : {1, 2, 5, 8}) {
-        std::string of = "_write_of_batch_" + std::to_string(batch);
+        std::string of = "_write_b" + std::to_string(batch);
         for (bool power : {false, true}) {
             if (power && batch != 5) continue;
             std::string cut = power ? "power_cut_" : "";
             for (const NAMED& k : kinds)
                 for (bool last : {false, true})
-                    list.push_back(
-                        {cut + (last ? "after_the_last_" : "after_the_first_") + k.name + of,
-                         MOMENT::AT_STEP, write_in_batch(batch, k.kind, last), 0, 1, power});
-            list.push_back({cut + "after_the_last" + of, MOMENT::AT_STEP,
+                    list.push_back({cut + (last ? "last_" : "first_") + k.name + of,
+                                    MOMENT::AT_STEP, write_in_batch(batch, k.kind, last), 0, 1,
+                                    power});
+            list.push_back({cut + "last" + of, MOMENT::AT_STEP,
                             write_in_batch(batch, KIND::BATCH, true), 0, 1, power});
         }
     }
@@ -120,7 +120,7 @@ std::vector<MOMENT> moments() {
     for (int batch : {1, 5})
         for (int which = 0; which < 6; which++)
             for (bool power : {false, true})
-                list.push_back({std::string(power ? "power_cut_" : "") + "commit_of_batch_" +
+                list.push_back({std::string(power ? "power_cut_" : "") + "commit_b" +
                                     std::to_string(batch) + "_" + commit_steps[which],
                                 MOMENT::AT_STEP, commit_step(batch, which), 0, 1, power});
     std::vector<MOMENT> common = common_moments();
@@ -185,7 +185,7 @@ class KartoStopped : public CrashNews, public ::testing::WithParamInterface<MOME
     }
 };
 
-TEST_P(KartoStopped, leaves_readable_groups_and_the_next_run_stores_every_article) {
+TEST_P(KartoStopped, leaves_readable_groups_and_a_rerun_stores_all) {
     const MOMENT& m = GetParam();
     RUN_RESULT killed = stopped(m);
     if (m.how == MOMENT::AT_TIME) {
@@ -210,7 +210,7 @@ TEST_P(KartoStopped, leaves_readable_groups_and_the_next_run_stores_every_articl
     EXPECT_FALSE(file_exists(news.root() + "/$$item"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, KartoStopped, ::testing::ValuesIn(moments()), moment_name);
+INSTANTIATE_TEST_SUITE_P(, KartoStopped, ::testing::ValuesIn(moments()), moment_name);
 
 TEST_F(CrashNews, the_feed_has_what_the_crash_tests_need) {
     feed();

@@ -116,7 +116,7 @@ class RewriteLeft : public ::testing::TestWithParam<CASE> {
     std::vector<std::string> kept;
 };
 
-TEST_P(RewriteLeft, is_finished_by_the_next_program_before_it_touches_the_group) {
+TEST_P(RewriteLeft, is_finished_by_the_next_program) {
     const CASE& c = GetParam();
     fill();
     stop_expire(c.stop);
@@ -143,7 +143,7 @@ std::vector<CASE> cases() {
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, RewriteLeft, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(, RewriteLeft, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<CASE>& info) {
                              return std::string(info.param.next.name) + "_after_the_" +
                                     info.param.stop;

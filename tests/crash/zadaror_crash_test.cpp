@@ -116,7 +116,7 @@ class ZadarorStopped : public CrashNews, public ::testing::WithParamInterface<MO
     }
 };
 
-TEST_P(ZadarorStopped, leaves_readable_groups_and_the_next_run_stores_every_article) {
+TEST_P(ZadarorStopped, next_run_stores_every_article_after) {
     const MOMENT& m = GetParam();
     RUN_RESULT killed = stopped(m);
     if (m.how == MOMENT::AT_TIME) {
@@ -139,6 +139,6 @@ TEST_P(ZadarorStopped, leaves_readable_groups_and_the_next_run_stores_every_arti
     EXPECT_FALSE(file_exists(work() + "/$$item"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, ZadarorStopped, ::testing::ValuesIn(moments()), moment_name);
+INSTANTIATE_TEST_SUITE_P(, ZadarorStopped, ::testing::ValuesIn(moments()), moment_name);
 
 } // namespace

@@ -102,9 +102,9 @@ struct STOP {
     bool power;
 };
 
-class ExpireStopped : public ExpireFaults, public ::testing::WithParamInterface<STOP> {};
+class ExpireEveryStep : public ExpireFaults, public ::testing::WithParamInterface<STOP> {};
 
-TEST_P(ExpireStopped, at_any_step_leaves_the_group_as_it_was_or_expired) {
+TEST_P(ExpireEveryStep, leaves_the_group_as_it_was_or_expired) {
     std::vector<ART> arts;
     int i = 0;
     for (const char* name : {"60154", "60171", "59848", "60181", "59904", "60191", "60222"}) {
@@ -154,7 +154,7 @@ TEST_P(ExpireStopped, at_any_step_leaves_the_group_as_it_was_or_expired) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Expire, ExpireStopped,
+INSTANTIATE_TEST_SUITE_P(, ExpireEveryStep,
                          ::testing::Values(STOP{"killed", false}, STOP{"by_a_power_cut", true}),
                          [](const ::testing::TestParamInfo<STOP>& info) {
                              return std::string(info.param.name);

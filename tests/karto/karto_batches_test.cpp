@@ -92,7 +92,7 @@ TEST_P(KartoFeed, every_article_of_a_real_feed_reaches_each_of_its_known_groups)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Karto, KartoFeed,
+INSTANTIATE_TEST_SUITE_P(, KartoFeed,
                          ::testing::Values(std::vector<std::string>{"--format", "lzw"},
                                            std::vector<std::string>{"--format", "gzip"},
                                            std::vector<std::string>{"--format", "lzw", "--header"}),

@@ -103,6 +103,19 @@ TEST_F(Karto, junk_is_needed_and_missing) {
     EXPECT_EQ(store_problems(news), "");
 }
 
+// Only an article for no known group needs "junk": a cross-post that also
+// names an unknown group is stored in the known ones and recorded.
+TEST_F(Karto, without_junk_a_cross_post_naming_an_unknown_group_is_stored) {
+    write_file(news.file("active"),
+               active_line({"comp.lang.c", "complang"}) + active_line({"sci.space", "scispace"}));
+    put_batch("b1", rnews(article("comp.lang.c,alt.gone,sci.space", "<a@x>", "A")));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(history(), "<a@x> 700000000 comp.lang.c 00000001  sci.space 00000001  \n");
+    EXPECT_TRUE(incoming().empty());
+    EXPECT_EQ(store_problems(news), "");
+}
+
 TEST_F(Karto, a_group_whose_files_are_missing_is_passed_over) {
     std::remove(news.text("complang").c_str());
     std::string a = article("comp.lang.c,sci.space", "<a@x>", "A"),
@@ -150,14 +163,14 @@ TEST_P(KartoWriteFailures, a_failed_write_stops_the_run_and_the_next_run_stores_
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Karto, KartoWriteFailures,
+    , KartoWriteFailures,
     ::testing::Values(WRITE_FAILURE{"text_file", "short=complang@10", 255,
                                     "can't write to newsbase, base comp.lang.c, errno 28"},
                       WRITE_FAILURE{"index_file", "short=complang.IDX@40", 255,
                                     "can't write to newsbase idx, base comp.lang.c, errno 28"},
                       WRITE_FAILURE{"spool_file", "short=$$item@1000", 255,
                                     "could not write to spool file - errno 28"},
-                      WRITE_FAILURE{"copy_of_the_spool_file", "short=scispace@5000", 255,
+                      WRITE_FAILURE{"spool_file_copy", "short=scispace@5000", 255,
                                     "could not write to newsbase - errno 28"},
                       WRITE_FAILURE{"work_copy", "short=$zadaror.z@10", 255,
                                     "Unable to write to disk! (tmp batch file) - errno 28"},

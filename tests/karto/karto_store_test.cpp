@@ -37,7 +37,7 @@ struct ROUTE {
 
 class KartoRoutes : public Karto, public ::testing::WithParamInterface<ROUTE> {};
 
-TEST_P(KartoRoutes, an_article_goes_to_the_known_groups_it_names_or_to_junk) {
+TEST_P(KartoRoutes, an_article_goes_to_its_known_groups_or_to_junk) {
     const ROUTE& route = GetParam();
     put_batch("b1", rnews(route.article));
     RUN_RESULT r = karto();
@@ -58,7 +58,7 @@ TEST_P(KartoRoutes, an_article_goes_to_the_known_groups_it_names_or_to_junk) {
 const std::string PLAIN_HEADER = "Path: feed!origin\nFrom: fred@origin.example\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Karto, KartoRoutes,
+    , KartoRoutes,
     ::testing::Values(
         ROUTE{"one_known_group", article("comp.lang.c", "<r@x>", "S"), {{"complang", 1}}, ""},
         ROUTE{"unknown_then_known",
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
               article("comp.lang.c,comp.lang.c", "<r@x>", "S"),
               {{"complang", 2}},
               "<r@x> 700000000 comp.lang.c 00000002  comp.lang.c 00000002  \n"},
-        ROUTE{"names_in_any_letter_case_between_blanks_and_tabs",
+        ROUTE{"any_letter_case_between_blanks_and_tabs",
               article("COMP.LANG.C \t sci.space", "<r@x>", "S"),
               {{"complang", 1}, {"scispace", 1}},
               "<r@x> 700000000 comp.lang.c 00000001  sci.space 00000001  \n"},
@@ -81,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
               PLAIN_HEADER + "Subject: S\nMessage-ID: <r@x>\n\nbody\n",
               {},
               ""},
-        ROUTE{"a_lines_line_before_newsgroups_does_not_end_the_header",
+        ROUTE{"a_lines_line_does_not_end_the_header",
               PLAIN_HEADER + "Lines: 1\nNewsgroups: comp.lang.c,sci.space\nSubject: S\nMessage-ID: "
                              "<r@x>\n\nbody\n",
               {{"complang", 1}, {"scispace", 1}},
               "<r@x> 700000000 comp.lang.c 00000001  sci.space 00000001  \n",
               PLAIN_HEADER +
                   "Newsgroups: comp.lang.c,sci.space\nSubject: S\nMessage-ID: <r@x>\n\nbody\n"},
-        ROUTE{"a_comment_behind_the_message_id_stays_out_of_the_record",
+        ROUTE{"a_message_id_comment_is_not_recorded",
               article("comp.lang.c,sci.space", "<r@x>  (via gateway)", "S"),
               {{"complang", 1}, {"scispace", 1}},
               "<r@x> 700000000 comp.lang.c 00000001  sci.space 00000001  \n"},

@@ -1,6 +1,7 @@
 #include "store_fixture.h"
 #include "tests/support/faults.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -74,18 +75,63 @@ TEST_F(Active, lookups_ignore_letter_case_and_fall_back_to_junk) {
               news->news() + "\\newsbase\\scispace");
 }
 
+// A name that several lines carry finds the first of them; each group's
+// files are named by its own line.
+TEST_F(Active, the_exact_lookup_finds_the_first_group_of_a_name_and_none_for_others) {
+    open_store({}, "comp.lang.c complang 00000000 00000001\n"
+                   "COMP.LANG.C complan2 00000000 00000002\njunk junk 00000000 00000000\n");
+    ACTIVE* second = local_head->next;
+    EXPECT_EQ(find_group("Comp.Lang.C"), local_head);
+    for (const char* other : {"comp.lang", "comp.lang.c.x", "comp.lang.c ", "", "alt.unknown"})
+        EXPECT_EQ(find_group(other), nullptr) << other;
+    EXPECT_EQ(find_news_group("alt.unknown"), second->next);
+    EXPECT_EQ(find_stored_group("alt.unknown"), nullptr);
+    EXPECT_EQ(find_stored_group("JUNK"), second->next);
+    EXPECT_EQ(group_text_path(second), news->news() + "\\newsbase\\complan2");
+    EXPECT_EQ(group_index_path(second), news->news() + "\\newsbase\\complan2.IDX");
+}
+
+// A name is kept to 59 characters, and found by them alone.
+TEST_F(Active, a_name_cut_to_its_field_is_found_by_what_was_kept) {
+    std::string name(90, 'g');
+    open_store({}, name + " long 00000000 00000000\njunk junk 00000000 00000004\n");
+    EXPECT_EQ(find_group(name.substr(0, 59).c_str()), local_head);
+    EXPECT_EQ(find_group(std::string(59, 'G').c_str()), local_head);
+    for (size_t length : {58, 60, 90})
+        EXPECT_EQ(find_group(name.substr(0, length).c_str()), nullptr);
+}
+
+TEST_F(Active, every_group_of_a_long_list_is_found_in_any_letter_case) {
+    std::string active;
+    for (int i = 0; i < 3000; i++)
+        active +=
+            "Group.Number." + std::to_string(i) + " g" + std::to_string(i) + " 00000000 00000000\n";
+    open_store({}, active + "junk junk 00000000 00000000\n");
+    for (ACTIVE* a = local_head; a; a = a->next) {
+        std::string lower = a->group;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        ASSERT_EQ(find_group(lower.c_str()), a) << a->group;
+    }
+    close_active_file();
+    EXPECT_EQ(find_group("junk"), nullptr);
+}
+
 TEST_F(Active, without_junk_a_failed_lookup_stops_at_once) {
     open_store({{"comp.lang.c", "complang"}});
     EXPECT_EXIT(find_news_group("JUNK"), ::testing::ExitedWithCode(1),
                 "active file must have newsgroup junk\n");
     EXPECT_EXIT(find_news_group("alt.x"), ::testing::ExitedWithCode(1),
                 "active file must have newsgroup junk\n");
+    EXPECT_EXIT(find_stored_group("alt.x"), ::testing::ExitedWithCode(1),
+                "active file must have newsgroup junk\n");
+    EXPECT_EQ(find_stored_group("COMP.lang.c"), local_head);
 }
 
 TEST_F(Active, the_zadaror_build_has_no_fall_back) {
     open_store();
     use_store_profile(zadaror_profile);
     EXPECT_EQ(find_news_group("alt.unknown"), nullptr);
+    EXPECT_EQ(find_stored_group("alt.unknown"), nullptr);
     EXPECT_EQ(open_out_file("alt.unknown"), nullptr);
 }
 

@@ -155,4 +155,73 @@ TEST_F(History, a_history_that_cannot_be_written_stops_the_writer) {
                 "^history: cannot write to file .*history\n$");
 }
 
+// ------------------------------------------------ the record, byte for byte
+
+struct RECORD_CASE {
+    const char* name;
+    std::string line;
+    std::string msg_id;
+    int32_t stamp;
+    PLACES places;
+    bool as_written = true; // the writer makes line from what is read
+};
+
+class HistoryRecord : public ::testing::TestWithParam<RECORD_CASE> {};
+
+TEST_P(HistoryRecord, is_read_by_its_words_and_written_byte_for_byte) {
+    const RECORD_CASE& c = GetParam();
+    HISTORY_RECORD record = parse_history_record(c.line);
+    EXPECT_EQ(record.msg_id, c.msg_id);
+    EXPECT_EQ(record.stamp, c.stamp);
+    std::vector<HISTORY_PLACE> read;
+    for (HISTORY_PLACE place; next_history_place(&record, &place);) read.push_back(place);
+    PLACES places;
+    for (const HISTORY_PLACE& p : read) places.emplace_back(p.group, p.number);
+    EXPECT_EQ(places, c.places);
+    if (c.as_written) {
+        EXPECT_EQ(format_history_record(c.msg_id, c.stamp, read), c.line);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HistoryRecord,
+    ::testing::Values(
+        RECORD_CASE{"two_places",
+                    "<a@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n",
+                    "<a@x>",
+                    700000000,
+                    {{"comp.lang.c", 12}, {"comp.std.c", 3}}},
+        RECORD_CASE{"ten_digit_stamp_big_number",
+                    "<a@x> 1700000000 a.b 123456789  junk 00000007  \n",
+                    "<a@x>",
+                    1700000000,
+                    {{"a.b", 123456789}, {"junk", 7}}},
+        RECORD_CASE{"a_small_stamp_keeps_nine_digits",
+                    "<a@x> 000000005 a.b 00000001  \n",
+                    "<a@x>",
+                    5,
+                    {{"a.b", 1}}},
+        RECORD_CASE{"tabs_and_a_cr_lf_between_words",
+                    "\t<a@x>\t700000000\tcomp.lang.c\t12\r\n",
+                    "<a@x>",
+                    700000000,
+                    {{"comp.lang.c", 12}},
+                    false},
+        RECORD_CASE{"a_group_without_its_number_is_no_place",
+                    "<a@x> 700000000 a.b 00000001  c.d \n",
+                    "<a@x>",
+                    700000000,
+                    {{"a.b", 1}},
+                    false},
+        RECORD_CASE{
+            "numbers_are_read_as_strtol_reads_them",
+            "<a@x> +700000000x a.b -5  c.d 12abc  e.f 99999999999  g.h x1\n",
+            "<a@x>",
+            700000000,
+            {{"a.b", -5}, {"c.d", 12}, {"e.f", static_cast<int32_t>(99999999999L)}, {"g.h", 0}},
+            false},
+        RECORD_CASE{"without_a_stamp", "<a@x>\n", "<a@x>", 0, {}, false},
+        RECORD_CASE{"an_empty_line", "\n", "", 0, {}, false}),
+    [](const ::testing::TestParamInfo<RECORD_CASE>& info) { return info.param.name; });
+
 } // namespace

@@ -192,4 +192,74 @@ TEST_F(ReadList, a_stopping_program_is_told_why_the_marks_were_not_written_and_g
     EXPECT_EQ(read_file(rc_file()), "a.group 1 2 3 4 \njunk \n");
 }
 
+// ------------------------------------------------ the flags in memory
+
+class ReadFlags : public ReadList {
+  protected:
+    void SetUp() override {
+        ReadList::SetUp();
+        open_with({{"comp.lang.c", "complang", 120, 130},
+                   {"empty.group", "empty", 5, 5},
+                   {"big.group", "big", 40000, 40010}},
+                  "comp.lang.c 121 130 \n");
+    }
+    ACTIVE* group(const char* name) { return find_group(name); }
+};
+
+TEST_F(ReadFlags, marks_go_to_the_article_position_and_count_as_read) {
+    ACTIVE* g = group("comp.lang.c");
+    EXPECT_TRUE(article_is_read(g, 121));
+    EXPECT_FALSE(article_is_read(g, 122));
+    EXPECT_EQ(group_unread(g), 8);
+    mark_article_read(g, 122);
+    EXPECT_EQ(g->read_list[1], 1);
+    EXPECT_TRUE(article_is_read(g, 122));
+    EXPECT_EQ(group_unread(g), 7);
+}
+
+TEST_F(ReadFlags, nothing_is_read_or_written_outside_the_read_list) {
+    ACTIVE* g = group("comp.lang.c");
+    std::string before(reinterpret_cast<char*>(g->read_list), static_cast<size_t>(g->read_room));
+    for (int32_t n : {120, 131, 150, 0, -5}) mark_article_read(g, n);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(g->read_list), static_cast<size_t>(g->read_room)),
+              before);
+    EXPECT_TRUE(article_is_read(g, 120)); // not an article of the group: nothing to read
+    ACTIVE* empty = group("empty.group");
+    mark_article_read(empty, 6);
+    EXPECT_TRUE(article_is_read(empty, 6));
+    EXPECT_EQ(group_unread(empty), 0);
+}
+
+TEST_F(ReadFlags, numbers_far_above_32767_use_16_bit_positions) {
+    ACTIVE* g = group("big.group");
+    mark_article_read(g, 40003);
+    EXPECT_EQ(g->read_list[2], 1);
+    EXPECT_TRUE(article_is_read(g, 40003));
+    EXPECT_EQ(group_unread(g), 9);
+}
+
+TEST_F(ReadFlags, room_is_made_for_articles_added_during_the_run) {
+    ACTIVE* g = group("comp.lang.c");
+    mark_article_read(g, 122);
+    g->hi_num = 155; // 25 posts: past the room of 20 flags
+    EXPECT_FALSE(article_is_read(g, 150));
+    EXPECT_EQ(group_unread(g), 32);
+    make_read_room(g);
+    EXPECT_GE(g->read_room, 35);
+    EXPECT_TRUE(article_is_read(g, 121));
+    EXPECT_TRUE(article_is_read(g, 122));
+    EXPECT_TRUE(article_is_read(g, 130));
+    EXPECT_FALSE(article_is_read(g, 155));
+    mark_article_read(g, 155);
+    EXPECT_TRUE(article_is_read(g, 155));
+    EXPECT_EQ(group_unread(g), 31);
+
+    ACTIVE* empty = group("empty.group");
+    empty->hi_num = 6; // a first post to a group that was empty
+    make_read_room(empty);
+    ASSERT_NE(empty->read_list, nullptr);
+    EXPECT_FALSE(article_is_read(empty, 6));
+    EXPECT_EQ(group_unread(empty), 1);
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/stat.h>
+
 namespace {
 
 TEST(Command, arguments_reach_the_command_as_they_are) {
@@ -36,6 +39,75 @@ TEST(Command, the_result_is_the_exit_code_and_127_for_a_missing_command) {
     EXPECT_EQ(plat_run({}), -1);
     EXPECT_EQ(plat_run({"true"}, "/no/such/input"), -1);
 }
+
+TEST(Command, a_captured_command_keeps_what_it_writes_and_reads_its_input) {
+    TempDir dir;
+    write_file(dir / "in", "the article\n");
+    COMMAND_RESULT r = plat_run_captured({"sh", "-c", "echo out; cat; echo err >&2; exit 4"},
+                                         (dir / "in").c_str());
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.said, "out\nthe article\nerr\n");
+}
+
+// A command that leaves a process behind holding its output does not keep
+// the caller waiting, and what it says is kept to COMMAND_SAID_MAX bytes.
+// (The child left behind waits on a pipe that the test opens only after
+// the command returned.)
+TEST(Command, a_captured_command_is_waited_for_not_its_children) {
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    COMMAND_RESULT r =
+        plat_run_captured({"sh", "-c", "cat \"$0\" > /dev/null & echo started", fifo});
+    std::ofstream(fifo).close(); // the child ends
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.said, "started\n");
+    r = plat_run_captured({"sh", "-c", "head -c 10000 /dev/zero | tr '\\0' x"});
+    EXPECT_EQ(r.said, std::string(COMMAND_SAID_MAX, 'x'));
+}
+
+struct FAILURE_CASE {
+    const char* name;
+    std::vector<std::string> argv;
+    const char* stdin_path;
+    std::string failure;
+};
+
+void PrintTo(const FAILURE_CASE& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandFailures : public ::testing::TestWithParam<FAILURE_CASE> {};
+
+TEST_P(CommandFailures, the_failure_is_told_in_one_line) {
+    COMMAND_RESULT r = plat_run_captured(GetParam().argv, GetParam().stdin_path);
+    EXPECT_EQ(command_failure("uux", r), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CommandFailures,
+    ::testing::Values(
+        FAILURE_CASE{"success", {"true"}, nullptr, ""},
+        FAILURE_CASE{"success_that_speaks", {"sh", "-c", "echo fine >&2"}, nullptr, ""},
+        FAILURE_CASE{"the_first_line_said",
+                     {"sh", "-c", "printf '\\n \\t uux: System not found \\nmore\\n' >&2; exit 1"},
+                     nullptr,
+                     "uux: System not found"},
+        FAILURE_CASE{"control_characters_as_blanks",
+                     {"sh", "-c", "printf 'a\\033[2Jb' >&2; exit 2"},
+                     nullptr,
+                     "a [2Jb"},
+        FAILURE_CASE{"nothing_said", {"false"}, nullptr, "uux ended with exit code 1"},
+        FAILURE_CASE{"killed", {"sh", "-c", "kill -9 $$"}, nullptr, "uux was stopped by signal 9"},
+        FAILURE_CASE{"not_found",
+                     {"no-such-command-anywhere"},
+                     nullptr,
+                     "no-such-command-anywhere: No such file or directory"},
+        FAILURE_CASE{"no_input",
+                     {"true"},
+                     "/no/such/input",
+                     "true: cannot open /no/such/input: No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Command, an_editor_line_splits_into_words) {
     using V = std::vector<std::string>;

@@ -1,11 +1,13 @@
 // A news directory loaded in this process, the in-memory console, and
-// recording stand-ins for the editor, `mail` and `uucp`, which are the only
+// recording stand-ins for the editor, `mail` and `uux`, which are the only
 // commands on PATH. The stand-ins keep what they were given in the folder
 // bin(): "<command>.<n>.args" (the arguments, each ended by a zero byte),
-// "mail.<n>.in" (its standard input), "uucp.<n>.file" (the file it queued),
-// "edit.<n>.seen" (the file as the editor found it). The editor replaces the
-// file with "edit.body" when that exists, and deletes it when "edit.delete"
-// exists.
+// "mail.<n>.in" and "uux.<n>.in" (their standard input), "edit.<n>.seen"
+// (the file as the editor found it). The editor replaces the file with
+// "edit.body" when that exists, and deletes it when "edit.delete" exists.
+// A stand-in fails (it writes "<command>.fail" to its standard error and
+// exits 1) when that file exists. Every article and mail a test made is
+// put through the header checker at its end.
 #pragma once
 
 #include "newsstore/newsstore.h"
@@ -14,6 +16,7 @@
 #include "reader/reader.h"
 #include "tests/support/faults.h"
 #include "tests/support/files.h"
+#include "tests/support/header_check.h"
 #include "tests/support/newsdir.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +105,7 @@ class ComposeTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        check_what_was_sent();
         for (ACTIVE* a = local_head; a; a = a->next) { // the read lists posts made
             xfree(a->read_list);
             a->read_list = nullptr;
@@ -136,6 +140,29 @@ class ComposeTest : public ::testing::Test {
         return names;
     }
 
+    // What a stand-in writes to its standard error before it fails.
+    void make_fail(const std::string& command, const std::string& said) {
+        write_file(bin() + "/" + command + ".fail", said);
+    }
+    // The message a run of mail sent, with the header mail makes.
+    std::string mail_sent(int n) const {
+        return mail_message(args("mail", n), recorded("mail." + std::to_string(n) + ".in"));
+    }
+    // The articles of the post log, without the separators and marks.
+    std::vector<std::string> logged_articles() const {
+        std::vector<std::string> articles;
+        const std::string separator = std::string(20, '\x01') + "\n";
+        std::string log = read_file(news->file("post.log"));
+        for (size_t at = log.find(separator); at != std::string::npos;) {
+            size_t start = at + separator.size();
+            at = log.find(separator, start);
+            std::string entry = log.substr(start, at == std::string::npos ? at : at - start);
+            if (entry.rfind("Not queued: ", 0) == 0) entry.erase(0, entry.find('\n') + 1);
+            articles.push_back(entry);
+        }
+        return articles;
+    }
+
     std::string message_line() const { return trimmed(con_row_text(24)); }
     std::string status_line() const { return trimmed(con_row_text(25)); }
     static std::string trimmed(const std::string& row) {
@@ -147,6 +174,20 @@ class ComposeTest : public ::testing::Test {
     std::unique_ptr<NewsDir> news;
 
   private:
+    // Every article queued or logged and every mail sent passes the header
+    // checker.
+    void check_what_was_sent() const {
+        for (int n = 1; ran("uux", n); n++)
+            EXPECT_EQ(
+                header_faults(recorded("uux." + std::to_string(n) + ".in"), MESSAGE_KIND::NEWS), "")
+                << "article " << n;
+        if (file_exists(news->file("post.log"))) {
+            for (const std::string& article : logged_articles())
+                EXPECT_EQ(header_faults(article, MESSAGE_KIND::NEWS), "") << article;
+        }
+        for (int n = 1; ran("mail", n); n++)
+            EXPECT_EQ(header_faults(mail_sent(n), MESSAGE_KIND::MAIL), "") << mail_sent(n);
+    }
     void write_script(const std::string& name, const std::string& body) {
         std::string path = bin() + "/" + name;
         write_file(path, "#!/bin/sh\nPATH=/usr/bin:/bin\nd=$(dirname \"$0\")\n"
@@ -157,7 +198,8 @@ class ComposeTest : public ::testing::Test {
                              name +
                              ".count\"\n"
                              "printf '%s\\0' \"$@\" > \"$d/" +
-                             name + ".$n.args\"\n" + body);
+                             name + ".$n.args\"\n" + body + "if [ -f \"$d/" + name +
+                             ".fail\" ]; then cat \"$d/" + name + ".fail\" >&2; exit 1; fi\n");
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     }
     void write_stand_ins() {
@@ -165,7 +207,7 @@ class ComposeTest : public ::testing::Test {
                              "if [ -f \"$d/edit.body\" ]; then cp \"$d/edit.body\" \"$1\"; fi\n"
                              "if [ -f \"$d/edit.delete\" ]; then rm -f \"$1\"; fi\n");
         write_script("mail", "cat > \"$d/mail.$n.in\"\n");
-        write_script("uucp", "cp \"$2\" \"$d/uucp.$n.file\"\n");
+        write_script("uux", "cat > \"$d/uux.$n.in\"\n");
     }
     std::string saved_path;
     std::filesystem::path saved_dir;

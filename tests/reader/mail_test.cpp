@@ -1,6 +1,7 @@
 #include "compose_fixture.h"
 #include "reader/viewer/compose.h"
 #include "tests/support/faults.h"
+#include "tests/support/header_check.h"
 
 namespace {
 
@@ -15,7 +16,9 @@ TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
     mail_reply(article.get(), "wheels");
     EXPECT_EQ(seen(1),
               "\nIn article <42@far.example.com> you write:\n\n > \n > Round ones\n > are best.\n");
-    EXPECT_EQ(args("mail", 1), (V{"-s", "Re: wheels", "ann@far.example.com"}));
+    EXPECT_EQ(args("mail", 1),
+              (V{"-s", "Re: wheels", "-a", "In-Reply-To: <42@far.example.com>", "-a",
+                 "References: <42@far.example.com>", "ann@far.example.com"}));
     EXPECT_EQ(recorded("mail.1.in"), "my answer\n");
     EXPECT_EQ(trimmed(con_row_text(23)), "Mail reply addressed to: ann@far.example.com");
     EXPECT_EQ(message_line(), "-- Press any key to continue --");
@@ -95,7 +98,7 @@ TEST_F(Mail, shell_characters_in_subject_and_address_stay_plain_arguments) {
     con_script_line(typed);
     con_script_keys("yx");
     mail_article(article.get());
-    EXPECT_EQ(args("mail", 3), (V{typed}));
+    EXPECT_EQ(args("mail", 3), (V{"-s", "Fwd: (no subject)", typed}));
     EXPECT_EQ(left_behind(), (std::set<std::string>{}));
 }
 
@@ -108,13 +111,93 @@ TEST_F(Mail, an_address_that_looks_like_an_option_is_not_mailed_to) {
     EXPECT_TRUE(left_behind().empty());
 }
 
-TEST_F(Mail, a_missing_mail_command_is_reported) {
+struct MAIL_FAILURE {
+    const char* name;
+    std::string said; // by the stand-in; none: it is removed
+    std::string message;
+};
+
+void PrintTo(const MAIL_FAILURE& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MailFailures : public ComposeTest, public ::testing::WithParamInterface<MAIL_FAILURE> {};
+
+TEST_P(MailFailures, a_mail_that_mail_did_not_take_shows_what_went_wrong) {
     TestArticle article(ANSWERED);
-    std::filesystem::remove(bin() + "/mail");
+    if (GetParam().name == std::string("missing"))
+        std::filesystem::remove(bin() + "/mail");
+    else
+        make_fail("mail", GetParam().said);
     con_script_keys("nsx");
     mail_reply(article.get(), "wheels");
-    EXPECT_EQ(message_line(), "*** Couldn't run mail - press any key to continue ***");
+    EXPECT_EQ(message_line(), GetParam().message);
     EXPECT_TRUE(left_behind().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MailFailures,
+    ::testing::Values(
+        MAIL_FAILURE{"missing", "",
+                     "*** Not sent: mail: No such file or directory - press any key ***"},
+        MAIL_FAILURE{"what_it_said", "mail: invalid option -- 'a'\nusage: mail ...\n",
+                     "*** Not sent: mail: invalid option -- 'a' - press any key ***"},
+        MAIL_FAILURE{"a_long_message_is_cut", "send-mail: " + std::string(80, 'x') + "\n",
+                     "*** Not sent: send-mail: " + std::string(31, 'x') +
+                         "... - press any key ***"},
+        MAIL_FAILURE{"nothing_said", "",
+                     "*** Not sent: mail ended with exit code 1 - press any key ***"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A reply refers to the article's References and its Message-ID; "R"
+// keeps the subject as it is, and a subject that is already a reply is
+// not made one twice.
+TEST_F(Mail, replies_refer_to_the_whole_chain) {
+    TestArticle article("From: ann@far.example.com\nSubject: RE: wheels\n"
+                        "References: <1@a.b>\n <2@a.b>\nMessage-ID: <3@a.b>\n\nhi\n");
+    con_script_keys("nsx");
+    mail_reply(article.get(), "wheels");
+    const V refs{"-a", "In-Reply-To: <3@a.b>", "-a", "References: <1@a.b> <2@a.b> <3@a.b>"};
+    V expected{"-s", "Re: wheels"};
+    expected.insert(expected.end(), refs.begin(), refs.end());
+    expected.push_back("ann@far.example.com");
+    EXPECT_EQ(args("mail", 1), expected);
+    con_script_keys("n");
+    con_script_line("bob@near.org");
+    con_script_keys("sx");
+    mail_reply_to(article.get(), "wheels");
+    expected = {"-s", "wheels"};
+    expected.insert(expected.end(), refs.begin(), refs.end());
+    expected.push_back("bob@near.org");
+    EXPECT_EQ(args("mail", 2), expected);
+}
+
+// An article without a real Message-ID gives no In-Reply-To; its
+// References still go on.
+TEST_F(Mail, a_reply_to_an_article_without_message_id_has_no_in_reply_to) {
+    TestArticle article("From: ann@far.example.com\nReferences: <1@a.b>\n\nhi\n");
+    con_script_keys("nsx");
+    mail_reply(article.get(), "wheels");
+    EXPECT_EQ(args("mail", 1),
+              (V{"-s", "Re: wheels", "-a", "References: <1@a.b>", "ann@far.example.com"}));
+}
+
+TEST_F(Mail, text_beyond_ascii_goes_out_in_utf8_with_mime_lines_and_an_encoded_subject) {
+    TestArticle article(ANSWERED);
+    set_body("Gr\xc3\xbc\xc3\x9f"
+             "e\nund caf\xe9\n");
+    con_script_keys("n");
+    con_script_line("ann@far.example.com");
+    con_script_keys("sx");
+    mail_reply_to(article.get(), "K\xc3\xb6ln");
+    EXPECT_EQ(args("mail", 1),
+              (V{"-s", "=?UTF-8?B?S8O2bG4=?=", "-a", "In-Reply-To: <42@far.example.com>", "-a",
+                 "References: <42@far.example.com>", "-a", "MIME-Version: 1.0", "-a",
+                 "Content-Type: text/plain; charset=UTF-8", "-a", "Content-Transfer-Encoding: 8bit",
+                 "ann@far.example.com"}));
+    EXPECT_EQ(recorded("mail.1.in"), "Gr\xc3\xbc\xc3\x9f"
+                                     "e\nund caf\xc3\xa9\n");
+    EXPECT_EQ(decoded_field(mail_sent(1), "Subject"), "K\xc3\xb6ln");
 }
 
 TEST_F(Mail, a_missing_editor_is_reported) {
@@ -151,13 +234,14 @@ TEST_P(Aliases, the_first_alias_that_begins_with_the_typed_text_gives_the_addres
     con_script_line(GetParam().typed);
     con_script_keys("sx");
     mail_reply_to(article.get(), "wheels");
-    EXPECT_EQ(args("mail", 1), (V{"-s", "wheels", GetParam().address}));
+    EXPECT_EQ(args("mail", 1), (V{"-s", "wheels", "-a", "In-Reply-To: <42@far.example.com>", "-a",
+                                  "References: <42@far.example.com>", GetParam().address}));
     EXPECT_TRUE(left_behind().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lookup, Aliases,
-    ::testing::Values(ALIAS_CASE{"a_beginning_in_other_letter_case", "BOB", "bobby@real.org"},
+    , Aliases,
+    ::testing::Values(ALIAS_CASE{"in_other_letter_case", "BOB", "bobby@real.org"},
                       ALIAS_CASE{"one_letter", "c", "carol@real.org"},
                       ALIAS_CASE{"no_alias_matches", "dave@else.org", "dave@else.org"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -186,7 +270,8 @@ TEST_F(Mail, without_an_aliases_file_the_typed_address_is_used) {
     con_script_line("bob");
     con_script_keys("sx");
     mail_reply_to(article.get(), "wheels");
-    EXPECT_EQ(args("mail", 1), (V{"-s", "wheels", "bob"}));
+    EXPECT_EQ(args("mail", 1), (V{"-s", "wheels", "-a", "In-Reply-To: <42@far.example.com>", "-a",
+                                  "References: <42@far.example.com>", "bob"}));
     EXPECT_EQ(seen(1).substr(0, 45), "\nIn article <42@far.example.com> you write:\n\n");
 }
 
@@ -200,7 +285,7 @@ TEST_F(Mail, forwarding_sends_the_whole_article_between_cut_lines) {
     EXPECT_EQ(recorded("mail.1.in"),
               "\nThis article was forwarded to you by fred@wren.example.org (Fred Q Public):\n\n" +
                   cut + ANSWERED + cut);
-    EXPECT_EQ(args("mail", 1), (V{"friend@near.org"}));
+    EXPECT_EQ(args("mail", 1), (V{"-s", "Fwd: wheels", "friend@near.org"}));
     EXPECT_FALSE(ran("edit", 1));
     EXPECT_TRUE(left_behind().empty());
 }
@@ -212,6 +297,40 @@ TEST_F(Mail, forwarding_answered_no_sends_nothing) {
     mail_article(article.get());
     EXPECT_FALSE(ran("mail", 1));
     EXPECT_TRUE(left_behind().empty());
+}
+
+} // namespace
+
+namespace {
+
+class FollowupToPoster : public ComposeTest {
+  protected:
+    // Views the article (a thread of its own in comp.lang.c) with the keys.
+    void view(ARTICLE* article, const std::string& keys) {
+        THREAD thread{};
+        copy_text(thread.subject, "wheels", sizeof thread.subject);
+        thread.count = 1;
+        ART_ENTRY entry{1, 0, nullptr, nullptr};
+        thread.articles = &entry;
+        con_script_keys(keys);
+        view_article(find_news_group("comp.lang.c"), article, &thread, 1, 1);
+    }
+};
+
+// "f" on such an article asks; "y" mails a reply to the author, "n" sends
+// nothing at all, and no post is made either way.
+TEST_F(FollowupToPoster, a_follow_up_becomes_the_offer_of_a_mail_reply) {
+    TestArticle article("From: ann@far.example.com\nSubject: wheels\nFollowup-To: poster\n"
+                        "Message-ID: <1@a.b>\n\nhi\n");
+    copy_text(article.get()->followup, "poster", sizeof article.get()->followup);
+    view(article.get(), "fn\x1b");
+    EXPECT_FALSE(ran("edit", 1));
+    view(article.get(), "fynsx\x1b");
+    EXPECT_EQ(args("mail", 1), (V{"-s", "Re: wheels", "-a", "In-Reply-To: <1@a.b>", "-a",
+                                  "References: <1@a.b>", "ann@far.example.com"}));
+    EXPECT_FALSE(ran("mail", 2));
+    EXPECT_FALSE(ran("uux", 1));
+    EXPECT_EQ(find_news_group("comp.lang.c")->hi_num, 0);
 }
 
 } // namespace

@@ -146,7 +146,7 @@ TEST_P(PostStopped, leaves_the_group_whole_with_the_post_once_or_not_at_all) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Posting, PostStopped,
+INSTANTIATE_TEST_SUITE_P(, PostStopped,
                          ::testing::Values(STOP{"killed", false}, STOP{"by_a_power_cut", true}),
                          [](const ::testing::TestParamInfo<STOP>& info) {
                              return std::string(info.param.name);

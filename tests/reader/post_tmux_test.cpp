@@ -1,6 +1,8 @@
 // wrenrd on a real terminal (tmux): a post from the thread list is stored,
-// queued and counted on the group list at once.
+// queued and counted on the group list at once; one that uux does not take
+// is shown until a key is pressed.
 #include "tests/support/files.h"
+#include "tests/support/header_check.h"
 #include "tests/support/newsdir.h"
 #include "tests/support/run.h"
 #include "tests/support/tmux.h"
@@ -9,8 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
-#include <sstream>
+#include <memory>
 
 namespace {
 
@@ -32,69 +33,123 @@ std::string first_group_row(const char* name, int unread, int range) {
     return row;
 }
 
-TEST(PostOnTerminal, a_post_from_the_thread_list_is_counted_on_the_group_list) {
-    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
-    NewsDir news({{"comp.lang.c", "complang", 0, 2}, {"sci.space", "scispace"}, {"junk", "junk"}});
-    const std::string first = entry("ann@far.example.com", "wheels", "Round ones.\n");
-    const std::string second = entry("bob@far.example.com", "Re: wheels", "Square ones.\n");
-    write_file(news.text("complang"), first + second);
-    write_file(news.index("complang"),
-               index_line(0, 1, "wheels") + index_line(first.size(), 2, "Re: wheels"));
-    write_file(news.file("ng"), "comp.lang.c\nsci.space\n");
-    std::string bin = news.root() + "/bin", work = news.root() + "/work";
-    make_dir(bin);
-    make_dir(work);
-    write_file(bin + "/edit", "#!/bin/sh\nprintf 'Posted from tmux.\\n' > \"$1\"\n");
-    write_file(bin + "/uucp", "#!/bin/sh\nPATH=/usr/bin:/bin\nd=$(dirname \"$0\")\n"
-                              "n=$(ls \"$d\" | grep -c '^job')\n"
-                              "cp \"$2\" \"$d/job$n\"\necho \"$3\" >> \"$d/jobs\"\n");
-    for (const char* script : {"/edit", "/uucp"})
-        std::filesystem::permissions(bin + script, std::filesystem::perms::owner_all);
-    std::string rc = read_file(news.personal_rc());
-    rc.replace(rc.find("Editor=true %s"), 14, "Editor=" + bin + "/edit %s");
-    write_file(news.personal_rc(), rc);
-    auto env = news.env();
-    env["WRENFELD_CLOCK"] = "735000000";
-    env["PATH"] = bin + ":/usr/bin:/bin";
+const std::string FIRST = entry("ann@far.example.com", "wheels", "Round ones.\n");
+const std::string SECOND = entry("bob@far.example.com", "Re: wheels", "Square ones.\n");
 
-    // The post's temporary files go to the directory wrenrd starts in.
-    std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(work);
-    TmuxTerminal term({bin_path("wrenrd")}, env);
-    std::filesystem::current_path(here);
-    ASSERT_TRUE(term.wait_for("ESC=quit")) << term.screen();
-    EXPECT_EQ(term.row(4), first_group_row("comp.lang.c", 2, 2));
-    term.keys({"Enter"});
-    ASSERT_TRUE(term.wait_for("Select Thread")) << term.screen();
-    term.keys({"p"});
-    ASSERT_TRUE(term.wait_for("Group: comp.lang.c, post to *this* group (y/n)?")) << term.screen();
-    term.keys({"y"});
-    ASSERT_TRUE(term.wait_for("Subject?")) << term.screen();
-    term.keys({"tmux post", "Enter"});
-    ASSERT_TRUE(term.wait_for("(S)end, (A)bort, or (E)dit again? (S/A/E):")) << term.screen();
-    term.keys({"s"});
-    ASSERT_TRUE(term.wait_for("ENTER=next article")) << term.screen();
-    term.keys({"Escape"});
-    ASSERT_TRUE(term.wait_for("ESC=quit")) << term.screen();
-    EXPECT_EQ(term.row(4), first_group_row("comp.lang.c", 3, 3)) << term.screen();
-    term.keys({"Escape"});
-    EXPECT_EQ(term.wait_for_exit(), 0);
+// comp.lang.c with two articles, an editor that writes the post, and a
+// uux that keeps what it gets in bin/job (its arguments in bin/jobs); it
+// fails with the text of bin/uux.fail when that exists.
+class PostOnTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+        news = std::make_unique<NewsDir>(std::vector<GROUP_SPEC>{
+            {"comp.lang.c", "complang", 0, 2}, {"sci.space", "scispace"}, {"junk", "junk"}});
+        write_file(news->text("complang"), FIRST + SECOND);
+        write_file(news->index("complang"),
+                   index_line(0, 1, "wheels") + index_line(FIRST.size(), 2, "Re: wheels"));
+        write_file(news->file("ng"), "comp.lang.c\nsci.space\n");
+        bin = news->root() + "/bin";
+        work = news->root() + "/work";
+        make_dir(bin);
+        make_dir(work);
+        write_file(bin + "/edit", "#!/bin/sh\nprintf 'Posted from tmux.\\n' > \"$1\"\n");
+        write_file(bin + "/uux", "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                                 "/bin/cat > \"$d/job\"\necho \"$*\" >> \"$d/jobs\"\n"
+                                 "if [ -f \"$d/uux.fail\" ]; then /bin/cat \"$d/uux.fail\" >&2; "
+                                 "exit 1; fi\n");
+        for (const char* script : {"/edit", "/uux"})
+            std::filesystem::permissions(bin + script, std::filesystem::perms::owner_all);
+        std::string rc = read_file(news->personal_rc());
+        rc.replace(rc.find("Editor=true %s"), 14, "Editor=" + bin + "/edit %s");
+        write_file(news->personal_rc(), rc);
+    }
 
-    const size_t offset = first.size() + second.size();
+    // Starts wrenrd in the work directory (the post's temporary files go to
+    // the directory it starts in) and posts from comp.lang.c's thread list.
+    std::unique_ptr<TmuxTerminal> post(const std::string& subject) {
+        auto env = news->env();
+        env["WRENFELD_CLOCK"] = "735000000";
+        env["PATH"] = bin + ":/usr/bin:/bin";
+        std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(work);
+        auto term =
+            std::make_unique<TmuxTerminal>(std::vector<std::string>{bin_path("wrenrd")}, env);
+        std::filesystem::current_path(here);
+        EXPECT_TRUE(term->wait_for("ESC=quit")) << term->screen();
+        EXPECT_EQ(term->row(4), first_group_row("comp.lang.c", 2, 2));
+        term->keys({"Enter"});
+        EXPECT_TRUE(term->wait_for("Select Thread")) << term->screen();
+        term->keys({"p"});
+        EXPECT_TRUE(term->wait_for("Group: comp.lang.c, post to *this* group (y/n)?"))
+            << term->screen();
+        term->keys({"y"});
+        EXPECT_TRUE(term->wait_for("Subject?")) << term->screen();
+        term->keys({subject, "Enter"});
+        EXPECT_TRUE(term->wait_for("(S)end, (A)bort, or (E)dit again? (S/A/E):")) << term->screen();
+        term->keys({"s"});
+        return term;
+    }
+
+    // Back on the thread list after the post: to the group list, where the
+    // post counts, and out.
+    static void leave_with_the_post_counted(const TmuxTerminal& term) {
+        ASSERT_TRUE(term.wait_for("ENTER=next article")) << term.screen();
+        term.keys({"Escape"});
+        ASSERT_TRUE(term.wait_for("ESC=quit")) << term.screen();
+        EXPECT_EQ(term.row(4), first_group_row("comp.lang.c", 3, 3)) << term.screen();
+        term.keys({"Escape"});
+        EXPECT_EQ(term.wait_for_exit(), 0);
+    }
+
+    // The post, as the group's text file holds it after the two articles.
+    std::string stored_post() const {
+        const size_t offset = FIRST.size() + SECOND.size();
+        const std::string text = read_file(news->text("complang"));
+        return text.substr(offset, text.size() - offset - 9);
+    }
+
+    std::unique_ptr<NewsDir> news;
+    std::string bin, work;
+};
+
+TEST_F(PostOnTerminal, a_post_from_the_thread_list_is_counted_on_the_group_list) {
+    auto term = post("tmux post");
+    leave_with_the_post_counted(*term);
+
     char post_line[64];
-    std::snprintf(post_line, sizeof post_line, "%08zu 00000003 735000000 tmux post\n", offset);
-    EXPECT_EQ(read_file(news.index("complang")),
-              index_line(0, 1, "wheels") + index_line(first.size(), 2, "Re: wheels") + post_line);
-    const std::string text = read_file(news.text("complang"));
-    const std::string article = text.substr(offset, text.size() - offset - 9);
+    std::snprintf(post_line, sizeof post_line, "%08zu 00000003 735000000 tmux post\n",
+                  FIRST.size() + SECOND.size());
+    EXPECT_EQ(read_file(news->index("complang")),
+              index_line(0, 1, "wheels") + index_line(FIRST.size(), 2, "Re: wheels") + post_line);
+    const std::string article = stored_post();
     EXPECT_EQ(article.substr(0, 20), "Path: wrenhost!fred\n");
     EXPECT_NE(article.find("\nSubject: tmux post\n"), std::string::npos);
-    EXPECT_TRUE(text.ends_with("Lines: 1\n\nPosted from tmux.\n\n@@@@END\n")) << text;
-    EXPECT_EQ(read_file(bin + "/jobs"), "uunet!D.wrenhost0000\nuunet!X.wrenhost0000\n");
-    EXPECT_EQ(read_file(bin + "/job0"), article);
-    EXPECT_EQ(read_file(news.file("post.log")), std::string(20, '\x01') + "\n" + article);
-    EXPECT_EQ(read_file(news.file("fred.nrc")), "comp.lang.c \n");
+    EXPECT_TRUE(article.ends_with("Lines: 1\n\nPosted from tmux.\n")) << article;
+    EXPECT_EQ(read_file(bin + "/jobs"), "-p -r -z uunet!rnews\n");
+    EXPECT_EQ(read_file(bin + "/job"), article);
+    EXPECT_EQ(header_faults(article, MESSAGE_KIND::NEWS), "");
+    EXPECT_EQ(read_file(news->file("post.log")), std::string(20, '\x01') + "\n" + article);
+    EXPECT_EQ(read_file(news->file("fred.nrc")), "comp.lang.c \n");
     EXPECT_TRUE(std::filesystem::is_empty(work));
+}
+
+// What uux said stays on the screen until a key is pressed; the post is in
+// the group all the same.
+TEST_F(PostOnTerminal, a_post_uux_refuses_shows_what_uux_said_until_a_key) {
+    write_file(bin + "/uux.fail", "uux: uunet: System not found\n");
+    auto term = post("refused");
+    const char* shown =
+        "*** Stored here, not queued: uux: uunet: System not found - press any key ***";
+    ASSERT_TRUE(term->wait_for(shown)) << term->screen();
+    EXPECT_EQ(term->row(24), std::string(" ") + shown);
+    EXPECT_FALSE(term->wait_for("ENTER=next article", 300)) << term->screen();
+    EXPECT_TRUE(term->wait_for(shown, 0));
+    term->keys({"x"});
+    leave_with_the_post_counted(*term);
+    EXPECT_EQ(read_file(news->file("post.log")),
+              std::string(20, '\x01') + "\nNot queued: uux: uunet: System not found\n" +
+                  stored_post());
 }
 
 } // namespace

@@ -28,8 +28,7 @@ const REPLY_CASE reply_cases[] = {
      "a@one.org", " <none> "},
     {"rows after the header are not looked at",
      "Subject: s\n\nFrom: a@one.org\nMessage-ID: <3@x>\n", " < no name > ", " <none> "},
-    {"a From row without any address keeps the placeholder", "From:\n\n", " < no name > ",
-     " <none> "},
+    {"an empty From row keeps the placeholder", "From:\n\n", " < no name > ", " <none> "},
     {"a Message-ID without a word is kept as it is", "Message-ID:\n\n", " < no name > ", ""},
 };
 
@@ -47,13 +46,12 @@ TEST_P(ReplyInfo, finds_the_reply_address_and_the_message_id) {
     EXPECT_EQ(message_id, GetParam().message_id);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, ReplyInfo, ::testing::ValuesIn(reply_cases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(, ReplyInfo, ::testing::ValuesIn(reply_cases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
 
 TEST(ExtractAddress, cuts_the_address_around_the_at_sign_or_gives_none) {
     char address[80];

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     int visits = 0, posts = 0;
     while (std::chrono::steady_clock::now() < until) {
         refresh_active_numbers(); // as the group list does
-        usleep(20000);             // as a user's keys would come
+        usleep(20000);            // as a user's keys would come
         for (ACTIVE* g = head; g && std::chrono::steady_clock::now() < until; g = g->next) {
             visit(g);
             if (++visits % 7 == 0) post(argv[2], ++posts);

@@ -34,11 +34,16 @@ constexpr int32_t DAY = 86400;
 constexpr int ARTICLES_PER_BATCH = 30;
 
 std::vector<GROUP_SPEC> stress_groups() {
-    return {{"comp.graphics", "compgrap"},        {"rec.autos", "recautos"},
-            {"rec.motorcycles", "recmotor"},      {"sci.crypt", "scicrypt"},
-            {"sci.space", "scispace"},            {"talk.politics.guns", "tpguns"},
-            {"talk.politics.mideast", "tpmideas"}, {"talk.politics.misc", "tpmisc"},
-            {"sci.astro", "sciastro"},            {"junk", "junk"}};
+    return {{"comp.graphics", "compgrap"},
+            {"rec.autos", "recautos"},
+            {"rec.motorcycles", "recmotor"},
+            {"sci.crypt", "scicrypt"},
+            {"sci.space", "scispace"},
+            {"talk.politics.guns", "tpguns"},
+            {"talk.politics.mideast", "tpmideas"},
+            {"talk.politics.misc", "tpmisc"},
+            {"sci.astro", "sciastro"},
+            {"junk", "junk"}};
 }
 
 int stress_seconds() {
@@ -80,9 +85,9 @@ class Stress : public ::testing::Test {
         make_dir(news.root() + "/bin");
         make_dir(news.root() + "/home");
         write_file(news.file("ng"), "comp.graphics\nsci.space\n"); // where posts may go
-        std::string uucp = news.root() + "/bin/uucp";
-        write_file(uucp, "#!/bin/sh\nexit 0\n");
-        std::filesystem::permissions(uucp, std::filesystem::perms::owner_all);
+        std::string uux = news.root() + "/bin/uux"; // takes the post to the neighbour
+        write_file(uux, "#!/bin/sh\ncat > /dev/null\nexit 0\n");
+        std::filesystem::permissions(uux, std::filesystem::perms::owner_all);
     }
 
     // The groups of the active file an article goes to, or "junk".
@@ -151,7 +156,8 @@ class Stress : public ::testing::Test {
         std::thread expirer([&] {
             while (running()) {
                 expire_began_at_batch = batches.load();
-                check_run("expire", run_program("expire", {"14"}, env(clock), std::string(40, 'y')));
+                check_run("expire",
+                          run_program("expire", {"14"}, env(clock), std::string(40, 'y')));
                 expires++;
             }
         });
@@ -166,8 +172,8 @@ class Stress : public ::testing::Test {
         });
         for (std::thread* t : {&feeder, &expirer, &healer}) t->join();
         for (auto& reader : readers) check_run("a reader", reader->finish());
-        std::printf("%d batches of %d articles, %d runs of expire, %d of grpheal\n",
-                    batches.load(), ARTICLES_PER_BATCH, expires.load(), heals.load());
+        std::printf("%d batches of %d articles, %d runs of expire, %d of grpheal\n", batches.load(),
+                    ARTICLES_PER_BATCH, expires.load(), heals.load());
     }
 
     std::unique_ptr<RUNNING> start_reader(int n, int seconds) {
