@@ -111,6 +111,7 @@ struct TEXT_SINK {
     const char* held; // the held bytes: held[0, held_size)
     size_t held_size;
     int32_t flushed; // bytes handed to the file
+    size_t unsynced; // of them, since the disk last began to write them
     bool failed;     // a write failed
 };
 

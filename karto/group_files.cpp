@@ -3,9 +3,9 @@
 // between groups does not open them again for every article. One of them,
 // the current group, takes the articles; their index lines wait until
 // commit_group writes them, which happens before another group becomes
-// current, and commit_counts makes every open group's articles count in
-// the active file, at the end of the batch (or before a group's files are
-// closed to make room).
+// current, and commit_counts makes the batch's articles count in the
+// active file, at its end. A group whose files are closed to make room
+// has them synced first; its count waits for the commit too.
 #include "karto/karto.h"
 
 #include "platform/filesys.h"
@@ -17,15 +17,14 @@
 
 namespace {
 
-constexpr int OPEN_GROUPS = 8;
+constexpr int OPEN_GROUPS = 16;
 constexpr size_t TEXT_BUFFER = 1 << 15;
 
 struct OPEN_GROUP {
     ACTIVE* gp = nullptr; // none: the slot is free
     PFILE* text = nullptr;
     PFILE* nidx = nullptr;
-    int32_t text_end = 0;   // where the group's next article begins
-    int32_t counted_hi = 0; // hi_num as the active file has it
+    int32_t text_end = 0; // where the group's next article begins
     std::string index_path;
     unsigned long used = 0; // when it last became current
     char text_buffer[TEXT_BUFFER];
@@ -36,6 +35,25 @@ OPEN_GROUP* cur = nullptr; // the current group
 unsigned long uses = 0;
 char pending_lines[PENDING_INDEX_SIZE]; // the current group's index lines not yet written
 size_t pending = 0;
+
+// The groups the batch stored in, each with its hi_num as the active file
+// has it, and its index (whose lines beyond that come off after a failure).
+struct TOUCHED {
+    ACTIVE* gp;
+    int32_t counted_hi;
+    std::string index_path;
+};
+std::vector<TOUCHED> touched;
+
+TOUCHED& touched_entry(ACTIVE* gp, const std::string& index_path) {
+    for (TOUCHED& t : touched)
+        if (t.gp == gp) return t;
+    return touched.emplace_back(TOUCHED{gp, gp->hi_num, index_path});
+}
+
+bool uncounted(const TOUCHED& t) {
+    return t.counted_hi != t.gp->hi_num;
+}
 
 [[noreturn]] void text_failed(const char* base) {
     errormsgf("can't write to newsbase, base %s, errno %d", base, errno);
@@ -104,20 +122,29 @@ bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     pf_setbuf(g.text, g.text_buffer, sizeof g.text_buffer);
     g.gp = gp;
     g.text_end = static_cast<int32_t>(text_size);
-    g.counted_hi = gp->hi_num;
+    touched_entry(gp, g.index_path);
     return true;
 }
 
+// Closes a slot to make room: its waiting index lines are written and its
+// files synced, so that its articles can count at the commit.
+void make_room(OPEN_GROUP& g) {
+    if (&g == cur) commit_group();
+    PFILE* files[] = {g.text, g.nidx};
+    if (uncounted(touched_entry(g.gp, g.index_path)) && pf_sync_all(files, 2) != 0)
+        text_failed(g.gp->group);
+    close_slot(g, true);
+}
+
 // The slot that holds the group's files: the one already open, or a free
-// one, or the one used longest ago, closed first (its articles counted).
+// one, or the one used longest ago, closed first.
 OPEN_GROUP* slot_for(ACTIVE* gp) {
     OPEN_GROUP* pick = &groups[0];
     for (OPEN_GROUP& g : groups) {
         if (g.gp == gp) return &g;
         if (pick->gp && (!g.gp || g.used < pick->used)) pick = &g;
     }
-    if (pick->gp && pick->counted_hi != pick->gp->hi_num) commit_counts();
-    if (pick->gp) close_slot(*pick, true);
+    if (pick->gp) make_room(*pick);
     return open_slot(*pick, gp) ? pick : nullptr;
 }
 
@@ -180,10 +207,11 @@ void commit_group() {
     pending = 0;
 }
 
-// Makes the articles stored in the open groups count. The write order:
+// Makes the articles stored in the batch count. The write order:
 //   1. the current group's waiting index lines are written;
-//   2. the text and index file of every group with new articles, and the
-//      history file, are synced: their bytes are on the disk;
+//   2. the text and index file of every open group with new articles, and
+//      the history file, are synced: their bytes are on the disk (a group
+//      whose files were closed on the way had them synced then);
 //   3. the groups' entries in the active file are rewritten and synced:
 //      the articles count from here.
 // A stop before step 3 leaves the groups' numbers as they were, and text
@@ -195,31 +223,33 @@ void commit_group() {
 void commit_counts() {
     commit_group();
     std::vector<PFILE*> files;
+    for (OPEN_GROUP& g : groups)
+        if (g.gp && uncounted(touched_entry(g.gp, g.index_path))) {
+            files.push_back(g.text);
+            files.push_back(g.nidx);
+        }
     std::vector<ACTIVE*> counted;
-    for (OPEN_GROUP& g : groups) {
-        if (!g.gp || g.counted_hi == g.gp->hi_num) continue;
-        files.push_back(g.text);
-        files.push_back(g.nidx);
-        counted.push_back(g.gp);
-    }
+    for (const TOUCHED& t : touched)
+        if (uncounted(t)) counted.push_back(t.gp);
     if (counted.empty()) return;
     if (pf_sync_all(files.data(), files.size()) != 0) text_failed(counted[0]->group);
     sync_hist_file();
     update_active_entries(counted.data(), counted.size());
-    for (OPEN_GROUP& g : groups)
-        if (g.gp) g.counted_hi = g.gp->hi_num;
+    for (TOUCHED& t : touched) t.counted_hi = t.gp->hi_num;
 }
 
-// After a stop before the counts reached the active file: cuts every open
-// group's index back to the lines that the active file counts.
+// After a stop before the counts reached the active file: cuts the index
+// of every group the batch stored in back to the lines that the active
+// file counts.
 void undo_commit() {
-    for (OPEN_GROUP& g : groups) {
-        if (!g.gp || g.counted_hi == g.gp->hi_num) continue;
-        ACTIVE* gp = g.gp;
-        close_slot(g, false);
-        refresh_group_numbers(gp); // as far as they reached the disk
-        cut_uncounted_lines(gp, g.index_path.c_str());
+    for (OPEN_GROUP& g : groups)
+        if (g.gp) close_slot(g, false);
+    for (const TOUCHED& t : touched) {
+        if (!uncounted(t)) continue;
+        refresh_group_numbers(t.gp); // as far as they reached the disk
+        cut_uncounted_lines(t.gp, t.index_path.c_str());
     }
+    touched.clear();
 }
 
 // Commits the current group and closes every group's files; a write that
@@ -230,6 +260,7 @@ void close_group_files() {
     for (OPEN_GROUP& g : groups) close_slot(g, true);
     news[0] = 0;
     looked.clear(); // the next batch looks at the groups again
+    touched.clear();
 }
 
 // Closes every group's files without a commit and without looking at the
@@ -240,6 +271,7 @@ void drop_group_files() {
     pending = 0;
     news[0] = 0;
     looked.clear();
+    touched.clear();
 }
 
 void forget_groups() {

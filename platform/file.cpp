@@ -167,25 +167,43 @@ int pf_seek(PFILE* f, long offset, int whence) {
     return std::fseek(f->f, offset, host[whence]);
 }
 
-int pf_sync(PFILE* f) {
-    if (pf_flush(f) != 0) return -1;
+namespace {
+
+// fsync, or the fault that stands for a failing one.
+int sync_file(const PFILE* f) {
     if (fault_sync_fails(f->path.c_str())) {
         errno = EIO;
         return -1;
     }
-    if (::fsync(::fileno(f->f)) != 0) return -1;
+    return ::fsync(::fileno(f->f));
+}
+
+// What the seam notes of a sync that succeeded.
+void note_synced(const PFILE* f) {
     power_synced(::fileno(f->f));
     fault_note_step("sync", f->path.c_str());
+}
+
+} // namespace
+
+int pf_sync(PFILE* f) {
+    if (pf_flush(f) != 0 || sync_file(f) != 0) return -1;
+    note_synced(f);
     return 0;
 }
 
+int pf_start_writeback(PFILE* f) {
+    if (pf_flush(f) != 0) return -1;
+    ::sync_file_range(::fileno(f->f), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return 0;
+}
+
+// The writing of every file is started before the first is waited for, so
+// that the disk writes them together.
 int pf_sync_all(PFILE* const* files, size_t n) {
     int rc = 0;
-    for (size_t i = 0; i < n; i++) {
-        if (pf_flush(files[i]) != 0) rc = -1;
-        // the writing of every file is started before the first is waited for
-        ::sync_file_range(::fileno(files[i]->f), 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
+    for (size_t i = 0; i < n; i++)
+        if (pf_start_writeback(files[i]) != 0) rc = -1;
     for (size_t i = 0; i < n; i++)
         if (pf_sync(files[i]) != 0) rc = -1;
     return rc;
