@@ -12,7 +12,9 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 struct PFILE {
     FILE* f = nullptr;
@@ -198,14 +200,34 @@ int pf_start_writeback(PFILE* f) {
     return 0;
 }
 
-// The writing of every file is started before the first is waited for, so
-// that the disk writes them together.
+// The writing of every file is started before the first is waited for,
+// and the waits run side by side (up to SYNC_THREADS), so that the file
+// system commits them together instead of one after the other.
 int pf_sync_all(PFILE* const* files, size_t n) {
+    constexpr size_t SYNC_THREADS = 8;
     int rc = 0;
-    for (size_t i = 0; i < n; i++)
+    std::vector<int> results(n, 0);
+    for (size_t i = 0; i < n; i++) {
         if (pf_start_writeback(files[i]) != 0) rc = -1;
-    for (size_t i = 0; i < n; i++)
-        if (pf_sync(files[i]) != 0) rc = -1;
+        if (fault_sync_fails(files[i]->path.c_str())) results[i] = -1;
+    }
+    size_t lanes = n < SYNC_THREADS ? n : SYNC_THREADS;
+    auto lane = [&results, files, lanes, n](size_t first) {
+        for (size_t i = first; i < n; i += lanes)
+            if (results[i] == 0) results[i] = ::fsync(::fileno(files[i]->f));
+    };
+    std::vector<std::thread> waits;
+    for (size_t first = 1; first < lanes; first++) waits.emplace_back(lane, first);
+    if (lanes) lane(0);
+    for (std::thread& t : waits) t.join();
+    for (size_t i = 0; i < n; i++) {
+        if (results[i] != 0) {
+            errno = EIO;
+            rc = -1;
+            continue;
+        }
+        note_synced(files[i]);
+    }
     return rc;
 }
 

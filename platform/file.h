@@ -49,7 +49,8 @@ int pf_sync(PFILE* f);
 // disk, without waiting: a later pf_sync then has less to wait for.
 int pf_start_writeback(PFILE* f);
 // pf_sync of n files; the disk writes them together (the writing of each
-// is started before any is waited for). 0 when all are on the disk.
+// is started before any is waited for, and the waits run side by side).
+// 0 when all are on the disk.
 int pf_sync_all(PFILE* const* files, size_t n);
 bool pf_eof(PFILE* f);
 bool pf_error(PFILE* f); // a read or write failed
