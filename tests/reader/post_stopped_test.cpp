@@ -133,6 +133,7 @@ TEST_P(PostStopped, leaves_the_group_whole_with_the_post_once_or_not_at_all) {
             },
             ::testing::KilledBySignal(SIGKILL), "")
             << w.number << " " << w.step << " " << w.path;
+        for (ACTIVE* a = local_head; a; a = a->next) free_read_flags(a); // the posts made
         recover_every_group(*news);
         EXPECT_EQ(describe(store_rule_violations(news->news(), RULES_WHOLE_TEXT)), "") << w.number;
         std::vector<std::string> expected = {"before"};

@@ -47,7 +47,8 @@ class RewrittenGroup : public ReaderTest {
         std::vector<STORED_LINE> list;
         std::istringstream in(read_file(news->index("complang")));
         for (std::string line; std::getline(in, line);) {
-            INDEX_LINE l = parse_index_line((line + "\n").c_str());
+            line += "\n";
+            INDEX_LINE l = parse_index_line(line.c_str());
             std::string subject = l.subject;
             list.push_back({l.offset, l.number, subject.substr(0, subject.find('\n'))});
         }
