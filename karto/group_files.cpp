@@ -232,8 +232,8 @@ void commit_counts() {
     for (const TOUCHED& t : touched)
         if (uncounted(t)) counted.push_back(t.gp);
     if (counted.empty()) return;
+    if (PFILE* history = hist_file()) files.push_back(history);
     if (pf_sync_all(files.data(), files.size()) != 0) text_failed(counted[0]->group);
-    sync_hist_file();
     update_active_entries(counted.data(), counted.size());
     for (TOUCHED& t : touched) t.counted_hi = t.gp->hi_num;
 }

@@ -420,6 +420,9 @@ PFILE* open_hist_file();
 void add_hist_record(const char* msg_id, const char* ng);
 // Waits until the records added so far are on the disk (a commit point).
 void sync_hist_file();
+// The history file open for appending, or none: for a commit that syncs it
+// together with other files.
+PFILE* hist_file();
 void close_hist_file();
 HIST_LIST* load_history_list();
 CROSS_POSTS* look_up_history(const char* msg_id, const char* ng);

@@ -118,6 +118,10 @@ void add_hist_record(const char* msg_id, const char* ng) {
     if (pf_write(record.data(), record.size(), hist) != record.size()) history_write_failed();
 }
 
+PFILE* hist_file() {
+    return hist;
+}
+
 void sync_hist_file() {
     if (hist && pf_sync(hist) != 0) history_write_failed();
 }
