@@ -51,10 +51,17 @@ inline std::string moment_name(const ::testing::TestParamInfo<MOMENT>& info) {
     return info.param.name;
 }
 
-// The moments every writer is stopped at besides its own steps: shares of
-// its bytes and its time, killed and by a power cut, and a full disk.
-inline std::vector<MOMENT> common_moments() {
-    std::vector<MOMENT> list;
+// Stops behind the step the pick chooses: killed, and by a power cut.
+inline void add_step_moments(std::vector<MOMENT>& list, const std::string& name,
+                             const STEP_PICK& pick) {
+    list.push_back({name, MOMENT::AT_STEP, pick});
+    list.push_back({"power_cut_" + name, MOMENT::AT_STEP, pick, 0, 1, true});
+}
+
+// The moments every writer is stopped at besides its own steps (added to
+// list): shares of its bytes and its time, killed and by a power cut, and
+// a full disk.
+inline std::vector<MOMENT> with_common_moments(std::vector<MOMENT> list) {
     for (int share = 1; share < 20; share++)
         list.push_back(
             {"bytes_" + std::to_string(share) + "_of_20", MOMENT::AT_BYTES, nullptr, share, 20});
@@ -102,6 +109,13 @@ inline std::vector<GROUP_SPEC> crash_groups() {
             {"comp.org.eff.talk", "compeff"},
             {"junk", "junk"}};
 }
+
+// The demo folders whose articles make one batch of each half of the feed
+// (as make_feed.py pairs them).
+inline const char* const FOLDER_PAIRS[][2] = {{"comp.graphics", "rec.autos"},
+                                              {"rec.motorcycles", "sci.crypt"},
+                                              {"sci.space", "talk.politics.guns"},
+                                              {"talk.politics.mideast", "talk.politics.misc"}};
 
 // The feed (made by make_feed.py at build time): the batches of the old
 // and the new half, and the article files of each.
@@ -191,6 +205,59 @@ class CrashNews : public ::testing::Test {
         std::vector<WRITE> steps = read_steps(trace);
         std::remove(trace.c_str());
         return steps;
+    }
+
+    // The exit code of a stopped run: killed (or ended, when its time was
+    // up only after it), or one of full_codes when a full disk stopped it.
+    static void expect_stopped(const RUN_RESULT& r, const MOMENT& m,
+                               std::initializer_list<int> full_codes) {
+        if (m.how == MOMENT::AT_TIME) {
+            EXPECT_TRUE(r.code == KILLED || r.code == 0) << r.code << r.out << r.err;
+        } else if (m.how == MOMENT::DISK_FULL) {
+            EXPECT_NE(std::find(full_codes.begin(), full_codes.end(), r.code), full_codes.end())
+                << r.code << r.out << r.err;
+        } else {
+            EXPECT_EQ(r.code, KILLED) << r.out << r.err;
+        }
+    }
+
+    // What every stop of a writer leaves: groups that the readers take
+    // whole, and once the recovery step has run, nothing uncounted in a
+    // text file.
+    void expect_whole_after_stop() const {
+        EXPECT_EQ(describe(violations(RULES_UNCOUNTED_TAIL)), "") << "after the stop";
+        recover_every_group(news);
+        EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after the recovery step";
+    }
+
+    // The articles of the feed that a group holds more than once: more
+    // than twice, or of more than one batch (a pair of demo folders of one
+    // half of the feed), is a fault. Gives the faults.
+    std::string stored_twice() const {
+        std::map<std::string, std::string> batch_of; // Message-ID: half and folder pair
+        for (const char* half : {"old", "new"}) {
+            std::istringstream list(read_file(feed_dir(half) + ".list"));
+            for (std::string file; std::getline(list, file);) {
+                std::string folder = std::filesystem::path(file).parent_path().filename();
+                for (size_t pair = 0; pair < std::size(FOLDER_PAIRS); pair++)
+                    if (folder == FOLDER_PAIRS[pair][0] || folder == FOLDER_PAIRS[pair][1])
+                        batch_of[header_value(read_file(file), "Message-ID:")] =
+                            std::string(half) + " " + std::to_string(pair);
+            }
+        }
+        std::set<std::string> batches;
+        std::string faults;
+        for (const GROUP_ENTRY& g : active_groups(news.news())) {
+            std::map<std::string, int> count;
+            for (const STORED_ARTICLE& a : indexed_articles(news.news(), g)) count[a.message_id]++;
+            for (const auto& [id, n] : count) {
+                if (n > 2) faults += id + " " + std::to_string(n) + " times in " + g.group + "\n";
+                if (n > 1) batches.insert(batch_of[id]);
+            }
+        }
+        if (batches.size() > 1)
+            faults += std::to_string(batches.size()) + " batches stored twice\n";
+        return faults;
     }
 
     // The active file, the history and every group's files.

@@ -61,26 +61,19 @@ std::vector<MOMENT> moments() {
     // the first group, one a cross-post fills, and the last
     for (const char* group : {"compgrap", "scturk", "junk"})
         for (size_t k = 0; k < std::size(REWRITE_STEPS); k++)
-            for (bool power : {false, true})
-                list.push_back(
-                    {std::string(power ? "power_cut_" : "") + group + "_" + REWRITE_STEPS[k].name,
-                     MOMENT::AT_STEP, in_rewrite_of(group, k), 0, 1, power});
+            add_step_moments(list, std::string(group) + "_" + REWRITE_STEPS[k].name,
+                             in_rewrite_of(group, k));
     const REWRITE_STEP history_steps[] = {{"copying", "write", "/history.new"},
                                           {"synced", "sync", "/history.new"},
                                           {"renamed", "rename", "/history"},
                                           {"named", "syncdir", ""}};
     for (const REWRITE_STEP& step : history_steps)
-        for (bool power : {false, true})
-            list.push_back({std::string(power ? "power_cut_" : "") + "history_" + step.name,
-                            MOMENT::AT_STEP,
-                            [step](const std::vector<WRITE>& steps) {
-                                long long from = step_after(steps, 1, "write", "/history.new");
-                                return from ? step_after(steps, from, step.kind, step.file) : 0;
-                            },
-                            0, 1, power});
-    std::vector<MOMENT> common = common_moments();
-    list.insert(list.end(), common.begin(), common.end());
-    return list;
+        add_step_moments(list, std::string("history_") + step.name,
+                         [step](const std::vector<WRITE>& steps) {
+                             long long from = step_after(steps, 1, "write", "/history.new");
+                             return from ? step_after(steps, from, step.kind, step.file) : 0;
+                         });
+    return with_common_moments(std::move(list));
 }
 
 class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {

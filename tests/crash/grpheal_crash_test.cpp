@@ -27,18 +27,12 @@ std::vector<long long> rebuild_steps(const std::vector<WRITE>& steps) {
 std::vector<MOMENT> moments() {
     std::vector<MOMENT> list;
     for (size_t k = 0; k < 12; k++)
-        for (bool power : {false, true})
-            list.push_back(
-                {std::string(power ? "power_cut_" : "") + "rebuild_step_" + std::to_string(k + 1),
-                 MOMENT::AT_STEP,
-                 [k](const std::vector<WRITE>& steps) -> long long {
-                     std::vector<long long> picked = rebuild_steps(steps);
-                     return k < picked.size() ? picked[k] : 0;
-                 },
-                 0, 1, power});
-    std::vector<MOMENT> common = common_moments();
-    list.insert(list.end(), common.begin(), common.end());
-    return list;
+        add_step_moments(list, "rebuild_step_" + std::to_string(k + 1),
+                         [k](const std::vector<WRITE>& steps) -> long long {
+                             std::vector<long long> picked = rebuild_steps(steps);
+                             return k < picked.size() ? picked[k] : 0;
+                         });
+    return with_common_moments(std::move(list));
 }
 
 class GrphealStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {

@@ -119,13 +119,9 @@ std::vector<MOMENT> moments() {
                                         "batch_removed",       "removal_synced"};
     for (int batch : {1, 5})
         for (int which = 0; which < 6; which++)
-            for (bool power : {false, true})
-                list.push_back({std::string(power ? "power_cut_" : "") + "commit_b" +
-                                    std::to_string(batch) + "_" + commit_steps[which],
-                                MOMENT::AT_STEP, commit_step(batch, which), 0, 1, power});
-    std::vector<MOMENT> common = common_moments();
-    list.insert(list.end(), common.begin(), common.end());
-    return list;
+            add_step_moments(list, "commit_b" + std::to_string(batch) + "_" + commit_steps[which],
+                             commit_step(batch, which));
+    return with_common_moments(std::move(list));
 }
 
 class KartoStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
@@ -145,60 +141,13 @@ class KartoStopped : public CrashNews, public ::testing::WithParamInterface<MOME
         return stopped_run(
             m, [&](const std::string& f, long us) { return run(f, us); }, steps, run_time);
     }
-
-    // The articles stored more than once, each with its count, that do not
-    // all come from one batch (a folder pair of one half of the feed).
-    std::string stored_twice() const {
-        std::map<std::string, std::string> batch_of; // Message-ID: half and pair
-        for (const char* half : {"old", "new"}) {
-            std::istringstream list(read_file(feed_dir(half) + ".list"));
-            int line = 0;
-            for (std::string file; std::getline(list, file); line++) {
-                std::string folder = std::filesystem::path(file).parent_path().filename();
-                batch_of[header_value(read_file(file), "Message-ID:")] =
-                    std::string(half) + " " + folder;
-            }
-        }
-        const std::vector<std::pair<std::string, std::string>> pairs = {
-            {"comp.graphics", "rec.autos"},
-            {"rec.motorcycles", "sci.crypt"},
-            {"sci.space", "talk.politics.guns"},
-            {"talk.politics.mideast", "talk.politics.misc"}};
-        std::set<std::string> batches;
-        std::string faults;
-        for (const GROUP_ENTRY& g : active_groups(news.news())) {
-            std::map<std::string, int> count;
-            for (const STORED_ARTICLE& a : indexed_articles(news.news(), g)) count[a.message_id]++;
-            for (const auto& [id, n] : count) {
-                if (n == 1) continue;
-                if (n > 2) faults += id + " " + std::to_string(n) + " times in " + g.group + "\n";
-                std::string b = batch_of[id];
-                for (const auto& [first, second] : pairs)
-                    if (b.find(second) != std::string::npos)
-                        b.replace(b.find(second), second.size(), first);
-                batches.insert(b);
-            }
-        }
-        if (batches.size() > 1)
-            faults += std::to_string(batches.size()) + " batches stored twice\n";
-        return faults;
-    }
 };
 
 TEST_P(KartoStopped, leaves_readable_groups_and_a_rerun_stores_all) {
     const MOMENT& m = GetParam();
-    RUN_RESULT killed = stopped(m);
-    if (m.how == MOMENT::AT_TIME) {
-        EXPECT_TRUE(killed.code == KILLED || killed.code == 0) << killed.code << killed.out;
-    } else if (m.how == MOMENT::DISK_FULL) {
-        // its own stops, or the library's (the active file, the history)
-        EXPECT_TRUE(killed.code == 255 || killed.code == 1) << killed.out << killed.err;
-    } else {
-        EXPECT_EQ(killed.code, KILLED) << killed.out << killed.err;
-    }
-    EXPECT_EQ(describe(violations(RULES_UNCOUNTED_TAIL)), "") << "after the stop";
-    recover_every_group(news);
-    EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after the recovery step";
+    // a full disk: its own stops, or the library's (the active file, the history)
+    expect_stopped(stopped(m), m, {255, 1});
+    expect_whole_after_stop();
 
     RUN_RESULT again = karto();
     ASSERT_EQ(again.code, 0) << again.out << again.err;
@@ -219,7 +168,8 @@ TEST_F(CrashNews, the_feed_has_what_the_crash_tests_need) {
     EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "");
     EXPECT_EQ(missing_articles(), "");
     EXPECT_EQ(history_faults(), "");
-    // more groups than karto keeps open, cross-posts, and articles in junk
+    // cross-posts to many groups, and articles in junk (more groups than
+    // karto keeps open: KartoManyGroups in tests/karto)
     std::vector<GROUP_ENTRY> groups = active_groups(news.news());
     EXPECT_GT(groups.size(), 8u);
     for (const GROUP_ENTRY& g : groups) EXPECT_GT(g.hi, 0) << g.group;

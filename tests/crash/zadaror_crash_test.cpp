@@ -44,18 +44,11 @@ std::vector<MOMENT> moments() {
     // the first copy of the run, and a copy well into the second batch
     for (int k : {1, 130})
         for (int which = 0; which < 5; which++)
-            for (bool power : {false, true})
-                list.push_back({std::string(power ? "power_cut_" : "") + "copy_" +
-                                    std::to_string(k) + "_" + steps[which],
-                                MOMENT::AT_STEP, copy_step(k, which), 0, 1, power});
-    for (bool power : {false, true})
-        list.push_back({std::string(power ? "power_cut_" : "") + "after_the_first_batch_removed",
-                        MOMENT::AT_STEP,
-                        [](const std::vector<WRITE>& s) { return step_after(s, 1, "remove"); }, 0,
-                        1, power});
-    std::vector<MOMENT> common = common_moments();
-    list.insert(list.end(), common.begin(), common.end());
-    return list;
+            add_step_moments(list, "copy_" + std::to_string(k) + "_" + steps[which],
+                             copy_step(k, which));
+    add_step_moments(list, "after_the_first_batch_removed",
+                     [](const std::vector<WRITE>& s) { return step_after(s, 1, "remove"); });
+    return with_common_moments(std::move(list));
 }
 
 class ZadarorStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
@@ -84,51 +77,12 @@ class ZadarorStopped : public CrashNews, public ::testing::WithParamInterface<MO
         feed_zadaror();
         return stopped_run(m, run, steps, run_time);
     }
-
-    // Articles of the half stored more than once: more than twice, or of
-    // more than one batch (a folder pair).
-    std::string stored_twice() const {
-        std::map<std::string, std::string> folder_of;
-        std::istringstream list(read_file(feed_dir("old") + ".list"));
-        for (std::string file; std::getline(list, file);)
-            folder_of[header_value(read_file(file), "Message-ID:")] =
-                std::filesystem::path(file).parent_path().filename();
-        const std::map<std::string, std::string> pair_of = {
-            {"rec.autos", "comp.graphics"},
-            {"sci.crypt", "rec.motorcycles"},
-            {"talk.politics.guns", "sci.space"},
-            {"talk.politics.misc", "talk.politics.mideast"}};
-        std::set<std::string> batches;
-        std::string faults;
-        for (const GROUP_ENTRY& g : active_groups(news.news())) {
-            std::map<std::string, int> count;
-            for (const STORED_ARTICLE& a : indexed_articles(news.news(), g)) count[a.message_id]++;
-            for (const auto& [id, n] : count) {
-                if (n == 1) continue;
-                if (n > 2) faults += id + " " + std::to_string(n) + " times in " + g.group + "\n";
-                std::string folder = folder_of[id];
-                batches.insert(pair_of.count(folder) ? pair_of.at(folder) : folder);
-            }
-        }
-        if (batches.size() > 1)
-            faults += std::to_string(batches.size()) + " batches stored twice\n";
-        return faults;
-    }
 };
 
 TEST_P(ZadarorStopped, next_run_stores_every_article_after) {
     const MOMENT& m = GetParam();
-    RUN_RESULT killed = stopped(m);
-    if (m.how == MOMENT::AT_TIME) {
-        EXPECT_TRUE(killed.code == KILLED || killed.code == 0) << killed.code << killed.err;
-    } else if (m.how == MOMENT::DISK_FULL) {
-        EXPECT_EQ(killed.code, 1) << killed.out << killed.err;
-    } else {
-        EXPECT_EQ(killed.code, KILLED) << killed.out << killed.err;
-    }
-    EXPECT_EQ(describe(violations(RULES_UNCOUNTED_TAIL)), "") << "after the stop";
-    recover_every_group(news);
-    EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after the recovery step";
+    expect_stopped(stopped(m), m, {1});
+    expect_whole_after_stop();
 
     RUN_RESULT again = zadaror();
     ASSERT_EQ(again.code, 0) << again.out << again.err;

@@ -33,17 +33,16 @@ constexpr int32_t START = 700000000;
 constexpr int32_t DAY = 86400;
 constexpr int ARTICLES_PER_BATCH = 30;
 
+// A group for each demo folder, and "junk".
 std::vector<GROUP_SPEC> stress_groups() {
-    return {{"comp.graphics", "compgrap"},
-            {"rec.autos", "recautos"},
-            {"rec.motorcycles", "recmotor"},
-            {"sci.crypt", "scicrypt"},
-            {"sci.space", "scispace"},
-            {"talk.politics.guns", "tpguns"},
-            {"talk.politics.mideast", "tpmideas"},
-            {"talk.politics.misc", "tpmisc"},
-            {"sci.astro", "sciastro"},
-            {"junk", "junk"}};
+    std::set<std::string> folders; // in name order
+    for (const auto& e : std::filesystem::directory_iterator(WRENFELD_ARTICLES))
+        folders.insert(e.path().filename().string());
+    std::vector<GROUP_SPEC> groups;
+    for (const std::string& name : folders)
+        groups.push_back({name, "g" + std::to_string(groups.size())});
+    groups.push_back({"junk", "junk"});
+    return groups;
 }
 
 int stress_seconds() {
@@ -51,14 +50,13 @@ int stress_seconds() {
     return s && std::atoi(s) > 0 ? std::atoi(s) : 20;
 }
 
-// The demo articles, each with its text and its header's Newsgroups line.
+// The texts of the demo articles, in the order of their paths.
 std::vector<std::string> demo_articles() {
-    std::vector<std::filesystem::path> paths;
+    std::set<std::filesystem::path> paths;
     for (const auto& e : std::filesystem::recursive_directory_iterator(WRENFELD_ARTICLES))
-        if (e.is_regular_file()) paths.push_back(e.path());
-    std::sort(paths.begin(), paths.end());
+        if (e.is_regular_file()) paths.insert(e.path());
     std::vector<std::string> texts;
-    for (const auto& p : paths) texts.push_back(read_file(p.string()));
+    for (const std::filesystem::path& p : paths) texts.push_back(read_file(p.string()));
     return texts;
 }
 
