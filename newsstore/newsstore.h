@@ -35,6 +35,7 @@ struct INFO {
     char home[80];            // Home, with a separator appended
     char signature[80];       // Signature
     char alias_file[80];      // Aliases
+    char charset[80];         // Charset: how the reader reads text that declares none
 };
 
 extern INFO my_stuff;
@@ -71,6 +72,7 @@ enum : unsigned {
     RC_EDITOR = 1u << 11,
     RC_HOME = 1u << 12,
     RC_ALIASES = 1u << 13,
+    RC_CHARSET = 1u << 14, // not counted among the key lines
 };
 
 extern const STORE_PROFILE current_profile; // wrenrd, karto, grpheal

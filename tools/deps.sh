@@ -23,6 +23,9 @@ need /usr/include/ncurses.h libncurses-dev
 need /usr/include/zlib.h zlib1g-dev
 need clang-format-14 clang-format-14
 need /usr/sbin/uuxqt uucp # Taylor UUCP, for the tests with two private nodes
+# the reader's character rules (widths, letter case) and the tmux tests need
+# a UTF-8 locale: C.UTF-8, which comes with Debian's libc-bin
+need /usr/lib/locale/C.utf8/LC_CTYPE libc-bin
 
 [ ${#packages[@]} -eq 0 ] && exit 0
 echo "deps: installing ${packages[*]}" >&2

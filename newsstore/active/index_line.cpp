@@ -32,8 +32,9 @@ long eight_digits(const char* p) {
 
 // A decimal conversion from the column on, as strtol makes it (leading
 // blanks and a sign taken, stopping at the first non-digit). The plain
-// digits of a well-formed field are read directly, eight at once, as every
-// line is read when a big group is opened; anything else goes to strtol.
+// digits of a well-formed field (up to ten: a time stamp of today) are read
+// directly, eight at once, as every line is read when a big group is
+// opened; anything else goes to strtol.
 int32_t number_at(const char* line, size_t length, int column) {
     if (length <= static_cast<size_t>(column)) return 0;
     const char* p = line + column;
@@ -45,7 +46,8 @@ int32_t number_at(const char* line, size_t length, int column) {
     }
     for (; digits < 10 && p[digits] >= '0' && p[digits] <= '9'; digits++)
         value = value * 10 + (p[digits] - '0');
-    if (digits == 0 || digits == 10) value = std::strtol(p, nullptr, 10);
+    bool longer = digits == 10 && p[10] >= '0' && p[10] <= '9'; // p[9] was no zero byte
+    if (digits == 0 || longer) value = std::strtol(p, nullptr, 10);
     return static_cast<int32_t>(value);
 }
 

@@ -14,7 +14,7 @@ const STORE_PROFILE* active_profile = &current_profile;
 // wrenrd, karto and grpheal.
 const STORE_PROFILE current_profile = {
     {"WRENRDRC", "UUPCSYSRC"},
-    COMMON_KEYS | RC_COLOR | RC_REPLYTO | RC_ALIASES,
+    COMMON_KEYS | RC_COLOR | RC_REPLYTO | RC_ALIASES | RC_CHARSET,
     "/$zadaror",
     true,
     12,

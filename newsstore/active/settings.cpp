@@ -26,6 +26,7 @@ struct RC_KEY {
     unsigned bit;
     VALUE value;
     void (*store)(const char* value);
+    bool counted = true; // among the key lines that load_stuff counts
 };
 
 void set_field(char* field, const std::string& value) {
@@ -66,7 +67,13 @@ const RC_KEY rc_keys[] = {
     {"Editor", RC_EDITOR, VALUE::WORDS, [](const char* v) { set_field(my_stuff.editor, v); }},
     {"Home", RC_HOME, VALUE::WORD, [](const char* v) { set_dir(my_stuff.home, v); }},
     {"Aliases", RC_ALIASES, VALUE::WORD, [](const char* v) { set_field(my_stuff.alias_file, v); }},
+    {"Charset", RC_CHARSET, VALUE::WORD, [](const char* v) { set_field(my_stuff.charset, v); },
+     false},
 };
+
+// How the reader reads text that declares no character set, unless the
+// rc files say otherwise.
+constexpr const char DEFAULT_CHARSET[] = "ISO-8859-1";
 
 bool is_rc_separator(char c) {
     return c == ' ' || c == '=' || c == '\r' || c == '\n';
@@ -131,7 +138,7 @@ bool take_rc_line(const char* line) {
         if (!(known & key.bit) || text_compare_nocase(words[0].c_str(), key.name) != 0) continue;
         if (words.size() < 2) return false; // a key without its value is left alone
         key.store((key.value == VALUE::WORDS ? join_from(words, 1) : words[1]).c_str());
-        return true;
+        return key.counted;
     }
     return false;
 }
@@ -174,6 +181,7 @@ int16_t load_stuff() {
     const STORE_PROFILE& profile = store_profile();
     set_news_dir();
     if (profile.reply_default) set_field(my_stuff.replyuser, "-none-");
+    if (profile.keys & RC_CHARSET) set_field(my_stuff.charset, DEFAULT_CHARSET);
     int16_t counted = 0;
     for (const char* var : profile.rc_vars) counted += read_rc_file(var);
     if (profile.lines_exact) return counted == profile.lines_needed;

@@ -1,9 +1,13 @@
 // The console calls, dispatched to the backend in use.
 #include "console.h"
 #include "console_backend.h"
+#include "terminal_map.h"
+
+#include "platform/unicode.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -48,11 +52,32 @@ void con_textbackground(int colour) {
     use().textbackground(colour);
 }
 void con_putc(int ch) {
-    use().put(ch & 0xFF);
+    use().put(ch < 0 ? STAND_IN : static_cast<char32_t>(ch));
 }
 
 void con_puts(const char* s) {
-    for (; *s; s++) use().put(static_cast<unsigned char>(*s));
+    for (const char* end = s + std::strlen(s); s < end;) use().put(utf8_next(&s, end));
+}
+
+int con_puts_cut(const char* s, int columns) {
+    const char* end = s + fit_columns(s, std::strlen(s), columns);
+    int used = 0;
+    while (s < end) {
+        char32_t ch = utf8_next(&s, end);
+        if (ch == '\r' || ch == '\n') ch = STAND_IN;
+        int w = char_columns(ch);
+        used += w < 0 ? 1 : w;
+        use().put(ch);
+    }
+    return used;
+}
+
+int con_columns(const char* s) {
+    return text_columns(s, std::strlen(s));
+}
+
+char32_t con_pc_glyph(unsigned char byte) {
+    return cp437_to_unicode(byte);
 }
 
 void con_printf(const char* fmt, ...) {

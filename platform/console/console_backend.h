@@ -12,7 +12,7 @@ struct CONSOLE_BACKEND {
     int (*row)();
     void (*textcolor)(int colour);
     void (*textbackground)(int colour);
-    void (*put)(int ch);
+    void (*put)(char32_t ch);
     void (*delline)();
     void (*insline)();
     void (*flush)();
@@ -24,9 +24,13 @@ const CONSOLE_BACKEND& memory_console();
 const CONSOLE_BACKEND& terminal_console();
 
 // The cells of the in-memory screen, shared with the terminal backend, which
-// draws from them.
+// draws from them. A wide character stands in its left cell; the right one
+// holds WIDE_RIGHT.
+inline constexpr char32_t WIDE_RIGHT = 0;
+
 struct CELL {
-    unsigned char ch = ' ';
+    char32_t ch = ' ';
+    char32_t mark = 0; // a combining mark shown with ch, or none
     unsigned char fg = 7;
     unsigned char bg = 0;
 };
@@ -38,11 +42,19 @@ struct CELL_SCREEN {
     void clear();
     void clear_eol();
     void go_to(int c, int r);
-    void put(int ch);
-    void echo(int ch); // an echoed input byte: a glyph in the colours of its cell
-    void erase_back(); // takes back the last echoed byte
+    void put(char32_t ch);
+    void echo(char32_t ch); // an echoed input character, in the colours of its cell
+    void erase_back();      // takes back the last echoed character (both cells of a wide one)
     void delline();
     void insline();
     void scroll_up();
     void go_to_next_row();
+
+  private:
+    CELL blank() const;
+    void split_wide(int c); // the cell (from 0) is written: a wide character it was part of goes
+    void put_mark(char32_t mark);
 };
+
+// The UTF-8 text of one row of cells.
+std::string cells_text(const CELL (&row)[80]);

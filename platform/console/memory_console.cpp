@@ -5,6 +5,7 @@
 #include "console_backend.h"
 
 #include "platform/fatal.h"
+#include "platform/unicode.h"
 
 #include <cstring>
 #include <deque>
@@ -22,15 +23,24 @@ int next_key() {
     return k;
 }
 
+// The line cut to size - 1 bytes of whole characters, echoed as typed.
 void next_line(char* buf, int size) {
     if (lines.empty()) fatal_exit(99, "\nconsole: the script has no input line left\n");
     std::string line = lines.front();
     lines.pop_front();
     if (size <= 0) return;
-    if (line.size() > static_cast<size_t>(size - 1)) line.resize(static_cast<size_t>(size - 1));
-    std::memcpy(buf, line.data(), line.size());
-    buf[line.size()] = 0;
-    for (char c : line) screen.echo(static_cast<unsigned char>(c));
+    const char* end = line.data() + line.size();
+    const char* p = line.data();
+    size_t n = 0;
+    while (p < end) {
+        const char* start = p;
+        char32_t ch = utf8_next(&p, end);
+        if (n + static_cast<size_t>(p - start) > static_cast<size_t>(size - 1)) break;
+        std::memcpy(buf + n, start, static_cast<size_t>(p - start));
+        n += static_cast<size_t>(p - start);
+        screen.echo(ch);
+    }
+    buf[n] = 0;
 }
 
 const CONSOLE_BACKEND backend = {
@@ -42,7 +52,7 @@ const CONSOLE_BACKEND backend = {
     [] { return screen.row; },
     [](int c) { screen.fg = c & 15; },
     [](int c) { screen.bg = c & 15; },
-    [](int ch) { screen.put(ch); },
+    [](char32_t ch) { screen.put(ch); },
     [] { screen.delline(); },
     [] { screen.insline(); },
     [] {},
@@ -60,7 +70,15 @@ const CONSOLE_BACKEND& memory_console() {
 }
 
 void con_script_keys(const std::string& script) {
-    for (unsigned char c : script) keys.push_back(c);
+    const char* end = script.data() + script.size();
+    for (const char* p = script.data(); p < end;) {
+        if (*p == 0) {
+            keys.push_back(0);
+            if (++p < end) keys.push_back(static_cast<unsigned char>(*p++));
+            continue;
+        }
+        keys.push_back(static_cast<int>(utf8_next(&p, end)));
+    }
 }
 
 void con_script_line(const std::string& line) {
@@ -73,8 +91,8 @@ static const CELL& cell(int col, int row) {
     return screen.cells[row - 1][col - 1];
 }
 
-char con_cell_char(int col, int row) {
-    return static_cast<char>(cell(col, row).ch);
+char32_t con_cell_char(int col, int row) {
+    return cell(col, row).ch;
 }
 int con_cell_fg(int col, int row) {
     return cell(col, row).fg;
@@ -84,7 +102,6 @@ int con_cell_bg(int col, int row) {
 }
 
 std::string con_row_text(int row) {
-    std::string text;
-    for (int c = 1; c <= 80; c++) text += con_cell_char(c, row);
-    return text;
+    if (row < 1 || row > 25) return std::string(80, ' ');
+    return cells_text(screen.cells[row - 1]);
 }

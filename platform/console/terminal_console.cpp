@@ -40,7 +40,7 @@ const CONSOLE_BACKEND backend = {
     [] { return term_screen.row; },
     [](int c) { term_screen.fg = c & 15; },
     [](int c) { term_screen.bg = c & 15; },
-    [](int ch) { term_screen.put(ch); },
+    [](char32_t ch) { term_screen.put(ch); },
     [] { term_screen.delline(); },
     [] { term_screen.insline(); },
     term_show,

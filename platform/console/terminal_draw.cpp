@@ -1,6 +1,6 @@
 // Drawing the cell screen on the terminal with curses: the PC colours as
-// colour pairs, the code-page-437 glyphs as Unicode characters (or ASCII
-// stand-ins without UTF-8), and a notice while the terminal is too small.
+// colour pairs, the cells' characters (or ASCII stand-ins without UTF-8),
+// and a notice while the terminal is too small.
 #include "terminal.h"
 #include "terminal_map.h"
 
@@ -30,8 +30,9 @@ short next_pair = 1;
 constexpr int ESC_DELAY_MS = 25;
 constexpr int KEY_WAIT_MS = 250; // key reads wake this often to look for stops
 
-// Prefers a UTF-8 character set when the user's locale names one; the
-// locale's other rules (letter classes, numbers) are left as they are.
+// Prefers a UTF-8 character set when the user's locale names one, else
+// takes the locale's own (so that typed keys arrive as the characters they
+// are); the locale's other rules (numbers, ...) are left as they are.
 void choose_character_set() {
     const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
     const char* chosen = "";
@@ -42,7 +43,7 @@ void choose_character_set() {
         }
     bool wants_utf8 = std::strstr(chosen, "UTF-8") || std::strstr(chosen, "utf8") ||
                       std::strstr(chosen, "UTF8") || std::strstr(chosen, "utf-8");
-    if (wants_utf8 && !std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+    if (!wants_utf8 || !std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
     utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
@@ -71,6 +72,7 @@ void start_colours() {
 }
 
 void draw_cell(int row, int col, const CELL& cell) {
+    if (utf8 && cell.ch == WIDE_RIGHT) return; // drawn with its left half
     attr_t attrs = A_NORMAL;
     short pair = 0;
     if (colours >= 8) {
@@ -80,9 +82,11 @@ void draw_cell(int row, int col, const CELL& cell) {
     } else if (cell.bg == 7 || cell.bg >= 8) {
         attrs |= A_REVERSE; // a light background, as far as a plain terminal can tell it
     }
-    wchar_t text[2] = {utf8 ? static_cast<wchar_t>(cp437_to_unicode(cell.ch))
-                            : static_cast<wchar_t>(cp437_to_ascii(cell.ch)),
-                       0};
+    wchar_t text[3] = {0, 0, 0};
+    if (!utf8)
+        text[0] = cell.ch == WIDE_RIGHT ? L' ' : static_cast<wchar_t>(ascii_stand_in(cell.ch));
+    else
+        text[0] = static_cast<wchar_t>(cell.ch), text[1] = static_cast<wchar_t>(cell.mark);
     cchar_t cc;
     setcchar(&cc, text, attrs, pair, nullptr);
     mvadd_wch(row, col, &cc);

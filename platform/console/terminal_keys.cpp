@@ -3,9 +3,12 @@
 #include "terminal_map.h"
 
 #include "platform/fatal.h"
+#include "platform/unicode.h"
 
 #include <chrono>
 #include <curses.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,8 +19,8 @@ int pending_scan = -1; // the second byte of an extended key
 constexpr auto QUICK_READ = std::chrono::milliseconds(20);
 constexpr int QUICK_READS_MAX = 200;
 
-// Reads one key from the terminal: its DOS bytes in out, and how many.
-int read_key_bytes(unsigned char out[2]) {
+// Reads one key from the terminal: its DOS codes in out, and how many.
+int read_key_codes(int out[2]) {
     int quick_reads = 0;
     term_show();
     for (;;) {
@@ -38,7 +41,7 @@ int read_key_bytes(unsigned char out[2]) {
             continue;
         }
         if (term_too_small()) continue; // nothing on screen to act on
-        int n = dos_key_bytes(got == KEY_CODE_YES, static_cast<int>(ch), out);
+        int n = dos_key_codes(got == KEY_CODE_YES, static_cast<int>(ch), out);
         if (n) return n;
     }
 }
@@ -76,16 +79,18 @@ int term_getkey() {
         pending_scan = -1;
         return scan;
     }
-    unsigned char bytes[2];
-    if (read_key_bytes(bytes) == 2) pending_scan = bytes[1];
-    return bytes[0];
+    int codes[2];
+    if (read_key_codes(codes) == 2) pending_scan = codes[1];
+    return codes[0];
 }
 
-// The line input: typed bytes are echoed at the cursor; backspace takes
-// one back, ESC the whole line, ENTER ends it; extended keys do nothing.
+// The line input: typed characters are echoed at the cursor and kept as
+// UTF-8; backspace takes one back (with the marks that joined it), ESC the
+// whole line, ENTER ends it; extended keys do nothing.
 void term_gets(char* buf, int size) {
     if (size <= 0) return;
-    int n = 0;
+    std::string line;
+    std::vector<size_t> starts; // where each echoed character begins in line
     for (;;) {
         int key = term_getkey();
         if (key == 0) {
@@ -94,13 +99,22 @@ void term_gets(char* buf, int size) {
         }
         if (key == '\r') break;
         if (key == 8 || key == 27) {
-            for (int back = key == 8 ? 1 : n; back > 0 && n > 0; back--, n--)
+            for (size_t back = key == 8 ? 1 : starts.size(); back > 0 && !starts.empty(); back--) {
+                line.resize(starts.back());
+                starts.pop_back();
                 term_screen.erase_back();
+            }
             continue;
         }
-        if (key < ' ' || n >= size - 1) continue;
-        buf[n++] = static_cast<char>(key);
-        term_screen.echo(key);
+        if (key < ' ' || (key >= 0x7F && key < 0xA0)) continue; // control characters
+        std::string typed;
+        utf8_append(typed, static_cast<char32_t>(key));
+        if (line.size() + typed.size() > static_cast<size_t>(size - 1)) continue;
+        if (char_columns(static_cast<char32_t>(key)) != 0 || starts.empty())
+            starts.push_back(line.size());
+        line += typed;
+        term_screen.echo(static_cast<char32_t>(key));
     }
-    buf[n] = 0;
+    line.copy(buf, line.size());
+    buf[line.size()] = 0;
 }

@@ -89,16 +89,13 @@ const EXTENDED_KEY extended_keys[] = {
     {KEY_SELECT, 0x4F}, {KEY_DOWN, 0x50},  {KEY_NPAGE, 0x51}, {KEY_C3, 0x51},
 };
 
-int plain_key(int ch, unsigned char out[2]) {
-    if (ch == 0) return 0; // a 0 byte would start an extended key
+int plain_key(int ch, int out[2]) {
+    if (ch <= 0 || ch > 0x10FFFF) return 0; // a 0 would start an extended key
     if (ch == '\n' || ch == '\r')
         ch = '\r';
     else if (ch == 127)
         ch = 8;
-    else if (ch >= 128)
-        ch = unicode_to_cp437(static_cast<char32_t>(ch));
-    if (ch < 0) return 0;
-    out[0] = static_cast<unsigned char>(ch);
+    out[0] = ch;
     return 1;
 }
 
@@ -133,7 +130,13 @@ int unicode_to_cp437(char32_t ch) {
     return ch == 0x2302 ? 0x7F : -1;
 }
 
-int dos_key_bytes(bool function_key, int code, unsigned char out[2]) {
+char ascii_stand_in(char32_t ch) {
+    if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
+    int glyph = unicode_to_cp437(ch);
+    return glyph > 0 ? cp437_to_ascii(static_cast<unsigned char>(glyph)) : '?';
+}
+
+int dos_key_codes(bool function_key, int code, int out[2]) {
     if (!function_key) return plain_key(code, out);
     if (code == KEY_ENTER) return plain_key('\r', out);
     if (code == KEY_BACKSPACE) return plain_key(127, out);

@@ -29,13 +29,19 @@ char32_t cp437_to_unicode(unsigned char glyph);
 // A plain ASCII stand-in for a glyph, for terminals without UTF-8.
 char cp437_to_ascii(unsigned char glyph);
 
-// The code-page-437 byte of a typed character, or -1 when it has none.
+// The code-page-437 byte of a character, or -1 when it has none.
 int unicode_to_cp437(char32_t ch);
+
+// A plain ASCII stand-in for any character, for terminals without UTF-8:
+// ASCII itself, a character of the PC set as its glyph's stand-in, "?"
+// for the rest.
+char ascii_stand_in(char32_t ch);
 
 // --------------------------------------------------------------- keys
 
-// The DOS key bytes for one key from the terminal: a character (Unicode),
-// or, when function_key is set, a curses key code. Writes 0, 1 or 2 bytes
-// to out (an extended key is 0 and its scan code) and returns how many;
-// keys the reader does not know give none.
-int dos_key_bytes(bool function_key, int code, unsigned char out[2]);
+// The DOS key codes for one key from the terminal: a character (Unicode),
+// or, when function_key is set, a curses key code. Writes 0, 1 or 2 codes
+// to out (a typed character is its Unicode number, an extended key 0 and
+// its scan code) and returns how many; keys the reader does not know give
+// none.
+int dos_key_codes(bool function_key, int code, int out[2]);

@@ -18,15 +18,15 @@ struct HELP_ROW {
     const char* right; // at column 40, or none
 };
 
-// 0x18 to 0x1B are the arrow glyphs up, down, right and left.
+// The arrows are those of the PC screen: up, down, right and left.
 const HELP_ROW group_help[] = {
     {4, "LIST NEWSGROUPS", "CHOOSING NEWSGROUPS"},
     {6, "PgUp  move display up one page", "TAB    go to next unread newsgroup"},
     {7, "PgDn  move display down one page", "ENTER  read selected newsgroup"},
     {8, "Home  move to top of list", nullptr},
     {9, "End   move to bottom of list", nullptr},
-    {10, "\x18     move up one line", nullptr},
-    {11, "\x19     move down one line", nullptr},
+    {10, "\u2191     move up one line", nullptr},
+    {11, "\u2193     move down one line", nullptr},
     {13, "POST ARTICLE", "SPECIAL ACTIONS"},
     {15, "p     post article in newsgroup", "c      mark this newsgroup as read"},
     {16, nullptr, "F2     show user values"},
@@ -36,10 +36,10 @@ const HELP_ROW thread_help[] = {
     {4, "LISTING THREADS", "READING THREADS"},
     {6, "PgUp  move display up one page", "TAB    read next unread article"},
     {7, "PgDn  move display down one page", "ENTER  read the selected thread"},
-    {8, "Home  move to top of list", "\x1A      read the selected thread"},
+    {8, "Home  move to top of list", "\u2192      read the selected thread"},
     {9, "End   move to bottom of list", nullptr},
-    {10, "\x18     move up one line", nullptr},
-    {11, "\x19     move down one line", nullptr},
+    {10, "\u2191     move up one line", "/      find text in subject or author"},
+    {11, "\u2193     move down one line", "n      find the same text again"},
     {13, "MISCELLANEOUS ACTIONS", "EXTRACT THREADS"},
     {15, "p     post article in newsgroup", "s      save thread to disk"},
     {16, "c     mark this newsgroup as read", "w      extract article to \\EXTRACT.NWS"},
@@ -50,10 +50,10 @@ const HELP_ROW article_help[] = {
     {4, "READING ARTICLES", "CHOOSING ARTICLES"},
     {6, "PgUp  move display up one page", "TAB    read next unread article"},
     {7, "PgDn  move display down one page", "ENTER  read next article"},
-    {8, "Home  move to top of article", "\x1A      read next article in thread"},
-    {9, "End   move to bottom of article", "\x1B      read prior article in thread"},
-    {10, "\x18     move up one line", nullptr},
-    {11, "\x19     move down one line", nullptr},
+    {8, "Home  move to top of article", "\u2192      read next article in thread"},
+    {9, "End   move to bottom of article", "\u2190      read prior article in thread"},
+    {10, "\u2191     move up one line", "/      find text in the article"},
+    {11, "\u2193     move down one line", "n      find the same text again"},
     {12, nullptr, "SEND MAIL"},
     {13, "POST ARTICLE", nullptr},
     {14, nullptr, "r    mail reply to author"},

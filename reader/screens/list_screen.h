@@ -13,13 +13,13 @@ enum {
 // index of the cursor when the marker was drawn. Each list keeps its own,
 // from one drawing to the next.
 struct LIST_MARKER {
-    int16_t row_offset;
-    int16_t drawn_index;
+    int32_t row_offset;
+    int32_t drawn_index;
 };
 // After a page was drawn from the item of top_index: the cursor's row.
-void marker_on_page(LIST_MARKER* marker, int16_t top_index, int16_t cursor_index);
+void marker_on_page(LIST_MARKER* marker, int32_t top_index, int32_t cursor_index);
 // A blank on the marker's row, ">" on the cursor's.
-void move_marker(LIST_MARKER* marker, int16_t cursor_index);
+void move_marker(LIST_MARKER* marker, int32_t cursor_index);
 
 // The first item of a page built around the cursor: nine items back where
 // there are (the cursor then stands on the tenth row).

@@ -25,7 +25,7 @@ void mark_cross_posts(ACTIVE* group, ARTICLE* article) {
 
 // From a (just read) onwards: the next unread article of the thread, its
 // position kept in *position; none when there is none.
-ART_ENTRY* next_unread(ACTIVE* group, ART_ENTRY* a, int16_t* position) {
+ART_ENTRY* next_unread(ACTIVE* group, ART_ENTRY* a, int32_t* position) {
     for (; a; a = a->next, (*position)++)
         if (!article_is_read(group, a->art_num)) return a;
     show_message("-- No more articles in thread --");
@@ -33,7 +33,7 @@ ART_ENTRY* next_unread(ACTIVE* group, ART_ENTRY* a, int16_t* position) {
 }
 
 // The article the viewer's code asks for after a.
-ART_ENTRY* following(ACTIVE* group, ART_ENTRY* a, int16_t code, int16_t* position) {
+ART_ENTRY* following(ACTIVE* group, ART_ENTRY* a, int16_t code, int32_t* position) {
     if (code == VIEW_TAB) return next_unread(group, a, position);
     if (code == VIEW_LEFT) {
         if (!a->last) return a;
@@ -56,7 +56,7 @@ int16_t cannot_open_text() {
 // codes ask; every article shown is marked read with its cross-posted
 // copies, ESC included. Returns the last code, or VIEW_CHANGED when the
 // group was rewritten before the next article was taken.
-int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int16_t position) {
+int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int32_t position) {
     std::string text_file = group_text_path(group);
     int16_t code = VIEW_ENTER;
     for (ART_ENTRY* a = start; a;) {

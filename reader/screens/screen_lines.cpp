@@ -4,9 +4,7 @@
 
 #include "platform/console/console.h"
 
-#include <cstring>
-
-const char product_banner[] = "Wrenfeld 1.90\xE0 offline news reader";
+const char product_banner[] = "Wrenfeld 1.90\u03B1 offline news reader";
 
 namespace {
 
@@ -21,11 +19,11 @@ void write_screen_line(int row, int col, const char* text) {
     con_textbackground(msgb);
     con_textcolor(msgf);
     con_clear_eol();
-    int length = static_cast<int>(std::strlen(text));
+    int length = con_columns(text);
     if (col == 0) col = 40 - length / 2;
     if (col < 1) col = 1;
     con_goto(col, row);
-    for (int i = 0; i < length && col + i <= CON_COLS; i++) con_putc(text[i]);
+    con_puts_cut(text, CON_COLS + 1 - col);
     con_textbackground(textb);
     con_textcolor(textf);
 }

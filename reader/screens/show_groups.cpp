@@ -25,9 +25,8 @@ void draw_group_row(int list_row, ACTIVE* group) {
                     : std::snprintf(row + n, sizeof row - n, "     ");
     std::snprintf(row + n, sizeof row - n, " (%ld)",
                   static_cast<long>(group->hi_num) - static_cast<long>(group->lo_num));
-    row[ROW_ROOM] = 0;
     con_goto(GROUP_COL, list_row + LIST_FIRST_ROW);
-    con_puts(row);
+    con_puts_cut(row, ROW_ROOM);
     con_puts("\r\n");
 }
 

@@ -46,6 +46,7 @@ ACTIVE* start_reader() {
     announce("loading read list... ");
     load_read_list();
     marks_written = false;
+    forget_search_text();
     announce("loading history... ");
     load_history_list();
     return head;

@@ -39,7 +39,7 @@ constexpr uint64_t K0 = 0xa0761d6478bd642full, K1 = 0xe7037ed1a0b428dbull;
 // The hash of the folded subject, sixteen bytes to a step. The last step
 // takes the last sixteen bytes (over the ones before when they overlap),
 // so that every load is a whole word.
-uint32_t subject_hash(const char* subject, size_t n) {
+uint32_t folded_hash(const char* subject, size_t n) {
     uint64_t h = n * K0;
     uint64_t a, b;
     if (n >= 16) {
@@ -60,9 +60,10 @@ uint32_t subject_hash(const char* subject, size_t n) {
 }
 
 // Replies mostly repeat a subject exactly; other letter cases are rarer.
-// A thread's subject is zero-filled to the end of its buffer.
-bool same_subject(const char* a, const char* b, size_t length) {
-    return std::memcmp(a, b, length + 1) == 0 || text_compare_nocase(a, b) == 0;
+bool same_subject(const SUBJECT_ENTRY& entry, const char* subject, size_t length) {
+    const char* known = entry.thread->subject;
+    return entry.length == length && (std::memcmp(known, subject, length) == 0 ||
+                                      text_compare_nocase_n(known, subject, length) == 0);
 }
 
 template <typename T> T* new_array(uint32_t count) {
@@ -103,6 +104,10 @@ SUBJECT_ENTRY* new_entry(SUBJECT_TABLE* table) {
 
 } // namespace
 
+uint32_t subject_hash(const char* subject, size_t n) {
+    return folded_hash(subject, n);
+}
+
 void subject_table_open(SUBJECT_TABLE* table, int32_t articles) {
     table->size = FIRST_SIZE;
     while (table->size < static_cast<uint32_t>(articles) && table->size < BIGGEST_FIRST_SIZE)
@@ -120,17 +125,17 @@ void subject_table_close(SUBJECT_TABLE* table) {
 }
 
 SUBJECT_ENTRY* subject_entry(SUBJECT_TABLE* table, const char* subject, size_t length) {
-    uint32_t hash = subject_hash(subject, length);
+    uint32_t hash = folded_hash(subject, length);
     uint32_t mask = table->size - 1;
     for (uint32_t i = hash & mask; table->slots[i].entry; i = (i + 1) & mask) {
         const SUBJECT_SLOT& slot = table->slots[i];
         SUBJECT_ENTRY* entry = &table->entries[slot.entry - 1];
-        if (slot.hash == hash && same_subject(entry->thread->subject, subject, length))
-            return entry;
+        if (slot.hash == hash && same_subject(*entry, subject, length)) return entry;
     }
     if (2 * (table->used + 1) > table->size) grow(table);
     SUBJECT_SLOT* slot = free_slot(table, hash);
     SUBJECT_ENTRY* entry = new_entry(table);
+    entry->length = length;
     slot->hash = hash;
     slot->entry = table->used;
     return entry;

@@ -13,6 +13,7 @@
 struct SUBJECT_ENTRY {
     THREAD* thread;  // none: just made, for the caller to fill
     ART_ENTRY* tail; // the thread's last article
+    size_t length;   // of the thread's subject
 };
 
 // A slot of the table: small, so that the slots of the threads in use
@@ -34,11 +35,15 @@ struct SUBJECT_TABLE {
 void subject_table_open(SUBJECT_TABLE* table, int32_t articles);
 void subject_table_close(SUBJECT_TABLE* table);
 
+// The hash of a subject folded to lower case (letters A to Z only).
+uint32_t subject_hash(const char* subject, size_t n);
+
 // The entry of the thread whose subject equals subject (of length
 // characters) without regard to the case of A to Z; a new entry (thread
 // none) when there is none yet, which the caller fills at once.
 SUBJECT_ENTRY* subject_entry(SUBJECT_TABLE* table, const char* subject, size_t length);
 
-// The normalised subject of an index line's subject field into out (60
-// bytes), as clean_subject makes it of a copy of the field; its length.
+// The normalised subject of an index line's subject field into out
+// (SUBJECT_SIZE bytes), as clean_subject makes it of a copy of the field;
+// its length.
 size_t normalise_subject(char* out, const char* field);

@@ -8,7 +8,7 @@ constexpr size_t RECORD_ALIGN = alignof(THREAD) > alignof(ART_ENTRY) ? alignof(T
 
 struct LIST_BLOCKS {
     THREAD* first;
-    RECORD_BLOCK* blocks;
+    RECORD_BLOCKS records;
     LIST_BLOCKS* next;
 };
 
@@ -36,10 +36,19 @@ void* take_record(RECORD_BLOCKS* b, size_t size) {
     return record;
 }
 
+void free_blocks(RECORD_BLOCKS* b) {
+    for (RECORD_BLOCK* block = b->blocks; block;) {
+        RECORD_BLOCK* next = block->next;
+        xfree(block);
+        block = next;
+    }
+    *b = RECORD_BLOCKS{};
+}
+
 void keep_record_blocks(RECORD_BLOCKS* b, THREAD* first) {
     if (!b->blocks) return;
     LIST_BLOCKS* list = static_cast<LIST_BLOCKS*>(xmalloc(sizeof(LIST_BLOCKS)));
-    *list = LIST_BLOCKS{first, b->blocks, lists};
+    *list = LIST_BLOCKS{first, *b, lists};
     lists = list;
     *b = RECORD_BLOCKS{};
 }
@@ -48,14 +57,16 @@ bool free_record_blocks(THREAD* first) {
     for (LIST_BLOCKS** at = &lists; *at; at = &(*at)->next) {
         LIST_BLOCKS* list = *at;
         if (list->first != first) continue;
-        for (RECORD_BLOCK* block = list->blocks; block;) {
-            RECORD_BLOCK* next = block->next;
-            xfree(block);
-            block = next;
-        }
+        free_blocks(&list->records);
         *at = list->next;
         xfree(list);
         return true;
     }
     return false;
+}
+
+void* take_list_record(THREAD* first, size_t size) {
+    for (LIST_BLOCKS* list = lists; list; list = list->next)
+        if (list->first == first) return take_record(&list->records, size);
+    return nullptr;
 }

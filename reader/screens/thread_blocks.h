@@ -19,9 +19,16 @@ struct RECORD_BLOCKS {
 // Room for one record of size bytes.
 void* take_record(RECORD_BLOCKS* b, size_t size);
 
+// Frees blocks that hold no list.
+void free_blocks(RECORD_BLOCKS* b);
+
 // The blocks now hold the list that begins with first.
 void keep_record_blocks(RECORD_BLOCKS* b, THREAD* first);
 
 // Frees the blocks of the list that begins with first; false when its
 // records were not taken from blocks.
 bool free_record_blocks(THREAD* first);
+
+// Room for size bytes more in the blocks of the list that begins with
+// first; none when its records were not taken from blocks.
+void* take_list_record(THREAD* first, size_t size);

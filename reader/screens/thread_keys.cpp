@@ -31,7 +31,7 @@ KEY_RESULT read_cursor_thread(THREAD_LIST* l) {
 // first thread), read from its place in its thread.
 KEY_RESULT read_next_unread(THREAD_LIST* l) {
     for (THREAD* t = l->cursor; t; t = t->next) {
-        int16_t position = 1;
+        int32_t position = 1;
         for (ART_ENTRY* a = t->articles; a; a = a->next, position++) {
             if (article_is_read(l->group, a->art_num)) continue;
             l->cursor = t;
@@ -75,6 +75,24 @@ KEY_RESULT extract(THREAD_LIST* l) {
     save_thread(l->group, l->cursor);
     extract_mode = 0;
     return STAY;
+}
+
+// The cursor to the next thread that holds the search text.
+KEY_RESULT find_next(THREAD_LIST* l) {
+    THREAD* found = find_thread(l->group, l->cursor);
+    show_message(found ? "" : "-- Not found --");
+    if (found) l->cursor = found;
+    return STAY;
+}
+
+KEY_RESULT search(THREAD_LIST* l) {
+    if (ask_search_text()) return find_next(l);
+    show_message("");
+    return STAY;
+}
+
+KEY_RESULT search_again(THREAD_LIST* l) {
+    return has_search_text() ? find_next(l) : search(l);
 }
 
 KEY_RESULT home(THREAD_LIST* l) {
@@ -142,6 +160,10 @@ KEY_RESULT thread_key(THREAD_LIST* l, int key) {
         return save(l);
     case 'w':
         return extract(l);
+    case '/':
+        return search(l);
+    case 'n':
+        return search_again(l);
     default:
         return STAY;
     }

@@ -21,13 +21,16 @@ void draw_header(ACTIVE* group) {
     draw_header_band(title, sub_title);
 }
 
+// The numbers, then as much of the subject as the row has room for.
 void draw_row(ACTIVE* group, THREAD* t, int row) {
-    int16_t unread = thread_unread(group, t);
+    long unread = thread_unread(group, t);
     con_goto(THREAD_COL, row);
     if (unread > 0)
-        con_printf("%4d. %4d %4d %s", t->index, unread, t->count, t->subject);
+        con_printf("%4ld. %4ld %4ld ", static_cast<long>(t->index), unread,
+                   static_cast<long>(t->count));
     else
-        con_printf("%4d.      %4d %s", t->index, t->count, t->subject);
+        con_printf("%4ld.      %4ld ", static_cast<long>(t->index), static_cast<long>(t->count));
+    con_puts_cut(t->subject, CON_COLS + 1 - con_col());
 }
 
 void draw_page(ACTIVE* group, THREAD** top, THREAD* cursor) {

@@ -1,6 +1,7 @@
 // The threads of the open group: built from its index file, counted and freed.
 #include "subject_table.h"
 #include "thread_blocks.h"
+#include "thread_subject.h"
 
 #include "platform/console/console.h"
 #include "platform/fatal.h"
@@ -16,6 +17,7 @@ struct THREAD_LIST_BUILD {
     THREAD* last;
     SUBJECT_TABLE table;
     RECORD_BLOCKS records;
+    SUBJECT_DECODER decoder;
 };
 
 ART_ENTRY* new_entry(RECORD_BLOCKS* records, int32_t art_num, int32_t offset, ART_ENTRY* last) {
@@ -28,18 +30,18 @@ ART_ENTRY* new_entry(RECORD_BLOCKS* records, int32_t art_num, int32_t offset, AR
     return e;
 }
 
-// The subject is kept zero-filled to the end of its buffer (the table
-// compares whole subjects with their terminator).
+// The subject stands right behind its thread, in the room it needs.
 THREAD* new_thread(RECORD_BLOCKS* records, const char* subject, size_t length,
                    ART_ENTRY* first_article, THREAD* last) {
-    THREAD* t = static_cast<THREAD*>(take_record(records, sizeof(THREAD)));
-    std::memset(t->subject, 0, sizeof t->subject);
+    THREAD* t = static_cast<THREAD*>(take_record(records, sizeof(THREAD) + length + 1));
+    t->subject = reinterpret_cast<char*>(t + 1);
     std::memcpy(t->subject, subject, length);
+    t->subject[length] = 0;
     t->count = 1;
     t->articles = first_article;
     t->next = nullptr;
     t->last = last;
-    t->index = last ? static_cast<int16_t>(last->index + 1) : 0;
+    t->index = last ? last->index + 1 : 0;
     if (last) last->next = t;
     return t;
 }
@@ -91,6 +93,7 @@ THREAD* load_threads_in_step(ACTIVE* group, std::string* fault) {
     }
     THREAD_LIST_BUILD b{};
     subject_table_open(&b.table, group->hi_num - group->lo_num);
+    subject_decoder_open(&b.decoder);
     INDEX_READER in;
     index_reader_open(&in, f);
     int processed = 0;
@@ -98,7 +101,8 @@ THREAD* load_threads_in_step(ACTIVE* group, std::string* fault) {
          expected++) {
         if (processed++ % 10 == 0) show_progress(processed - 1);
         char line[INDEX_LINE_MAX + 1];
-        if (!index_reader_line(&in, line)) {
+        size_t line_length = index_reader_line(&in, line);
+        if (!line_length) {
             *fault = "\nwrenrd: index file is corrupt\n";
             break;
         }
@@ -108,13 +112,15 @@ THREAD* load_threads_in_step(ACTIVE* group, std::string* fault) {
                      std::to_string(expected) + " expected\n";
             break;
         }
-        char subject[sizeof(THREAD::subject)];
-        size_t length = normalise_subject(subject, parsed.subject);
+        char subject[SUBJECT_SIZE];
+        size_t field_length = strnlen(parsed.subject, line_length - (parsed.subject - line));
+        size_t length = thread_subject(&b.decoder, subject, parsed.subject, field_length);
         add_article(&b, subject, length, expected, parsed.offset);
     }
     index_reader_close(&in);
     pf_close(f);
     subject_table_close(&b.table);
+    subject_decoder_close(&b.decoder);
     keep_record_blocks(&b.records, b.first);
     if (fault->empty()) return b.first;
     free_threads(b.first);
@@ -145,9 +151,19 @@ void free_threads(THREAD* first) {
     }
 }
 
+void rename_thread(THREAD* thread, const char* subject) {
+    size_t length = std::strlen(subject);
+    size_t room = std::strlen(thread->subject);
+    THREAD* first = thread;
+    while (first->last) first = first->last;
+    char* more = length > room ? static_cast<char*>(take_list_record(first, length + 1)) : nullptr;
+    if (more) thread->subject = more;
+    copy_text(thread->subject, subject, more ? length + 1 : room + 1);
+}
+
 // The thread's articles that are not marked read.
-int16_t thread_unread(ACTIVE* group, THREAD* thread) {
-    int16_t unread = 0;
+int32_t thread_unread(ACTIVE* group, THREAD* thread) {
+    int32_t unread = 0;
     for (ART_ENTRY* a = thread->articles; a; a = a->next)
         if (!article_is_read(group, a->art_num)) unread++;
     return unread;

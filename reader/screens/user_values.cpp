@@ -19,7 +19,8 @@ int show_user_values() {
     con_printf("   Signature File:     %s\r\n", s.signature);
     con_printf("   Reply-To:           %s\r\n", s.replyuser);
     con_printf("   Aliases file:       %s\r\n", s.alias_file);
-    con_printf("   File Editor:        %s\r\n\r\n", s.editor);
+    con_printf("   File Editor:        %s\r\n", s.editor);
+    con_printf("   Character Set:      %s\r\n\r\n", s.charset);
     con_printf("   News Home Directory:  %s\r\n", s.home);
     con_printf("   Temporary Directory:  %s\r\n", s.temp_str);
     return close_page();

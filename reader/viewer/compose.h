@@ -31,8 +31,9 @@ void run_editor(const char* file);
 // the address shown above the message line. Returns 's' or 'a'.
 int send_or_edit(const char* file, const char* question, const char* address);
 
-// Writes " > " and the text of every row from the article's body to its last
-// row (a row keeps its own line end). Nothing when the article has no body.
+// Writes " > " and each line of the article's body, the empty line after
+// its header first, as stored (a line keeps its own line end). Nothing when
+// the article has no body.
 void quote_body(PFILE* f, const ARTICLE* article);
 
 // The header fields of a mail besides its address: the subject (as typed

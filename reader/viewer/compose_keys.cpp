@@ -6,7 +6,9 @@
 int read_choice(const char* choices) {
     for (;;) {
         int key = read_key();
-        if (key > 0 && key < KEY_EXTENDED && std::strchr(choices, key)) return key;
+        // a typed character beyond ASCII is none of the letters (strchr would
+        // see only its lowest byte)
+        if (key > 0 && key < 0x80 && std::strchr(choices, key)) return key;
     }
 }
 

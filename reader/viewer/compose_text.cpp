@@ -3,11 +3,15 @@
 
 #include <cstring>
 
-// Each line of the body once behind " > ": a line that the viewer holds in
-// several rows is quoted whole, not with the mark again inside it.
+// Each line of the body as stored, once behind " > " (a line the viewer
+// wraps into several rows is one line here).
 void quote_body(PFILE* f, const ARTICLE* article) {
-    for (const TEXT_LINE* row = article->body; row; row = row->next)
-        pf_printf(f, row_starts_line(row) ? " > %s" : "%s", row->text);
+    if (!article->body) return;
+    for_each_line(article->text + article->body_start, article->size - article->body_start,
+                  [f](const char* line, size_t length) {
+                      pf_puts(" > ", f);
+                      pf_write(line, length, f);
+                  });
 }
 
 void fit_message(char* out, const char* before, const char* text, const char* after) {

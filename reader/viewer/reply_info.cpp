@@ -1,7 +1,9 @@
-// The reply address and the Message-ID of an article, from its header rows.
+// The reply address, the Message-ID and other header values of an
+// article, from its header lines as stored.
 #include "compose.h"
 
 #include "reader/headers/headers.h"
+#include "reader/mime/mime.h"
 
 #include <cstring>
 #include <string>
@@ -37,19 +39,8 @@ void take_address(const char* row, char* address) {
     if (extract_address(row, found) || second_word(row, found)) std::strcpy(address, found);
 }
 
-// The header line that begins at row, joined again from the rows the
-// screen cut it into (a cut drops nothing).
-std::string whole_line(const TEXT_LINE* row) {
-    std::string line = row->text;
-    for (const TEXT_LINE* next = row->next; next && !row_starts_line(next); next = next->next)
-        line += next->text;
-    return line;
-}
-
-// The Message-ID is taken from the whole line: a long one goes on in the
-// next rows.
-void take_message_id(const TEXT_LINE* row, char* message_id) {
-    std::string line = whole_line(row);
+// The Message-ID is taken from the whole line, however long.
+void take_message_id(const std::string& line, char* message_id) {
     const char* rest = line.c_str() + std::strlen("Message-ID:");
     while (*rest == ' ' || *rest == '\t' || *rest == '\n' || *rest == '\r' || *rest == '\v' ||
            *rest == '\f')
@@ -58,35 +49,12 @@ void take_message_id(const TEXT_LINE* row, char* message_id) {
         copy_text(message_id, rest, MESSAGE_ID_SIZE);
 }
 
-// Blanks, tabs and line ends taken off both ends.
-std::string trim(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// The row of the next line of the header, or none at its end.
-const TEXT_LINE* next_line(const ARTICLE* article, const TEXT_LINE* row) {
-    do row = row->next;
-    while (row && row != article->body && !row_starts_line(row));
-    return row == article->body ? nullptr : row;
-}
-
 } // namespace
 
 std::string article_header(const ARTICLE* article, const char* name) {
-    const size_t length = std::strlen(name);
-    const TEXT_LINE* row = article->lines;
-    for (; row && row != article->body; row = next_line(article, row)) {
-        if (text_compare_nocase_n(row->text, name, length) == 0 && row->text[length] == ':') break;
-    }
-    if (!row || row == article->body) return "";
-    std::string value = whole_line(row).substr(length + 1);
-    for (row = next_line(article, row); row && (row->text[0] == ' ' || row->text[0] == '\t');
-         row = next_line(article, row))
-        value += whole_line(row);
-    std::erase_if(value, [](char c) { return c == '\n' || c == '\r'; });
-    return trim(value);
+    std::string value;
+    header_field(article->text, article->body_start, name, value);
+    return value;
 }
 
 std::vector<std::string> answer_references(ARTICLE* article, char* message_id) {
@@ -96,18 +64,18 @@ std::vector<std::string> answer_references(ARTICLE* article, char* message_id) {
 }
 
 // Fills address (the Reply-To address, else the first From address) and
-// message_id from the header rows; placeholders for what is missing.
+// message_id from the header lines as stored; placeholders for what is
+// missing.
 void get_reply_info(ARTICLE* article, char* address, char* message_id) {
     std::strcpy(address, NO_NAME);
     std::strcpy(message_id, NO_ID);
-    for (const TEXT_LINE* row = article->lines; row; row = row->next) {
-        const char* text = row->text;
-        if (starts_with_nocase(text, "Message-ID:")) take_message_id(row, message_id);
-        if (starts_with_nocase(text, "From:") && std::strcmp(address, NO_NAME) == 0)
-            take_address(text, address);
-        if (starts_with_nocase(text, "Reply-To:")) take_address(text, address);
-        if (std::strlen(text) < 2 && row_starts_line(row)) break;
-    }
+    for_each_line(article->text, article->body_start, [&](const char* text, size_t length) {
+        std::string line(text, length);
+        if (starts_with_nocase(line.c_str(), "Message-ID:")) take_message_id(line, message_id);
+        if (starts_with_nocase(line.c_str(), "From:") && std::strcmp(address, NO_NAME) == 0)
+            take_address(line.c_str(), address);
+        if (starts_with_nocase(line.c_str(), "Reply-To:")) take_address(line.c_str(), address);
+    });
 }
 
 // The address around the first "@" of row, into address (80 bytes), or

@@ -3,8 +3,8 @@
 
 int16_t article_extract_mode = 0;
 
-// Writes the article's rows as the viewer holds them (decoded, after
-// "x"), opened by the separator line when extracting.
+// Writes the article's bytes as stored (its body turned after "x"),
+// opened by the separator line when extracting.
 void save_article(ARTICLE* article) {
     PFILE* out = open_save_file(
         article_extract_mode, "*** Cannot open file for appending - press any key to continue ***");

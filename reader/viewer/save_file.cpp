@@ -47,9 +47,9 @@ PFILE* open_save_file(int16_t extracting, const char* append_failure) {
     return out;
 }
 
-// The rows as loaded: each stored line comes out as one line again.
+// The article's bytes as stored (after "x", with its body turned).
 void write_article_rows(PFILE* out, const ARTICLE* article) {
-    for (const TEXT_LINE* row = article->lines; row; row = row->next) pf_puts(row->text, out);
+    pf_write(article->text, article->size, out);
 }
 
 // Closes the file; a write that failed (a full disk) is told, not passed

@@ -12,8 +12,10 @@ namespace {
 constexpr int FIRST_TEXT_ROW = 5;
 constexpr int TEXT_ROWS = 19;
 
-void draw_header(ACTIVE* group, ARTICLE* article, const char* subject, int16_t position,
-                 int16_t count) {
+constexpr int SUBJECT_SHOWN = 49; // columns of the subject, in a field of 50
+
+void draw_header(ACTIVE* group, ARTICLE* article, const char* subject, int32_t position,
+                 int32_t count) {
     con_textbackground(headb);
     con_textcolor(headf);
     con_goto(1, 1);
@@ -23,7 +25,8 @@ void draw_header(ACTIVE* group, ARTICLE* article, const char* subject, int16_t p
     // whole at the right edge: the gap before it narrows (to one blank),
     // and only then is the name cut.
     char place[40];
-    int place_length = std::snprintf(place, sizeof place, "Article: %2d of %2d", position, count);
+    int place_length = std::snprintf(place, sizeof place, "Article: %2ld of %2ld",
+                                     static_cast<long>(position), static_cast<long>(count));
     int gap = 25;
     int name_length = static_cast<int>(std::strlen(group->group));
     if (name_length < 30) name_length = 30;
@@ -36,15 +39,19 @@ void draw_header(ACTIVE* group, ARTICLE* article, const char* subject, int16_t p
     con_puts(first);
     con_puts("\r\n");
     con_clear_eol();
-    con_printf("Subject: %-50.49s          %4d lines\r\n", subject, article->num_lines);
+    con_puts("Subject: ");
+    int used = con_puts_cut(subject, SUBJECT_SHOWN);
+    con_printf("%*s          %4d lines\r\n", SUBJECT_SHOWN + 1 - used, "",
+               static_cast<int>(article->num_lines));
     con_clear_eol();
-    con_printf("From: %s", article->from);
+    con_puts("From: ");
+    con_puts_cut(article->from, CON_COLS - 6);
 }
 
 } // namespace
 
 void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LINE* top,
-                  int16_t position, int16_t count) {
+                  int32_t position, int32_t count) {
     con_textbackground(textb);
     con_textcolor(textf);
     con_clear();

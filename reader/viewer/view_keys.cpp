@@ -4,6 +4,8 @@
 
 #include "platform/console/console.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int FIRST_TEXT_ROW = 5;
@@ -19,8 +21,8 @@ struct VIEW {
     ACTIVE* group;
     ARTICLE* article;
     THREAD* thread;
-    int16_t position;
-    int16_t count;
+    int32_t position;
+    int32_t count;
     TEXT_LINE* top;
 };
 
@@ -84,9 +86,41 @@ int16_t home(VIEW* v) {
     return REDRAW;
 }
 
+// The last page that holds text: its last row of text at the bottom, or
+// the page from Home when the text ends on it.
 int16_t end(VIEW* v) {
-    for (v->top = home_row(v->article); v->top->next;) v->top = v->top->next;
+    TEXT_LINE* home = home_row(v->article);
+    TEXT_LINE* last_text = home;
+    for (TEXT_LINE* row = home; row; row = row->next)
+        if (std::strspn(row->text, " ") < std::strlen(row->text)) last_text = row;
+    v->top = last_text;
+    for (int i = 0; i < LAST_TEXT_ROW - FIRST_TEXT_ROW && v->top != home; i++)
+        v->top = v->top->last;
     return REDRAW;
+}
+
+// The next row below the top that holds the search text becomes the top.
+int16_t find_next(VIEW* v) {
+    for (TEXT_LINE* row = v->top->next; row; row = row->next)
+        if (holds_search_text(row->text, std::strlen(row->text))) {
+            v->top = row;
+            return REDRAW;
+        }
+    show_message("-- Not found --");
+    return READ_ON;
+}
+
+int16_t search(VIEW* v) {
+    if (!ask_search_text()) {
+        show_message("");
+        return READ_ON;
+    }
+    return find_next(v);
+}
+
+int16_t search_again(VIEW* v) {
+    if (!has_search_text()) return search(v);
+    return find_next(v);
 }
 
 int16_t help(VIEW*) {
@@ -128,7 +162,10 @@ int16_t follow_up(VIEW* v) {
         return REDRAW;
     }
     const char* groups = v->article->followup[0] ? v->article->followup : v->group->group;
-    post_article(v->article, groups, v->thread->subject, sizeof v->thread->subject);
+    char subject[SUBJECT_SIZE];
+    copy_text(subject, v->thread->subject, sizeof subject);
+    post_article(v->article, groups, subject, sizeof subject);
+    if (std::strcmp(subject, v->thread->subject) != 0) rename_thread(v->thread, subject);
     return REDRAW;
 }
 
@@ -212,6 +249,10 @@ int16_t view_key(VIEW* v, int key) {
         return extract(v);
     case 'x':
         return rot13(v);
+    case '/':
+        return search(v);
+    case 'n':
+        return search_again(v);
     default:
         return READ_ON;
     }
@@ -221,8 +262,8 @@ int16_t view_key(VIEW* v, int key) {
 
 // Shows the article from the empty line after its header and reads keys
 // until one that leaves the article; returns that key's code.
-int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int16_t position,
-                     int16_t count) {
+int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int32_t position,
+                     int32_t count) {
     VIEW v{group, article, thread, position, count, home_row(article)};
     draw(&v);
     for (;;) {

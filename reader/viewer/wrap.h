@@ -1,11 +1,22 @@
-// Cutting a piece of an article (one stored line, or 254 characters of a
-// longer one) into display rows of at most 79 characters.
+// Laying out a line of an article as the viewer's rows of at most 79
+// columns.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
-// The length of the next row cut from a remainder of length characters.
-size_t row_length(const char* remainder, size_t length);
+// The columns of a row.
+inline constexpr int ROW_COLUMNS = 79;
+
+// A decoded line (UTF-8, without its line end) as the screen shows it:
+// each tab expanded with blanks to the next multiple of 8 columns, each
+// other control character (a zero byte, a carriage return) a stand-in.
+std::string shown_line(const char* decoded, size_t n);
+
+// The rows of a shown line: one when it fits a row, else the line wrapped
+// at its blanks (see wrap.cpp).
+std::vector<std::string> wrap_line(const std::string& shown);
 
 // The line with its tabs expanded, into out (limit + 1 bytes); the length.
 size_t expand_tabs_into(const char* line, char* out, size_t limit);

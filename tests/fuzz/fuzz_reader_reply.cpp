@@ -1,14 +1,12 @@
-// get_reply_info and extract_address on any article rows: the address and
-// the Message-ID always end within their buffers (80 and MESSAGE_ID_SIZE
-// bytes), the rows stay as they were, and an address cut from a row is a
-// piece of that row around its first "@".
-//
-// The input's lines become the rows, each cut into rows of at most 79
-// characters (the last piece of a line keeps its line end).
+// get_reply_info and extract_address on any article: the address and the
+// Message-ID always end within their buffers (80 and MESSAGE_ID_SIZE
+// bytes), the article's bytes stay as they were, and an address cut from a
+// line is a piece of that line around its first "@".
 #include "reader/reader.h"
 
 #include "fuzz_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,35 +16,19 @@ namespace {
 
 constexpr size_t FIELD = 80;
 
-std::vector<std::string> rows_of(const uint8_t* data, size_t size) {
-    std::vector<std::string> rows;
+// The input's lines, each cut at its first zero byte (as the header
+// lines are looked at).
+std::vector<std::string> lines_of(const uint8_t* data, size_t size) {
+    std::vector<std::string> lines;
     std::string text(reinterpret_cast<const char*>(data), size);
     for (size_t at = 0; at < text.size();) {
         size_t nl = text.find('\n', at);
         size_t end = nl == std::string::npos ? text.size() : nl + 1;
-        if (end - at > 79) end = at + 79;
-        std::string row = text.substr(at, end - at);
-        rows.push_back(row.substr(0, std::strlen(row.c_str())));
+        std::string line = text.substr(at, end - at);
+        lines.push_back(line.substr(0, std::strlen(line.c_str())));
         at = end;
     }
-    return rows;
-}
-
-ARTICLE* make_article(const std::vector<std::string>& rows) {
-    ARTICLE* a = static_cast<ARTICLE*>(xmalloc(sizeof(ARTICLE)));
-    std::memset(a, 0, sizeof *a);
-    TEXT_LINE* last = nullptr;
-    for (const std::string& text : rows) {
-        TEXT_LINE* row = static_cast<TEXT_LINE*>(xmalloc(sizeof(TEXT_LINE)));
-        std::memset(row, 0, sizeof *row);
-        std::memcpy(row->text, text.c_str(), text.size() + 1);
-        row->last = last;
-        (last ? last->next : a->lines) = row;
-        if (!a->body && text.size() == 1) a->body = row;
-        last = row;
-        a->num_lines++;
-    }
-    return a;
+    return lines;
 }
 
 // A buffer of exactly size bytes, so that a step past it shows.
@@ -58,21 +40,29 @@ void check_ends(const char* text, const char* what, size_t size = FIELD) {
     if (!std::memchr(text, 0, size)) fuzz_fail("the %s fills its %zu bytes", what, size);
 }
 
-void check_extract(const std::string& row) {
+// The piece of a line around its first "@" that extract_address cuts: back
+// to a blank, tab, colon, "<", quote or "(", on to a blank, tab, colon,
+// ">", quote, line end or ")", at most 79 bytes of it.
+std::string piece_around_at(const std::string& line, size_t at) {
+    size_t start = at;
+    while (start > 0 && !std::strchr(" \t:<\"(", line[start - 1])) start--;
+    size_t end = line.find_first_of(" \t:>\"\n\r)", at);
+    if (end == std::string::npos) end = line.size();
+    return line.substr(start, std::min<size_t>(end - start, FIELD - 1));
+}
+
+void check_extract(const std::string& line) {
     char* address = field();
-    char* got = extract_address(row.c_str(), address);
-    size_t at = row.find('@');
+    char* got = extract_address(line.c_str(), address);
+    size_t at = line.find('@');
     if ((got == nullptr) != (at == std::string::npos))
-        fuzz_fail("extract_address on \"%s\": %s", row.c_str(),
+        fuzz_fail("extract_address on \"%s\": %s", line.c_str(),
                   got ? "an address without \"@\"" : "none");
     if (got) {
         if (got != address) fuzz_fail("extract_address gives another buffer");
         check_ends(address, "address");
-        const char* own_at = std::strchr(address, '@');
-        size_t start = own_at ? at - static_cast<size_t>(own_at - address) : 0;
-        if (!own_at || own_at - address > static_cast<long>(at) ||
-            row.compare(start, std::strlen(address), address) != 0)
-            fuzz_fail("\"%s\" is no piece of \"%s\" around its \"@\"", address, row.c_str());
+        if (piece_around_at(line, at) != address)
+            fuzz_fail("\"%s\" is no piece of \"%s\" around its \"@\"", address, line.c_str());
     }
     std::free(address);
 }
@@ -80,17 +70,16 @@ void check_extract(const std::string& row) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> rows = rows_of(data, size);
-    ARTICLE* a = make_article(rows);
+    const char* text = reinterpret_cast<const char*>(data);
+    ARTICLE* a = article_of_text(text, size);
     char* address = field();
     char* message_id = field(MESSAGE_ID_SIZE);
     get_reply_info(a, address, message_id);
     check_ends(address, "address");
     check_ends(message_id, "Message-ID", MESSAGE_ID_SIZE);
-    size_t k = 0;
-    for (const TEXT_LINE* row = a->lines; row; row = row->next, k++)
-        if (rows[k] != row->text) fuzz_fail("row %zu changed", k + 1);
-    for (const std::string& row : rows) check_extract(row);
+    if (a->size != size || std::memcmp(a->text, text, size) != 0)
+        fuzz_fail("the article's bytes changed");
+    for (const std::string& line : lines_of(data, size)) check_extract(line);
     std::free(address);
     std::free(message_id);
     free_article(a);

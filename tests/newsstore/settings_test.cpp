@@ -136,6 +136,21 @@ TEST_F(Settings, colour_lines_do_not_count_as_keys) {
     EXPECT_EQ(load(rc + "color textf red\n", ""), 0);
 }
 
+// Charset says how the reader reads text that declares no character set:
+// ISO-8859-1 unless a line says otherwise, and such a line is no key line.
+TEST_F(Settings, charset_is_iso_8859_1_unless_set_and_does_not_count_as_a_key) {
+    std::string rc =
+        std::string(SIX_KEYS_A) + "Signature s\nname x\nOrganization o\nEditor e\nHome h\n";
+    EXPECT_EQ(load(rc, ""), 0);
+    EXPECT_STREQ(my_stuff.charset, "ISO-8859-1");
+    reset_store();
+    EXPECT_EQ(load(rc + "Charset KOI8-R\n", ""), 0);
+    EXPECT_STREQ(my_stuff.charset, "KOI8-R");
+    reset_store();
+    EXPECT_EQ(load(std::string(SIX_KEYS_A) + "charset=cp437\n", SIX_KEYS_B), 1);
+    EXPECT_STREQ(my_stuff.charset, "cp437");
+}
+
 TEST_F(Settings, the_expire_build_reads_the_uupc_files_and_keeps_no_tempdir_copy) {
     use_store_profile(expire_profile);
     EXPECT_EQ(load("nodename ignored\n", SIX_KEYS_A, SIX_KEYS_B), 1);

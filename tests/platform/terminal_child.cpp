@@ -26,7 +26,8 @@ void draw() {
     con_goto(1, 2);
     con_textbackground(1);
     con_textcolor(14);
-    con_puts("glyphs: \x18\x19\x1a\x1b\xe0 \xc4\xb3 \x84");
+    con_puts("glyphs: \u2191\u2193\u2192\u2190\u03b1 \u2500\u2502 \u00e4 \u4e2d\u6587| "
+             "nai\u0308ve \x01|");
     con_textbackground(0);
     con_textcolor(7);
     con_goto(1, 25);

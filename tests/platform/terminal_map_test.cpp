@@ -75,9 +75,16 @@ TEST(TerminalGlyphs, every_glyph_has_one_character_and_a_printable_stand_in) {
     EXPECT_EQ(unicode_to_cp437(U'\u4E2D'), -1);
 }
 
+TEST(TerminalGlyphs, every_character_has_an_ascii_stand_in) {
+    std::string shown;
+    for (char32_t ch : {U'a', U'\u00FC', U'\u2191', U'\u03B1', U'\u4E2D', U'\uFFFD', U'\u2615'})
+        shown += ascii_stand_in(ch);
+    EXPECT_EQ(shown, "au^a???");
+}
+
 std::vector<int> dos(bool function_key, int code) {
-    unsigned char out[2] = {0xFF, 0xFF};
-    int n = dos_key_bytes(function_key, code, out);
+    int out[2] = {-1, -1};
+    int n = dos_key_codes(function_key, code, out);
     return std::vector<int>(out, out + n);
 }
 
@@ -92,7 +99,7 @@ TEST(TerminalKeys, extended_keys_arrive_as_zero_and_their_scan_code) {
     for (const CASE& c : cases) EXPECT_EQ(dos(true, c.curses_key), (std::vector<int>{0, c.scan}));
 }
 
-TEST(TerminalKeys, plain_keys_arrive_as_their_pc_bytes) {
+TEST(TerminalKeys, plain_keys_arrive_as_their_characters) {
     EXPECT_EQ(dos(false, 'p'), std::vector<int>{'p'});
     EXPECT_EQ(dos(false, 27), std::vector<int>{27});
     EXPECT_EQ(dos(false, '\t'), std::vector<int>{9});
@@ -101,14 +108,15 @@ TEST(TerminalKeys, plain_keys_arrive_as_their_pc_bytes) {
     EXPECT_EQ(dos(true, KEY_ENTER), std::vector<int>{13});
     EXPECT_EQ(dos(false, 127), std::vector<int>{8});
     EXPECT_EQ(dos(true, KEY_BACKSPACE), std::vector<int>{8});
-    EXPECT_EQ(dos(false, 0x00E4), std::vector<int>{0x84}); // a typed umlaut
+    EXPECT_EQ(dos(false, 0x00E4), std::vector<int>{0xE4}); // a typed umlaut
+    EXPECT_EQ(dos(false, 0x4E2D), std::vector<int>{0x4E2D});
 }
 
 TEST(TerminalKeys, keys_the_reader_does_not_know_give_nothing) {
     EXPECT_TRUE(dos(true, KEY_IC).empty());
     EXPECT_TRUE(dos(true, KEY_F(3)).empty());
     EXPECT_TRUE(dos(false, 0).empty()); // a NUL would pose as an extended key
-    EXPECT_TRUE(dos(false, 0x4E2D).empty());
+    EXPECT_TRUE(dos(false, 0x110000).empty());
 }
 
 } // namespace

@@ -23,7 +23,9 @@ TEST_F(Terminal, draws_the_screen_with_its_glyphs_at_the_top_left) {
     start(100, 30);
     ASSERT_TRUE(term->wait_for("terminal child"));
     EXPECT_EQ(term->row(1), "terminal child");
-    EXPECT_EQ(term->row(2), "glyphs: \u2191\u2193\u2192\u2190\u03b1 \u2500\u2502 \u00e4");
+    EXPECT_EQ(term->row(2),
+              "glyphs: \u2191\u2193\u2192\u2190\u03b1 \u2500\u2502 \u00e4 \u4e2d\u6587| "
+              "nai\u0308ve \ufffd|");
     EXPECT_EQ(term->row(25), "bottom row");
     EXPECT_EQ(term->row(26), "");
 }
@@ -65,6 +67,22 @@ TEST_F(Terminal, an_input_line_is_echoed_and_backspace_takes_back) {
     term->keys({"l", "a", "b", "x", "BSpace", "c", "Enter"});
     EXPECT_TRUE(term->wait_for("got [abc]")) << term->screen();
     EXPECT_EQ(term->row(7), "line: abc");
+}
+
+TEST_F(Terminal, typed_characters_arrive_as_themselves_and_a_line_keeps_them_as_utf8) {
+    start();
+    ASSERT_TRUE(term->wait_for("keys:"));
+    term->keys({"\u00fc", "\u4e2d"});
+    EXPECT_TRUE(term->wait_for("keys: 252 20013", 2000)) << term->screen();
+    term->keys({"l", "C", "a", "f", "\u00e9", "\u4e2d", "\u6587", "BSpace", "Enter"});
+    EXPECT_TRUE(term->wait_for("got [Caf\u00e9\u4e2d]")) << term->screen();
+    EXPECT_EQ(term->row(7), "line: Caf\u00e9\u4e2d");
+}
+
+TEST_F(Terminal, a_terminal_without_utf8_shows_ascii_stand_ins) {
+    start(80, 25, {{"LANG", "C"}});
+    ASSERT_TRUE(term->wait_for("terminal child"));
+    EXPECT_EQ(term->row(2), "glyphs: ^v><a -| a ? ? | naive ?|"); // a wide one takes its two cells
 }
 
 TEST_F(Terminal, an_outside_command_gets_the_terminal_and_the_screen_comes_back) {

@@ -24,7 +24,8 @@ class BadGroup : public ReaderGroupTest {
         con_script_keys(keys);
         EXPECT_EQ(view_article(g, article, first, 1, 1), VIEW_ESC);
     }
-    // The article's rows put back together, and the longest row.
+    // The article's rows put back together (without line ends), and the
+    // longest row.
     std::string joined(size_t* longest) const {
         std::string s;
         *longest = 0;
@@ -33,6 +34,10 @@ class BadGroup : public ReaderGroupTest {
             *longest = std::max(*longest, std::strlen(r->text));
         }
         return s;
+    }
+    static std::string without_line_ends(std::string text) {
+        std::erase(text, '\n');
+        return text;
     }
     bool on_screen(const std::string& text) const {
         for (int r = 4; r <= 22; r++)
@@ -61,10 +66,11 @@ TEST_F(BadGroup, an_article_of_200_kb_is_shown_whole_down_to_its_last_line) {
     int last = 0;
     while (body.size() < 200000) body += "line " + std::to_string(++last) + " of it\n";
     std::string text = article_text("Big", body);
-    view(text, ext(SCAN_END) + ext(SCAN_UP) + "\x1b"); // End shows the empty last row
+    view(text, ext(SCAN_END) + "\x1b");
     size_t longest;
-    EXPECT_EQ(joined(&longest), text + "\n");
-    EXPECT_TRUE(on_screen("line " + std::to_string(last) + " of it"));
+    EXPECT_EQ(joined(&longest), without_line_ends(text));
+    EXPECT_EQ(std::string(article->text, article->size), text + "\n");
+    EXPECT_EQ(at(1, 23), "line " + std::to_string(last) + " of it");
 }
 
 TEST_F(BadGroup, a_header_line_of_10000_characters_is_wrapped_and_its_subject_cut) {
@@ -72,7 +78,7 @@ TEST_F(BadGroup, a_header_line_of_10000_characters_is_wrapped_and_its_subject_cu
     std::string text = "X-Long: " + std::string(10000, 'h') + "\n" + article_text(subject);
     view(text, "\x1b");
     size_t longest;
-    EXPECT_EQ(joined(&longest), text + "\n");
+    EXPECT_EQ(joined(&longest), without_line_ends(text));
     EXPECT_LE(longest, 79u);
     EXPECT_EQ(row(2).substr(0, 60), "Subject: " + std::string(49, 's') + "  ");
 }

@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -30,36 +29,18 @@
 #include <unistd.h>
 #include <vector>
 
-// An article built from its text, one row per line (lines of at most 79
-// characters), as the viewer would hold it.
+// An article built from its text as stored, as the viewer holds it.
 class TestArticle {
   public:
-    explicit TestArticle(const std::string& text) {
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            end = end == std::string::npos ? text.size() : end + 1;
-            add_row(text.substr(start, end - start));
-            start = end;
-        }
-        article_.num_lines = static_cast<int16_t>(rows_.size());
-    }
-    ARTICLE* get() { return &article_; }
+    explicit TestArticle(const std::string& text)
+        : article_(article_of_text(text.data(), text.size())) {}
+    ~TestArticle() { free_article(article_); }
+    TestArticle(const TestArticle&) = delete;
+    TestArticle& operator=(const TestArticle&) = delete;
+    ARTICLE* get() { return article_; }
 
   private:
-    void add_row(const std::string& row) {
-        EXPECT_LT(row.size(), sizeof(TEXT_LINE::text));
-        TEXT_LINE& line = rows_.emplace_back();
-        copy_text(line.text, row.c_str(), sizeof line.text);
-        line.last = rows_.size() > 1 ? &rows_[rows_.size() - 2] : nullptr;
-        if (line.last)
-            line.last->next = &line;
-        else
-            article_.lines = &line;
-        if (!article_.body && row.size() == 1) article_.body = &line;
-    }
-    std::deque<TEXT_LINE> rows_;
-    ARTICLE article_{};
+    ARTICLE* article_;
 };
 
 // The article that replies and follow-ups answer.

@@ -1,5 +1,7 @@
 #include "reader_fixture.h"
 
+#include "platform/unicode.h"
+
 #include <cstring>
 
 namespace {
@@ -9,10 +11,11 @@ struct HELP_TEXT {
     std::string left, right; // at columns 4 and 40
 };
 
+// The row with the left text at column 4 and the right one at column 40
+// (the arrows take one column of three bytes).
 std::string help_row(const HELP_TEXT& h) {
-    std::string row(80, ' ');
-    row.replace(3, h.left.size(), h.left);
-    row.replace(39, h.right.size(), h.right);
+    int left_columns = text_columns(h.left.data(), h.left.size());
+    std::string row = "   " + h.left + std::string(36 - left_columns, ' ') + h.right;
     return row.substr(0, row.find_last_not_of(' ') + 1);
 }
 
@@ -22,8 +25,8 @@ const std::vector<HELP_TEXT> group_help = {
     {7, "PgDn  move display down one page", "ENTER  read selected newsgroup"},
     {8, "Home  move to top of list", ""},
     {9, "End   move to bottom of list", ""},
-    {10, "\x18     move up one line", ""},
-    {11, "\x19     move down one line", ""},
+    {10, "\u2191     move up one line", ""},
+    {11, "\u2193     move down one line", ""},
     {13, "POST ARTICLE", "SPECIAL ACTIONS"},
     {15, "p     post article in newsgroup", "c      mark this newsgroup as read"},
     {16, "", "F2     show user values"},
@@ -33,10 +36,10 @@ const std::vector<HELP_TEXT> thread_help = {
     {4, "LISTING THREADS", "READING THREADS"},
     {6, "PgUp  move display up one page", "TAB    read next unread article"},
     {7, "PgDn  move display down one page", "ENTER  read the selected thread"},
-    {8, "Home  move to top of list", "\x1a      read the selected thread"},
+    {8, "Home  move to top of list", "\u2192      read the selected thread"},
     {9, "End   move to bottom of list", ""},
-    {10, "\x18     move up one line", ""},
-    {11, "\x19     move down one line", ""},
+    {10, "\u2191     move up one line", "/      find text in subject or author"},
+    {11, "\u2193     move down one line", "n      find the same text again"},
     {13, "MISCELLANEOUS ACTIONS", "EXTRACT THREADS"},
     {15, "p     post article in newsgroup", "s      save thread to disk"},
     {16, "c     mark this newsgroup as read", "w      extract article to \\EXTRACT.NWS"},
@@ -47,10 +50,10 @@ const std::vector<HELP_TEXT> article_help = {
     {4, "READING ARTICLES", "CHOOSING ARTICLES"},
     {6, "PgUp  move display up one page", "TAB    read next unread article"},
     {7, "PgDn  move display down one page", "ENTER  read next article"},
-    {8, "Home  move to top of article", "\x1a      read next article in thread"},
-    {9, "End   move to bottom of article", "\x1b      read prior article in thread"},
-    {10, "\x18     move up one line", ""},
-    {11, "\x19     move down one line", ""},
+    {8, "Home  move to top of article", "\u2192      read next article in thread"},
+    {9, "End   move to bottom of article", "\u2190      read prior article in thread"},
+    {10, "\u2191     move up one line", "/      find text in the article"},
+    {11, "\u2193     move down one line", "n      find the same text again"},
     {12, "", "SEND MAIL"},
     {13, "POST ARTICLE", ""},
     {14, "", "r    mail reply to author"},
@@ -142,6 +145,7 @@ TEST_F(HelpPages, the_user_values_page_shows_the_settings_as_loaded) {
         "   Reply-To:           fred@wren.example.org",
         "   Aliases file:       " + root + "/aliases",
         "   File Editor:        true %s",
+        "   Character Set:      ISO-8859-1",
         "",
         "   News Home Directory:  " + root + "/home/",
         "   Temporary Directory:  " + root + "/tmp",

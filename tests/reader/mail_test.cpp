@@ -11,8 +11,9 @@ using V = std::vector<std::string>;
 TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
     TestArticle article(ANSWERED);
     set_body("my answer\n");
-    // "S", ESC and an extended key whose scan code is the letter s are passed over.
-    con_script_keys(std::string("yS\x1b\0s", 5) + "s" + "x");
+    // "S", ESC, an extended key whose scan code is the letter s and a typed
+    // character whose lowest byte is the letter a are passed over.
+    con_script_keys(std::string("yS\x1b\0s", 5) + "\u0161" + "s" + "x");
     mail_reply(article.get(), "wheels");
     EXPECT_EQ(seen(1),
               "\nIn article <42@far.example.com> you write:\n\n > \n > Round ones\n > are best.\n");
@@ -290,6 +291,22 @@ TEST_F(Mail, forwarding_sends_the_whole_article_between_cut_lines) {
     EXPECT_TRUE(left_behind().empty());
 }
 
+// The thread's subject, decoded for the screen, goes out as UTF-8 (in
+// encoded words); the quote in the message file keeps the article's bytes.
+TEST_F(Mail, a_shown_subject_goes_out_as_utf8_and_the_quote_as_stored) {
+    const std::string latin1 = "From: J\xfcrgen <j@x.de>\n\nGr\xfc\xdf"
+                               "e aus K\xf6ln\n";
+    TestArticle article(latin1);
+    con_script_keys("ysx");
+    mail_reply(article.get(), "Grüße aus Köln");
+    EXPECT_EQ(args("mail", 1),
+              (V{"-s", "Re: =?UTF-8?B?R3LDvMOfZSBhdXMgS8O2bG4=?=", "-a", "MIME-Version: 1.0", "-a",
+                 "Content-Type: text/plain; charset=UTF-8", "-a", "Content-Transfer-Encoding: 8bit",
+                 "j@x.de"}));
+    EXPECT_EQ(seen(1), "\nIn article  <none>  you write:\n\n > \n > Gr\xfc\xdf"
+                       "e aus K\xf6ln\n");
+}
+
 TEST_F(Mail, forwarding_answered_no_sends_nothing) {
     TestArticle article(ANSWERED);
     con_script_line("friend@near.org");
@@ -308,7 +325,8 @@ class FollowupToPoster : public ComposeTest {
     // Views the article (a thread of its own in comp.lang.c) with the keys.
     void view(ARTICLE* article, const std::string& keys) {
         THREAD thread{};
-        copy_text(thread.subject, "wheels", sizeof thread.subject);
+        char subject[SUBJECT_SIZE] = "wheels";
+        thread.subject = subject;
         thread.count = 1;
         ART_ENTRY entry{1, 0, nullptr, nullptr};
         thread.articles = &entry;

@@ -25,13 +25,8 @@ class Saving : public ReaderGroupTest {
     }
     std::string extract_file() { return news->root() + "/extract.nws"; }
     std::string saved() { return news->root() + "/saved.txt"; }
-    // As the rows give the article back: tabs expanded.
-    std::string as_saved(size_t i) {
-        std::string t = texts[i];
-        size_t tab = t.find('\t');
-        if (tab != std::string::npos) t.replace(tab, 1, "        ");
-        return t + "\n";
-    }
+    // The article's bytes as stored, the empty line karto adds included.
+    std::string as_saved(size_t i) { return texts[i] + "\n"; }
     void save(const std::string& name, const std::string& keys = "") {
         con_script_line(name);
         con_script_keys(keys);
@@ -141,6 +136,12 @@ TEST_F(Saving, the_viewer_saves_the_article_as_it_holds_it) {
     EXPECT_EQ(read_file(saved()), decoded);
 }
 
+TEST_F(Saving, a_typed_file_name_keeps_its_characters) {
+    std::string name = news->root() + "/Grüße 中文.txt";
+    save(name);
+    EXPECT_EQ(read_file(name), as_saved(0) + "\n" + as_saved(1) + "\n" + as_saved(2) + "\n");
+}
+
 TEST_F(Saving, the_file_name_is_read_behind_the_prompt) {
     con_script_line("typed.txt");
     std::string cwd = news->root();
@@ -149,6 +150,27 @@ TEST_F(Saving, the_file_name_is_read_behind_the_prompt) {
     save_thread(g, first);
     std::filesystem::current_path(here); // the news directory goes with the fixture
     EXPECT_TRUE(file_exists(cwd + "/typed.txt"));
+}
+
+// Saving writes what is stored, whatever the screen made of it.
+class SavingAsStored : public ReaderGroupTest {};
+
+TEST_F(SavingAsStored, an_article_is_saved_with_its_bytes_as_stored) {
+    std::string text = "From: =?UTF-8?Q?J=C3=BCrgen?= <j@x>\r\nSubject: s\r\n"
+                       "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+                       "caf=E9 \xe9\t" +
+                       std::string(100, 'w') + "\r\n";
+    open_groups({{"comp.lang.c", "complang", 0, {text}}});
+    ACTIVE* g = group("comp.lang.c");
+    THREAD* first = load_threads(g);
+    ARTICLE* a = load_article(text_path(g->group).c_str(), first->articles->offset);
+    std::string saved = news->root() + "/saved.txt";
+    con_script_line(saved);
+    con_script_keys("s\x1b");
+    view_article(g, a, first, 1, 1);
+    free_article(a);
+    free_threads(first);
+    EXPECT_EQ(read_file(saved), text + "\n");
 }
 
 } // namespace

@@ -66,9 +66,9 @@ TEST_F(ScreenLines, the_status_line_is_row_25_and_a_long_text_never_wraps) {
 
 TEST_F(ScreenLines, the_banner_is_the_product_name_the_alpha_and_a_notice) {
     std::string banner = product_banner;
-    EXPECT_EQ(banner.substr(0, 15), "Wrenfeld 1.90\xE0 ");
-    EXPECT_GT(banner.size(), 15u);
-    EXPECT_LE(banner.size(), 40u); // the title lines must fit the row
+    EXPECT_EQ(banner.substr(0, 16), "Wrenfeld 1.90\u03b1 ");
+    EXPECT_GT(banner.size(), 16u);
+    EXPECT_LE(con_columns(banner.c_str()), 40); // the title lines must fit the row
 }
 
 } // namespace

@@ -68,6 +68,37 @@ TEST_F(ThreadList, a_58_character_subject_fills_the_row_to_the_last_column) {
     EXPECT_EQ(at(1, 5), "");
 }
 
+// Subjects as they read: decoded, a wide character two columns (cut at the
+// row's end without splitting one), a tab a blank.
+TEST_F(ThreadList, subjects_show_decoded_in_their_columns) {
+    std::string wide;
+    for (int i = 0; i < 39; i++) wide += "\u4e2d";
+    wide = "x" + wide;
+    open({"Gr\xfc\xdf"
+          "e aus K\xf6ln \x96 caf\xe9",
+          "Grüße – naïve café ☕", "=?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=",
+          "=?ISO-8859-7?B?yuHr5+zd8eE=?=", wide, "tab\there"});
+    run("\x1b");
+    EXPECT_EQ(at(23, 4), "Grüße aus Köln – café");
+    EXPECT_EQ(at(23, 5), "Grüße – naïve café ☕");
+    EXPECT_EQ(at(23, 6), "Grüße aus Köln");
+    EXPECT_EQ(at(23, 7), "Καλημέρα");
+    EXPECT_EQ(at(23, 8), wide.substr(0, 1 + 28 * 3)); // the 29th would need column 81
+    EXPECT_EQ(con_cell_char(79, 8), 0u);
+    EXPECT_EQ(con_cell_char(80, 8), U' ');
+    EXPECT_EQ(at(23, 9), "tab here");
+    EXPECT_EQ(at(1, 10), "");
+}
+
+TEST_F(ThreadList, raw_subjects_that_are_no_utf8_are_read_in_the_charset_setting) {
+    open({"\xf0\xd2\xc9\xd7\xc5\xd4"});
+    copy_text(my_stuff.charset, "KOI8-R", sizeof my_stuff.charset);
+    free_threads(first);
+    first = load_threads(g);
+    run("\x1b");
+    EXPECT_EQ(at(23, 4), "Привет");
+}
+
 TEST_F(ThreadList, arrows_move_the_marker_and_paging_rebuilds_the_page_around_the_cursor) {
     open(numbered(30));
     struct MOVE {
@@ -244,6 +275,62 @@ TEST_F(CrossPosts, copies_that_karto_stored_are_marked_whatever_their_message_id
     free_threads(first);
     EXPECT_EQ(group_unread(group("comp.lang.c")), 0);
     EXPECT_EQ(group_unread(group("sci.space")), 0);
+}
+
+// "/" asks for a text and goes to the next thread whose subject or first
+// author holds it (letter case ignored, on the decoded text); "n" goes on
+// to the next one; no such thread is told and leaves the cursor.
+class ThreadSearch : public ThreadList {
+  protected:
+    void SetUp() override {
+        ThreadList::SetUp();
+        auto by = [](const std::string& from, const std::string& subject) {
+            return "From: " + from + "\nSubject: " + subject + "\n\nText.\n";
+        };
+        open_groups({{"comp.lang.c",
+                      "complang",
+                      0,
+                      {by("a@x", "Dogs"), by("b@x", "=?UTF-8?Q?K=C3=96LN?="),
+                       by("=?UTF-8?Q?J=C3=BCrgen?= <j@x>", "Cats"), by("c@x", "Re: Dogs"),
+                       by("d@x", "Nach Köln"), by("e@x", "Birds")}}});
+        g = group("comp.lang.c");
+        first = load_threads(g);
+    }
+    // The cursor thread after the keys (the search texts they ask for
+    // given as lines), from the first thread on.
+    THREAD* cursor_after(const std::string& keys, const std::vector<std::string>& lines = {}) {
+        con_open_memory();
+        for (const std::string& line : lines) con_script_line(line);
+        run(keys + "\x1b");
+        return nth(marker_row() - 4);
+    }
+};
+
+TEST_F(ThreadSearch, slash_finds_subjects_and_first_authors_and_n_goes_on) {
+    EXPECT_EQ(cursor_after("/", {"köln"}), nth(1));
+    EXPECT_EQ(cursor_after("/n", {"köln"}), nth(3));
+    EXPECT_EQ(cursor_after("/", {"JÜRGEN"}), nth(2));
+    EXPECT_EQ(at(1, 24), "");
+    EXPECT_EQ(cursor_after("/", {"dogs"}), nth(0)); // the cursor thread itself is passed over
+    EXPECT_EQ(at(1, 24), std::string(32, ' ') + "-- Not found --");
+    EXPECT_EQ(cursor_after("n"), nth(0));
+    EXPECT_EQ(cursor_after(ext(SCAN_DOWN) + "/", {""}), nth(1)); // nothing typed: nothing sought
+}
+
+TEST_F(ThreadSearch, n_before_any_search_asks_for_the_text) {
+    EXPECT_EQ(cursor_after("n", {"birds"}), nth(4));
+}
+
+// More than 32,767 threads: the numbers go on in 32 bits.
+TEST_F(ThreadList, thread_numbers_go_beyond_32767) {
+    std::vector<std::string> subjects;
+    for (int i = 0; i < 32770; i++) subjects.push_back("T" + std::to_string(i));
+    open(subjects);
+    run(ext(SCAN_END) + "\x1b");
+    EXPECT_EQ(at(7, 13), "32769.    1    1 T32769");
+    EXPECT_EQ(at(7, 12), "32768.    1    1 T32768");
+    EXPECT_EQ(marker_row(), 13);
+    EXPECT_EQ(nth(32769)->index, 32769);
 }
 
 class ReadGroup : public ReaderGroupTest {};

@@ -52,6 +52,19 @@ TEST(CleanSubject, cuts_at_58_characters_after_the_prefixes_go) {
     EXPECT_EQ(cleaned("  Re: re:  " + sixty + "\n"), sixty.substr(0, 58));
 }
 
+// 58 characters, whatever their bytes; a character never cut, however
+// malformed the text, and the buffer never overrun.
+TEST(CleanSubject, cuts_utf8_at_58_characters) {
+    std::string umlauts;
+    for (int i = 0; i < 60; i++) umlauts += "\u00fc";
+    EXPECT_EQ(cleaned("Re: " + umlauts), umlauts.substr(0, 116));
+    std::string wide;
+    for (int i = 0; i < 60; i++) wide += "\u4e2d";
+    EXPECT_EQ(cleaned(wide), wide.substr(0, 174));
+    std::string stray = "\xc3" + std::string(300, '\x80');
+    EXPECT_LT(cleaned(stray).size(), SUBJECT_SIZE);
+}
+
 class Threading : public ReaderGroupTest {
   protected:
     THREAD* load(const std::vector<std::string>& subjects, int32_t lo = 4) {
@@ -155,6 +168,35 @@ TEST_F(Threading, the_subject_table_finds_the_same_threads_as_a_walk) {
         subjects.push_back(s);
     }
     EXPECT_EQ(shape(load(subjects, 0)), walked(subjects));
+}
+
+// The thread subject is the decoded text: an encoded subject, its raw
+// UTF-8 form and its raw Latin-1 form are one thread, and an encoded
+// subject longer than a thread's subject keeps 58 of its characters.
+TEST_F(Threading, subjects_are_threaded_as_the_screen_shows_them) {
+    std::string cyrillic;
+    for (int i = 0; i < 70; i++) cyrillic += "\u0436";
+    std::string koi8(70, '\xd6');
+    THREADS t =
+        shape(load({"=?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=", "Re: Grüße aus Köln",
+                    "Re: Gr\xfc\xdf"
+                    "e aus K\xf6ln",
+                    "=?KOI8-R?Q?" + koi8 + "?=", "Re: " + cyrillic, "a =?bad", "tab\tinside"}));
+    EXPECT_EQ(t, (THREADS{{"Grüße aus Köln", {5, 6, 7}},
+                          {cyrillic.substr(0, 116), {8, 9}},
+                          {"a =?bad", {10}},
+                          {"tab\tinside", {11}}}));
+}
+
+// A follow-up's new subject becomes its thread's, however much longer.
+TEST_F(Threading, a_thread_takes_a_new_subject_of_any_length) {
+    load({"Dogs", "Cats"});
+    std::string longer = "Dogs and cats and " + std::string(150, 'x') + " \u00fcber alles";
+    rename_thread(first->next, longer.c_str());
+    EXPECT_EQ(std::string(first->next->subject), longer);
+    rename_thread(first->next, "Owls");
+    EXPECT_EQ(std::string(first->next->subject), "Owls");
+    EXPECT_EQ(std::string(first->subject), "Dogs");
 }
 
 class IndexErrors : public ReaderGroupTest {};

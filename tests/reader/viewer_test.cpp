@@ -109,13 +109,13 @@ TEST_F(Viewer, keys_without_a_meaning_change_nothing) {
     std::vector<std::string> before = screen();
     EXPECT_EQ(view("cHXSq" + ext(0x3D) + "\x1b"), VIEW_ESC);
     EXPECT_EQ(screen(), before);
-    EXPECT_STREQ(article->body->next->text, "Plain text.\n");
+    EXPECT_STREQ(article->body->next->text, "Plain text.");
 }
 
 TEST_F(Viewer, up_and_down_scroll_one_row_like_a_fresh_page) {
     open({long_article()});
     // rows: 0 From, 1 Subject, 2 empty line (the start), 3.. "line 1".."line 40", 43 the stored
-    // empty line
+    // empty line; End shows the last page that holds text, from row 24
     struct STEP {
         std::string keys;
         int top;
@@ -125,8 +125,8 @@ TEST_F(Viewer, up_and_down_scroll_one_row_like_a_fresh_page) {
         {ext(SCAN_DOWN) + ext(SCAN_DOWN) + ext(SCAN_DOWN), 5},
         {ext(SCAN_UP), 1},
         {ext(SCAN_UP) + ext(SCAN_UP) + ext(SCAN_UP), 0},
-        {ext(SCAN_END) + ext(SCAN_UP), 42},
-        {ext(SCAN_END) + ext(SCAN_DOWN), 43},
+        {ext(SCAN_END) + ext(SCAN_UP), 23},
+        {ext(SCAN_END) + ext(SCAN_DOWN), 25},
         {ext(SCAN_PGDN) + ext(SCAN_PGDN) + ext(SCAN_DOWN) + ext(SCAN_DOWN) + ext(SCAN_DOWN) +
              ext(SCAN_DOWN),
          42},
@@ -164,7 +164,7 @@ TEST_F(Viewer, pages_move_by_18_rows_and_stop_at_the_ends) {
         {ext(SCAN_PGDN) + ext(SCAN_PGDN) + ext(SCAN_PGDN), 43},
         {ext(SCAN_PGUP), 0},
         {ext(SCAN_PGDN) + ext(SCAN_PGUP), 2},
-        {ext(SCAN_END), 43},
+        {ext(SCAN_END), 24},
         {ext(SCAN_PGUP) + ext(SCAN_HOME), 2},
         {ext(SCAN_PGUP) + ext(SCAN_PGUP), 0},
     };
@@ -172,9 +172,9 @@ TEST_F(Viewer, pages_move_by_18_rows_and_stop_at_the_ends) {
         view(k + "\x1b");
         EXPECT_EQ(screen(), drawn_from(top)) << top;
     }
-    view(ext(SCAN_END) + "\x1b");
-    EXPECT_EQ(at(1, 5), "");
-    EXPECT_EQ(at(1, 6), "");
+    view(ext(SCAN_END) + "\x1b"); // the last page that holds text
+    EXPECT_EQ(at(1, 5), "line 22");
+    EXPECT_EQ(at(1, 23), "line 40");
 }
 
 TEST_F(Viewer, an_article_without_an_empty_line_starts_and_homes_on_its_first_row) {
@@ -208,6 +208,84 @@ TEST_F(Viewer, x_decodes_the_body_on_screen_and_x_again_restores_it) {
     con_script_keys("xx\x1b");
     view_article(g, article, first, 1, 1);
     EXPECT_EQ(at(1, 6), "Gur nafjre vf 42.");
+}
+
+// The articles of today's news read right: by their declared character
+// set, their transfer encoding, their encoded words, undeclared UTF-8.
+TEST_F(Viewer, articles_read_in_their_character_sets) {
+    struct CASE {
+        const char* what;
+        std::string text;
+        std::string subject_row, from_row, body_row;
+    } cases[] = {
+        {"Latin-1",
+         "From: J\xfcrgen <j@x>\nSubject: Gr\xfc\xdf"
+         "e\n"
+         "Content-Type: text/plain; charset=ISO-8859-1\n\n"
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln \x96 caf\xe9\n",
+         "Subject: Grüße", "From: Jürgen <j@x>", "Grüße aus Köln – café"},
+        {"UTF-8 undeclared", "From: f@x\nSubject: s\n\nGrüße – naïve café ☕\n", "Subject: s",
+         "From: f@x", "Grüße – naïve café ☕"},
+        {"encoded words",
+         "From: =?UTF-8?Q?J=C3=BCrgen?= <j@x>\n"
+         "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=\n\nText.\n",
+         "Subject: Grüße aus Köln", "From: Jürgen <j@x>", "Text."},
+        {"KOI8-R quoted-printable",
+         "From: f@x\nSubject: k\nContent-Type: text/plain; charset=koi8-r\n"
+         "Content-Transfer-Encoding: quoted-printable\n\n=F0=D2=C9=D7=C5=D4, =\n=CD=C9=D2\n",
+         "Content-Type: text/plain; charset=koi8-r", "From: f@x", "Привет, мир"},
+        {"base64 Japanese",
+         "From: f@x\nSubject: j\nContent-Type: text/plain; charset=utf-8\n"
+         "Content-Transfer-Encoding: base64\n\n5pel5pys6Kqe44Gu44OG44K544OI\n",
+         "Content-Type: text/plain; charset=utf-8", "From: f@x", "日本語のテスト"},
+    };
+    std::vector<std::string> texts;
+    for (const CASE& c : cases) texts.push_back(c.text);
+    open(texts); // a thread each
+    THREAD* t = first;
+    for (const CASE& c : cases) {
+        load(t->articles);
+        con_script_keys("\x1b");
+        view_article(g, article, t, 1, 1);
+        EXPECT_EQ(at(1, 3), c.from_row) << c.what;
+        EXPECT_EQ(at(1, 6), c.body_row) << c.what;
+        con_script_keys(ext(SCAN_UP) + ext(SCAN_UP) + "\x1b");
+        view_article(g, article, t, 1, 1);
+        std::string header = con_row_text(5) + con_row_text(6) + con_row_text(7);
+        EXPECT_NE(header.find(c.subject_row), std::string::npos) << c.what;
+        t = t->next;
+    }
+}
+
+TEST_F(Viewer, the_header_band_shows_the_decoded_subject_and_from) {
+    open({"From: =?ISO-8859-1?Q?J=FCrgen_M=FCller?= <jm@x>\n"
+          "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=\n\nText.\n"});
+    view("\x1b");
+    EXPECT_EQ(row(2), "Subject: Grüße aus Köln" + std::string(36 + 10, ' ') + "   5 lines ");
+    EXPECT_EQ(at(1, 3), "From: Jürgen Müller <jm@x>");
+}
+
+// "/" finds the next row below the top that holds the text and makes it
+// the top; "n" finds the next one; a text found nowhere is told.
+TEST_F(Viewer, slash_finds_the_next_row_holding_the_text_and_n_the_one_after) {
+    std::string body;
+    for (int i = 1; i <= 40; i++)
+        body += (i % 10 == 7 ? "Seven " : "line ") + std::to_string(i) + "\n";
+    open({article_text("Find", body)});
+    con_script_line("SEVEN");
+    view("/\x1b");
+    EXPECT_EQ(at(1, 5), "Seven 7");
+    con_script_line("seven");
+    view("/nn\x1b");
+    EXPECT_EQ(at(1, 5), "Seven 27");
+    con_script_line("seven");
+    view("/nnnn\x1b");
+    EXPECT_EQ(at(1, 5), "Seven 37");
+    EXPECT_EQ(at(1, 24), std::string(32, ' ') + "-- Not found --");
+    con_script_line("from:");
+    view("/\x1b"); // the header rows above the start are not below the top
+    EXPECT_EQ(at(1, 24), std::string(32, ' ') + "-- Not found --");
 }
 
 TEST_F(Viewer, an_up_from_the_start_reaches_the_header_rows) {

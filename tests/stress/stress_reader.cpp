@@ -31,24 +31,28 @@ void note(const std::string& line) {
     std::fflush(ledger);
 }
 
-// The value of a header line of the article as the viewer holds it; none
-// when its head has no such line.
+// The value of a header line of the article (from its bytes as stored);
+// none when its head has no such line.
 std::string header(const ARTICLE* article, const char* key) {
+    std::string head(article->text, article->body_start);
     size_t n = std::strlen(key);
-    for (const TEXT_LINE* row = article->lines; row && row != article->body; row = row->next)
-        if (text_compare_nocase_n(row->text, key, n) == 0) {
-            std::string value = row->text + n;
+    for (size_t at = 0; at < head.size();) {
+        size_t end = head.find('\n', at);
+        if (end == std::string::npos) end = head.size();
+        if (text_compare_nocase_n(head.c_str() + at, key, n) == 0) {
+            std::string value = head.substr(at + n, end - at - n);
             value.erase(0, value.find_first_not_of(' '));
-            return value.substr(0, value.find_first_of("\n"));
+            return value;
         }
+        at = end + 1;
+    }
     return "none";
 }
 
 // Whether the article shown is the one of the thread: its subject as the
-// thread list makes it of the index line (the viewer's row may have cut it
-// at a word, the thread's is cut at its size).
+// thread list makes it of the index line (cut at its size).
 bool of_the_thread(const ARTICLE* article, const THREAD* thread) {
-    char subject[sizeof(THREAD::subject)];
+    char subject[SUBJECT_SIZE];
     normalise_subject(subject, (" " + header(article, "Subject:") + "\n").c_str());
     std::string shown = subject, listed = thread->subject;
     for (std::string* s : {&shown, &listed}) s->erase(s->find_last_not_of(' ') + 1);
