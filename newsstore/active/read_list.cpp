@@ -97,9 +97,10 @@ bool give_up_writing(PFILE* f, const std::string& fresh, const char* what, int e
 // Writes the user's rc file from the flag arrays and frees the arrays;
 // false (and the message in *error) when the file could not be replaced.
 //
-// Write order: 1. the new file is written beside the old one ("<name>.new");
-// 2. it is renamed over the old one, and from then on the new marks count.
-// A failure before 2 leaves the old file as it was.
+// Write order: 1. the new file is written beside the old one ("<name>.new")
+// and synced; 2. it is renamed over the old one (and the directory synced),
+// and from then on the new marks count. A failure before 2 leaves the old
+// file as it was.
 bool write_read_list(std::string* error) {
     std::string path = read_list_path();
     std::string fresh = path + ".new";
@@ -116,9 +117,11 @@ bool write_read_list(std::string* error) {
         return false;
     }
     if (write_error) return give_up_writing(f, fresh, "write", write_error, error);
+    if (pf_sync(f) != 0) return give_up_writing(f, fresh, "write", errno, error);
     if (pf_close(f) != 0) return give_up_writing(nullptr, fresh, "write", errno, error);
     if (plat_rename(fresh.c_str(), path.c_str()) != 0)
         return give_up_writing(nullptr, fresh, "replace", errno, error);
+    plat_sync_dir_of(path.c_str());
     return true;
 }
 
