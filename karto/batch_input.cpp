@@ -1,16 +1,49 @@
-// Reading the decompressed batch: chunks of InBuff, and lines out of them.
+// Reading the batch's text: chunks of InBuff, lines out of them, and the
+// lines of one article, which ends where its "#! rnews" count says when
+// that count is right.
 #include "karto/karto.h"
 
 #include <cerrno>
 #include <cstring>
 
+ARTICLE_CUT cut;
+ARTICLE_ENDS ended = ARTICLE_ENDS::NOT_YET;
+long rnews_line_start = 0;
+
+namespace {
+
+long chunk_start = 0; // where InBuff begins in the text
+long size_of_text = 0;
+
+constexpr size_t DELIM_LEN = 8;
+
+} // namespace
+
+// A new text of size bytes, read from the start of temp_file.
+void start_text(long size) {
+    chunk_start = 0;
+    size_of_text = size;
+    buflen = 0;
+    InPtr = InBuff;
+}
+
 // Reads the next chunk of the batch into InBuff; buflen 0 at its end.
 void getchunk() {
+    chunk_start += buflen;
     size_t got = pf_read(InBuff, CHUNK, temp_file);
     if (got == 0 && pf_error(temp_file))
         errormsgf("reading from uncompressed bacth file - errno %d", errno);
     buflen = static_cast<uint16_t>(got);
     InPtr = InBuff;
+}
+
+// Where the next unread byte lies in the text.
+long text_position() {
+    return chunk_start + (InPtr - InBuff);
+}
+
+long text_size() {
+    return size_of_text;
 }
 
 namespace {
@@ -65,11 +98,69 @@ int getstring(char* str) {
     return static_cast<int>(n);
 }
 
+namespace {
+
+// The n bytes of the text at offset, from InBuff when they are there, else
+// read where they are; false when the text has not that many.
+bool text_at(long offset, char* out, size_t n) {
+    if (offset < 0 || offset + static_cast<long>(n) > size_of_text) return false;
+    if (offset >= chunk_start && offset + static_cast<long>(n) <= chunk_start + buflen) {
+        std::memcpy(out, InBuff + (offset - chunk_start), n);
+        return true;
+    }
+    long back = pf_tell(temp_file);
+    bool got = pf_seek(temp_file, offset, PF_SEEK_SET) == 0 && pf_read(out, n, temp_file) == n;
+    if (pf_seek(temp_file, back, PF_SEEK_SET) != 0)
+        errormsgf("reading from uncompressed bacth file - errno %d", errno);
+    return got;
+}
+
+// Whether an article's count is right: after it comes the end of the text,
+// or a line that begins with "#! rnews".
+bool count_is_right(long end) {
+    if (end == size_of_text) return true;
+    char around[1 + DELIM_LEN];
+    return text_at(end - 1, around, sizeof around) && around[0] == '\n' &&
+           std::memcmp(around + 1, delim, DELIM_LEN) == 0;
+}
+
+} // namespace
+
+// The article that begins here, behind a "#! rnews" line with the count
+// msg_size.
+void cut_article(int32_t msg_size) {
+    cut.start = text_position();
+    cut.wanted = cut.start + msg_size;
+    cut.counted = msg_size >= 0 && count_is_right(cut.wanted);
+    ended = ARTICLE_ENDS::NOT_YET;
+}
+
+// The next line of the current article into str, as getstring gives it;
+// 0 when the article has ended (ended says how; a "#! rnews" line that
+// ends it is left in str).
+int article_line(char* str) {
+    if (cut.counted && text_position() >= cut.wanted) {
+        ended = ARTICLE_ENDS::AT_COUNT;
+        return 0;
+    }
+    long start = text_position();
+    int n = getstring(str);
+    if (n == 0) {
+        ended = ARTICLE_ENDS::AT_END_OF_TEXT;
+        return 0;
+    }
+    if (!cut.counted && has_delim(str, static_cast<size_t>(n))) {
+        ended = ARTICLE_ENDS::AT_RNEWS_LINE;
+        rnews_line_start = start;
+        return 0;
+    }
+    return n;
+}
+
 // Whether the line is an rnews line: it begins with "#! rnews". A line
 // that holds the marker further on (an article that quotes it,
 // "> #! rnews 1234") is the article's own text.
 bool has_delim(const char* line, size_t length) {
-    constexpr size_t DELIM_LEN = 8;
     return length >= DELIM_LEN && std::memcmp(line, delim, DELIM_LEN) == 0;
 }
 
@@ -77,7 +168,6 @@ bool has_delim(const char* line, size_t length) {
 // text can quote it, so the first article is found also behind bytes that
 // stand in front of its marker.
 bool holds_delim(const char* line, size_t length) {
-    constexpr size_t DELIM_LEN = 8;
     const char* end = line + length;
     for (const char* p = line; end - p >= static_cast<long>(DELIM_LEN); p++) {
         p = static_cast<const char*>(

@@ -1,9 +1,8 @@
-// Unpacking one compressed batch: the copy for compress (without a
-// "#! czadaror" line), the run of compress, and the decompressed batch.
+// Unpacking one batch into the text of its articles: compressed data goes
+// through the work file and compress (newsstore's unpack_batch), rnews
+// text is read where it is.
 #include "karto/karto.h"
 
-#include "platform/command.h"
-#include "platform/dos_path.h"
 #include "platform/filesys.h"
 
 #include <cerrno>
@@ -12,66 +11,47 @@
 
 namespace {
 
-constexpr const char CZADAROR[] = "#! czadaror";
-constexpr size_t CZADAROR_LEN = 11;
-constexpr size_t HEAD_BYTES = 12; // the header line and the character that ends it
-
-void write_work_copy(const void* data, size_t n, PFILE* out) {
-    if (pf_write(data, n, out) != n)
+// "-n" on rnews text: the text is left in temp_name as for compressed data.
+void copy_plain(const UNPACKING& u) {
+    UNPACKING::RESULT failure;
+    if (!copy_batch_data(u.text.c_str(), u.text_start, my_stuff.temp_name, OutBuff, CHUNK,
+                         &failure))
         errormsgf("Unable to write to disk! (tmp batch file) - errno %d", errno);
 }
 
-// Copies the batch to out: the first 12 bytes only when they do not begin
-// with "#! czadaror", then the rest. False when the batch cannot be read.
-bool copy_batch(PFILE* in, PFILE* out) {
-    char head_bytes[HEAD_BYTES];
-    size_t got = pf_read(head_bytes, sizeof head_bytes, in);
-    bool header =
-        got >= CZADAROR_LEN && text_compare_nocase_n(head_bytes, CZADAROR, CZADAROR_LEN) == 0;
-    if (!header && got) write_work_copy(head_bytes, got, out);
-    while ((got = pf_read(OutBuff, CHUNK, in)) > 0) write_work_copy(OutBuff, got, out);
-    return !pf_error(in);
-}
-
-// Writes the work copy temp_name + ".z"; false (after a message) when the
-// batch or the copy cannot be opened or the batch cannot be read.
-bool make_work_copy(const char* fn, const std::string& packed) {
-    PFILE* in_file = pf_open(fn, "rb");
-    if (!in_file) {
-        messagef("batchfile %s could not be opened - errno %d", fn, errno);
-        return false;
+// The failures that are no fault of the batch end the run.
+void stop_on_system_failure(const UNPACKING& u, const char* fn) {
+    std::string packed = std::string(my_stuff.temp_name) + ".z";
+    switch (u.result) {
+    case UNPACKING::NO_WORK_COPY:
+        messagef("cannot open output file %s - errno %d", packed.c_str(), u.err);
+        errormsg("could not unpack compressed news batch");
+    case UNPACKING::COPY_FAILED:
+        errno = u.err;
+        errormsgf("Unable to write to disk! (tmp batch file) - errno %d", u.err);
+    case UNPACKING::TOOL_FAILED: {
+        std::string why = "exit status " + std::to_string(u.status);
+        std::snprintf(buf, sizeof buf, "spawning to compress: %s -d failed with %s on %s",
+                      u.tool.c_str(), why.c_str(), fn);
+        errormsg_because(buf, why.c_str());
     }
-    PFILE* out_file = pf_open(packed.c_str(), "wb");
-    if (!out_file) {
-        int err = errno;
-        pf_close(in_file);
-        messagef("cannot open output file %s - errno %d", packed.c_str(), err);
-        return false;
+    default:
+        break;
     }
-    bool read_ok = copy_batch(in_file, out_file);
-    int err = errno;
-    pf_close(in_file);
-    if (pf_close(out_file) != 0)
-        errormsgf("Unable to write to disk! (tmp batch file) - errno %d", errno);
-    if (!read_ok) messagef("batchfile %s could not be read - errno %d", fn, err);
-    return read_ok;
 }
 
 } // namespace
 
-PFILE* decode_batches(const char* fn, bool no_toss, bool* unpacked) {
-    *unpacked = false;
-    std::string packed = std::string(my_stuff.temp_name) + ".z";
-    if (!make_work_copy(fn, packed)) return nullptr;
-    plat_remove(my_stuff.temp_name);
-
-    // compress gets the work file's name as one argument, as it stands.
-    if (plat_run({"compress", "-d", host_path(packed.c_str())}) > 0)
-        errormsg("spawning to compress");
-    PFILE* f = pf_open(my_stuff.temp_name, "rb");
-    if (!f) errormsgf("cannot open uncompressed file %s - errno %d", my_stuff.temp_name, errno);
-    *unpacked = true;
-    if (!no_toss) return f;
-    pf_close(f);
-    return nullptr;
+UNPACKING decode_batches(const char* fn, bool no_toss) {
+    UNPACKING u = unpack_batch(fn, my_stuff.temp_name, OutBuff, CHUNK);
+    stop_on_system_failure(u, fn);
+    if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) return u;
+    if (no_toss) {
+        if (u.head.form == BATCH_FORM::PLAIN) copy_plain(u);
+        return u;
+    }
+    temp_file = pf_open(u.text.c_str(), "rb");
+    if (!temp_file) errormsgf("cannot open uncompressed file %s - errno %d", u.text.c_str(), errno);
+    start_text(plat_file_size(u.text.c_str()));
+    return u;
 }

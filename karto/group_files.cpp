@@ -1,11 +1,12 @@
 // The groups' open files. Within a batch up to OPEN_GROUPS groups keep
 // their text and index files open, so that a feed that goes back and forth
 // between groups does not open them again for every article. One of them,
-// the current group, takes the articles; their index lines wait until
-// commit_group writes them, which happens before another group becomes
-// current, and commit_counts makes the batch's articles count in the
-// active file, at its end. A group whose files are closed to make room
-// has them synced first; its count waits for the commit too.
+// the current group, takes the articles. Copies go to the files uncounted:
+// a group's index lines wait in memory until its files are closed or a
+// commit, and commit_groups counts every uncounted copy of the batch at
+// once (the filing of newsstore, with the batch's progress record). A
+// group's files are synced before they are closed or counted, when they
+// hold copies the disk may not have yet.
 #include "karto/karto.h"
 
 #include "platform/filesys.h"
@@ -24,36 +25,19 @@ struct OPEN_GROUP {
     ACTIVE* gp = nullptr; // none: the slot is free
     PFILE* text = nullptr;
     PFILE* nidx = nullptr;
-    int32_t text_end = 0; // where the group's next article begins
-    std::string index_path;
+    int32_t text_end = 0;   // where the group's next article begins
+    long index_end = 0;     // the index's length with the waiting lines
+    size_t pending = 0;     // the waiting lines' bytes
+    bool unsynced = false;  // copies went to the files since they were last synced
     unsigned long used = 0; // when it last became current
+    std::string index_path;
+    char pending_lines[PENDING_INDEX_SIZE];
     char text_buffer[TEXT_BUFFER];
 };
 
 OPEN_GROUP groups[OPEN_GROUPS];
 OPEN_GROUP* cur = nullptr; // the current group
 unsigned long uses = 0;
-char pending_lines[PENDING_INDEX_SIZE]; // the current group's index lines not yet written
-size_t pending = 0;
-
-// The groups the batch stored in, each with its hi_num as the active file
-// has it, and its index (whose lines beyond that come off after a failure).
-struct TOUCHED {
-    ACTIVE* gp;
-    int32_t counted_hi;
-    std::string index_path;
-};
-std::vector<TOUCHED> touched;
-
-TOUCHED& touched_entry(ACTIVE* gp, const std::string& index_path) {
-    for (TOUCHED& t : touched)
-        if (t.gp == gp) return t;
-    return touched.emplace_back(TOUCHED{gp, gp->hi_num, index_path});
-}
-
-bool uncounted(const TOUCHED& t) {
-    return t.counted_hi != t.gp->hi_num;
-}
 
 [[noreturn]] void text_failed(const char* base) {
     errormsgf("can't write to newsbase, base %s, errno %d", base, errno);
@@ -69,11 +53,19 @@ PFILE* open_existing(const std::string& path, long size) {
     return size < 0 ? nullptr : pf_open(path.c_str(), "ab");
 }
 
-std::vector<bool> looked; // by the groups' index in the active list
+std::vector<bool> said_full; // by the groups' index: "group G is full" said in this run
 
-// Runs the recovery step on the group's files once per batch (the newsbase
-// lock is held from the batch's start): what a stopped program left is
-// finished or taken off before anything is appended.
+void report_cut(long cut, const char* what, const std::string& path) {
+    if (cut < 0) errormsgf("cannot cut uncounted %s off %s - errno %d", what, path.c_str(), errno);
+    if (cut > 0) messagef("cut %ld bytes of uncounted %s off %s", cut, what, path.c_str());
+}
+
+std::vector<bool> looked; // by the groups' index: the recovery step ran in this batch
+
+// At the group's first opening in the batch (the newsbase lock is held for
+// the batch): the news store's recovery step finishes a rewrite that a
+// stopped program left, and what a stopped writer left behind the counted
+// articles comes off.
 void check_files_once(ACTIVE* gp, const std::string& text_path, const std::string& index_path) {
     size_t at = static_cast<size_t>(gp->index);
     if (at >= looked.size()) looked.resize(at + 1, false);
@@ -81,21 +73,45 @@ void check_files_once(ACTIVE* gp, const std::string& text_path, const std::strin
     looked[at] = true;
     GROUP_RECOVERY done = recover_group(gp);
     if (done.rewrite_finished) messagef("finished the stopped rewrite of %s", gp->group);
-    if (done.index_cut)
-        messagef("cut %ld bytes of uncounted lines off index %s", done.index_cut,
-                 index_path.c_str());
-    if (done.text_cut)
-        messagef("cut %ld bytes of uncounted text off %s", done.text_cut, text_path.c_str());
+    report_cut(done.index_cut, "lines", "index " + index_path);
+    report_cut(done.text_cut, "text", text_path);
 }
 
-// Closes a slot's files and frees it; with checked, a write that did not
-// reach the system ends the run.
+// Hands the slot's waiting index lines to the system.
+void write_pending(OPEN_GROUP& g) {
+    if (g.pending && pf_write(g.pending_lines, g.pending, g.nidx) != g.pending)
+        index_failed(g.gp->group);
+    g.pending = 0;
+}
+
+// Syncs the files of the slots that hold copies the disk may not have yet
+// (their waiting lines written first), together; a sync that fails ends
+// the run.
+void sync_slots(const std::vector<OPEN_GROUP*>& slots) {
+    std::vector<PFILE*> files;
+    for (OPEN_GROUP* g : slots) {
+        if (!g->gp || !g->unsynced) continue;
+        write_pending(*g);
+        files.push_back(g->text);
+        files.push_back(g->nidx);
+        g->unsynced = false;
+    }
+    if (pf_sync_all(files.data(), files.size()) != 0)
+        errormsgf("can't write to newsbase, base %s, errno %d", slots.front()->gp->group, errno);
+}
+
+// Closes a slot's files and frees it. With checked, its waiting lines are
+// written first and a write that did not reach the system ends the run;
+// else they are dropped (after a failure: nothing of them counts).
 void close_slot(OPEN_GROUP& g, bool checked) {
+    if (checked && g.gp) sync_slots({&g});
     int text_rc = g.text ? pf_close(g.text) : 0;
     int index_rc = g.nidx ? pf_close(g.nidx) : 0;
     const char* base = g.gp ? g.gp->group : "";
     g.gp = nullptr;
     g.text = g.nidx = nullptr;
+    g.pending = 0;
+    g.unsynced = false;
     if (checked && text_rc != 0) text_failed(base);
     if (checked && index_rc != 0) index_failed(base);
 }
@@ -122,18 +138,10 @@ bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     pf_setbuf(g.text, g.text_buffer, sizeof g.text_buffer);
     g.gp = gp;
     g.text_end = static_cast<int32_t>(text_size);
-    touched_entry(gp, g.index_path);
+    g.index_end = index_size;
+    g.pending = 0;
+    g.unsynced = false;
     return true;
-}
-
-// Closes a slot to make room: its waiting index lines are written and its
-// files synced, so that its articles can count at the commit.
-void make_room(OPEN_GROUP& g) {
-    if (&g == cur) commit_group();
-    PFILE* files[] = {g.text, g.nidx};
-    if (uncounted(touched_entry(g.gp, g.index_path)) && pf_sync_all(files, 2) != 0)
-        text_failed(g.gp->group);
-    close_slot(g, true);
 }
 
 // The slot that holds the group's files: the one already open, or a free
@@ -144,13 +152,24 @@ OPEN_GROUP* slot_for(ACTIVE* gp) {
         if (g.gp == gp) return &g;
         if (pick->gp && (!g.gp || g.used < pick->used)) pick = &g;
     }
-    if (pick->gp) make_room(*pick);
+    if (pick->gp) close_slot(*pick, true);
     return open_slot(*pick, gp) ? pick : nullptr;
+}
+
+// A group whose text has grown past the offsets an index line holds, or
+// whose numbers are at their end, takes no more articles; said once a run.
+bool is_full(const OPEN_GROUP& g) {
+    if (g.text_end <= INDEX_FIELD_MAX && g.gp->hi_num < INDEX_FIELD_MAX) return false;
+    size_t at = static_cast<size_t>(g.gp->index);
+    if (at >= said_full.size()) said_full.resize(at + 1, false);
+    if (!said_full[at]) messagef("group %s is full: run expire", g.gp->group);
+    said_full[at] = true;
+    return true;
 }
 
 // Appends the collected article to the current group's text file: the
 // waiting bytes of OutBuff, or in file mode the whole spool file.
-void append_article() {
+long append_article() {
     long n;
     if (use_file) {
         flush_to_spool("can't write to spool file, errno %d");
@@ -162,6 +181,7 @@ void append_article() {
             text_failed(news);
     }
     cur->text_end += static_cast<int32_t>(n);
+    return n;
 }
 
 } // namespace
@@ -170,20 +190,22 @@ ACTIVE* current_group() {
     return cur ? cur->gp : nullptr;
 }
 
-// Makes gp the current group, after the articles of the one before were
-// counted; false when the group's files cannot be opened (no group is
-// current then).
-bool make_current(ACTIVE* gp) {
-    commit_group();
+// Makes gp the current group; not when its files cannot be opened or it
+// is full (no group is current then).
+TAKES make_current(ACTIVE* gp) {
     cur = slot_for(gp);
-    if (!cur) return false;
+    if (!cur) return TAKES::NO_FILES;
+    if (is_full(*cur)) {
+        cur = nullptr;
+        return TAKES::FULL;
+    }
     cur->used = ++uses;
-    return true;
+    return TAKES::YES;
 }
 
-// Stores the collected article as the next article of the current group:
-// its bytes go to the text file, hi_num is raised and its index line waits
-// for the next commit_group.
+// Stores the collected article as the next article of the current group,
+// uncounted: its bytes go to the text file, hi_num is raised and its index
+// line waits for the group's files to be closed or the next commit.
 void store_copy(int32_t stamp) {
     char line[INDEX_LINE_MAX + 1];
     int n = format_index_line(line, cur->text_end, cur->gp->hi_num + 1, stamp, subj);
@@ -191,90 +213,72 @@ void store_copy(int32_t stamp) {
         errno = EFBIG; // the text file or the numbers outgrew the index columns
         index_failed(news);
     }
-    if (pending + static_cast<size_t>(n) > sizeof pending_lines) commit_group();
-    append_article();
+    filing_touch(cur->gp, cur->text_end, cur->index_end);
+    long bytes = append_article();
     cur->gp->hi_num++;
-    std::memcpy(pending_lines + pending, line, static_cast<size_t>(n));
-    pending += static_cast<size_t>(n);
+    if (cur->pending + static_cast<size_t>(n) > sizeof cur->pending_lines) write_pending(*cur);
+    std::memcpy(cur->pending_lines + cur->pending, line, static_cast<size_t>(n));
+    cur->pending += static_cast<size_t>(n);
+    cur->index_end += n;
+    cur->unsynced = true;
+    filing_copy(cur->gp, cur->index_end, line, n, bytes);
 }
 
-// Writes the index lines of the articles stored in the current group since
-// its last commit behind the ones before; they count once commit_counts
-// has run.
-void commit_group() {
-    if (!cur || !pending) return;
-    if (pf_write(pending_lines, pending, cur->nidx) != pending) index_failed(news);
-    pending = 0;
-}
-
-// Makes the articles stored in the batch count. The write order:
-//   1. the current group's waiting index lines are written;
-//   2. the text and index file of every open group with new articles, and
-//      the history file, are synced: their bytes are on the disk (a group
-//      whose files were closed on the way had them synced then);
-//   3. the groups' entries in the active file are rewritten and synced:
-//      the articles count from here.
-// A stop before step 3 leaves the groups' numbers as they were, and text
-// and index lines behind the counted articles, which no reader takes; the
-// index lines come off again (undo_commit, or the recovery step of the
-// next program that writes the group, when killed), and the text too
-// before anything is appended. The batch is still in place and its next
-// run stores those articles again.
-void commit_counts() {
-    commit_group();
-    std::vector<PFILE*> files;
-    for (OPEN_GROUP& g : groups)
-        if (g.gp && uncounted(touched_entry(g.gp, g.index_path))) {
-            files.push_back(g.text);
-            files.push_back(g.nidx);
-        }
-    std::vector<ACTIVE*> counted;
-    for (const TOUCHED& t : touched)
-        if (uncounted(t)) counted.push_back(t.gp);
-    if (counted.empty()) return;
-    if (PFILE* history = hist_file()) files.push_back(history);
-    if (pf_sync_all(files.data(), files.size()) != 0) text_failed(counted[0]->group);
-    update_active_entries(counted.data(), counted.size());
-    for (TOUCHED& t : touched) t.counted_hi = t.gp->hi_num;
-}
-
-// After a stop before the counts reached the active file: cuts the index
-// of every group the batch stored in back to the lines that the active
-// file counts.
-void undo_commit() {
-    for (OPEN_GROUP& g : groups)
-        if (g.gp) close_slot(g, false);
-    for (const TOUCHED& t : touched) {
-        if (!uncounted(t)) continue;
-        refresh_group_numbers(t.gp); // as far as they reached the disk
-        cut_uncounted_lines(t.gp, t.index_path.c_str());
+// Makes every copy stored so far count (between two articles). The write
+// order:
+//   1. every open group's text and waiting index lines go to the system
+//      and are synced, side by side (the groups closed before synced
+//      theirs as they closed);
+//   2. the filing's commit: the history (synced), the batch's progress
+//      record (synced, the commit point), each group's entry in the
+//      active file (synced).
+// A stop before the progress record is renamed into place leaves the
+// groups' numbers as they were, and text and index lines beyond them that
+// no reader takes; the next run cuts those off before it appends and files
+// the articles again from the record.
+void commit_groups(const BATCH_STATE& now) {
+    std::vector<OPEN_GROUP*> slots;
+    for (OPEN_GROUP& g : groups) {
+        if (!g.gp) continue;
+        if (pf_flush(g.text) != 0) text_failed(g.gp->group);
+        write_pending(g);
+        if (pf_flush(g.nidx) != 0) index_failed(g.gp->group);
+        slots.push_back(&g);
     }
-    touched.clear();
+    if (!slots.empty()) sync_slots(slots);
+    if (!filing_commit(now))
+        errormsgf("cannot write progress record %s - errno %d", progress_path(name).c_str(), errno);
 }
 
-// Commits the current group and closes every group's files; a write that
-// did not reach the system ends the run.
+// Closes every group's files, their waiting lines written and synced
+// together; a write that did not reach the system ends the run. Nothing is
+// counted here. The next batch runs the recovery step on each group again.
 void close_group_files() {
-    commit_counts();
     cur = nullptr;
+    std::vector<OPEN_GROUP*> slots;
+    for (OPEN_GROUP& g : groups)
+        if (g.gp) slots.push_back(&g);
+    if (!slots.empty()) sync_slots(slots);
     for (OPEN_GROUP& g : groups) close_slot(g, true);
     news[0] = 0;
-    looked.clear(); // the next batch looks at the groups again
-    touched.clear();
+    looked.clear();
 }
 
-// Closes every group's files without a commit and without looking at the
-// results (after a failure); what was not counted stays uncounted.
+// Closes every group's files without looking at the results (after a
+// failure); what was not counted stays uncounted.
 void drop_group_files() {
     cur = nullptr;
     for (OPEN_GROUP& g : groups) close_slot(g, false);
-    pending = 0;
     news[0] = 0;
     looked.clear();
-    touched.clear();
+}
+
+void abandon_filing() {
+    drop_group_files();
+    filing_undo();
 }
 
 void forget_groups() {
     drop_group_files();
-    looked.clear();
+    said_full.clear();
 }

@@ -51,9 +51,14 @@ struct SEEN {
     bool all() const { return subject && message_id && newsgroups; }
 };
 
+// The empty line that ends the header, with a line feed or CR LF.
+bool is_empty_line(const char* line) {
+    return line[0] == '\n' || (line[0] == '\r' && line[1] == '\n');
+}
+
 // Takes one header line; false when it ends the header.
 bool take_header_line(const char* line, size_t length, SEEN& seen) {
-    if (line[0] == '\n') {
+    if (is_empty_line(line)) {
         store_line(line, length);
         return false;
     }
@@ -81,11 +86,11 @@ bool take_header_line(const char* line, size_t length, SEEN& seen) {
 } // namespace
 
 // Reads the header of the next article into OutBuff (what was waiting
-// there is dropped). Gives 0 when a "#! rnews" line came inside the header
-// (it is left in line and not stored), else 1. The header scan ends at the
-// first empty line or behind the line that completes Subject, Message-ID
-// and Newsgroups; later header lines are the body's.
-int16_t get_header_data(char* line) {
+// there is dropped), up to its end or the article's (ended then says how).
+// The header scan ends at the first empty line or behind the line that
+// completes Subject, Message-ID and Newsgroups; later header lines are the
+// body's.
+void get_header_data(char* line) {
     copy_text(msgid, NO_MESSAGE_ID, sizeof msgid);
     copy_text(subj, NO_SUBJECT, sizeof subj);
     OutPtr = OutBuff;
@@ -93,12 +98,10 @@ int16_t get_header_data(char* line) {
     newsgroups[0] = 0;
     SEEN seen;
     while (!seen.all()) {
-        int length = getstring(line);
-        if (length == 0) return 1;
-        if (has_delim(line, static_cast<size_t>(length))) return 0;
-        if (!take_header_line(line, static_cast<size_t>(length), seen)) break;
+        int length = article_line(line);
+        if (length == 0) return;
+        if (!take_header_line(line, static_cast<size_t>(length), seen)) return;
     }
-    return 1;
 }
 
 // Removes trailing line feeds, tabs and blanks.

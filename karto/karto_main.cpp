@@ -1,5 +1,8 @@
 // karto's run: every file of the incoming directory, in name order, is
 // unpacked and its articles stored; "-n" only unpacks the first batch.
+// Exit codes: 0 after a complete run, 2 when it set batches aside, 1 when
+// the settings cannot be read (and the library's own stops), 255 for
+// every stop through errormsg.
 #include "karto/karto.h"
 
 #include "platform/dos_path.h"
@@ -11,50 +14,120 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Stores the articles of the batch name and deletes it. The write order:
+constexpr int SET_ASIDE = 2;
+constexpr char BAD_DIR[] = "bad";
+
+int set_aside_count = 0;
+
+// A bad batch goes, unchanged, into "bad" inside the incoming directory
+// (under a name of its own there), with a line in the log that says why;
+// the run goes on with the next batch.
+void set_aside(const std::string& file, const std::string& why) {
+    set_aside_count++;
+    std::string dir = std::string(my_stuff.incoming_dir) + BAD_DIR;
+    std::string target = dir + "\\" + file;
+    int rc = plat_make_dir(dir.c_str());
+    for (int k = 1; rc == 0; k++) {
+        rc = plat_rename_new(name, target.c_str());
+        if (rc == 0 || errno != EEXIST) break;
+        target = dir + "\\" + file + "." + std::to_string(k);
+        rc = 0;
+    }
+    remove_progress(name);
+    std::string line = std::string("batch ") + name + " " + why;
+    if (rc == 0)
+        line += ": set aside as " + host_path(target.c_str());
+    else
+        line += ": it cannot be set aside (errno " + std::to_string(errno) + ") and stays";
+    log_line(line.c_str());
+}
+
+std::string reason(const UNPACKING& u) {
+    switch (u.result) {
+    case UNPACKING::NOT_NEWS:
+        return "is no news batch: it begins with " + u.first_bytes;
+    case UNPACKING::NOT_VALID:
+        return "does not decompress: " + u.tool + " -d gave exit status " +
+               std::to_string(u.status) + " (" + u.head.packing + " data)";
+    case UNPACKING::NO_BATCH:
+        return "cannot be read - errno " + std::to_string(u.err);
+    default:
+        return "holds no article";
+    }
+}
+
+// Stores the articles of the batch name. The write order:
 //   1. the newsbase lock is taken, and with it the groups' numbers as the
 //      active file has them now;
-//   2. the articles go to the group files and the history file
-//      (process_cap); they count once commit_counts has synced those and
-//      written the groups' numbers to the active file (at the end of the
-//      batch, and before a group's files are closed to make room);
-//   3. the group files (at the end of process_cap) and the history file
-//      are closed, every write checked, and the lock is released;
-//   4. the batch is deleted, and the removal synced: from here it counts
-//      as done;
-//   5. the decompressed batch is deleted.
-// A stop before step 4 leaves the batch for the next run, which stores it
-// again from its first article.
-void store_batch() {
-    bool unpacked = false;
-    temp_file = decode_batches(name, false, &unpacked);
-    if (!temp_file) errormsg("could not unpack compressed news batch");
+//   2. the articles go uncounted to the group files and the history file,
+//      and count at each commit (process_cap, with the batch's progress
+//      record as the commit point, the files it counts synced before it);
+//   3. the group files and the history file are closed, every write
+//      checked, the record rests, and the lock is released;
+//   4. a batch stored whole is deleted: from here it counts as done;
+//   5. its progress record and the decompressed text are deleted, and the
+//      removals synced.
+// A stop before step 4 leaves the batch and its record for the next run,
+// which stores what the record does not count; an incomplete batch stays
+// with its record for a run that finds it whole.
+void store_batch(const std::string& file, const RECOVERY& from) {
+    UNPACKING u = decode_batches(name, false);
+    if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) {
+        set_aside(file, reason(u));
+        return;
+    }
     InPtr = InBuff;
     take_newsbase_lock();
     open_hist_file();
-    process_cap();
+    BATCH_RUN run{name, from.state, from.stamp, u.result == UNPACKING::CUT_SHORT};
+    FILED filed = process_cap(run);
     close_hist_file();
     release_newsbase_lock();
     pf_close(temp_file);
     temp_file = nullptr;
-    if (plat_remove(name) != 0)
-        messagef("batch file %s could not be deleted - errno %d", name, errno);
-    else
+    if (filed == FILED::WHOLE) {
+        if (plat_remove(name) != 0)
+            messagef("batch file %s could not be deleted - errno %d", name, errno);
+        filing_end();
         plat_sync_dir_of(name);
-    plat_remove(my_stuff.temp_name);
+    }
+    if (u.head.form == BATCH_FORM::PACKED) plat_remove(my_stuff.temp_name);
+    if (filed == FILED::NOT_NEWS) set_aside(file, "holds no article");
 }
 
 // "-n": unpacks the batch name into temp_name and leaves both in place.
 void unpack_only() {
-    bool unpacked = false;
-    decode_batches(name, true, &unpacked);
-    if (!unpacked) errormsg("could not unpack compressed news batch");
+    UNPACKING u = decode_batches(name, true);
+    if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) {
+        messagef("batch %s %s", name, reason(u).c_str());
+        errormsg("could not unpack compressed news batch");
+    }
     out_printf("decompressed text left in %s, nothing stored\n",
                host_path(my_stuff.temp_name).c_str());
+}
+
+// Before any batch is filed: every batch that a stopped run was filing is
+// brought to its last commit (the history included, which later batches
+// append to); the records of batches that are gone go.
+std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& files) {
+    remove_stale_progress(my_stuff.incoming_dir);
+    std::map<std::string, RECOVERY> found;
+    for (const std::string& file : files) {
+        std::snprintf(name, sizeof name, "%s%s", my_stuff.incoming_dir, file.c_str());
+        RECOVERY r = recover_batch(name);
+        if (r.failed)
+            errormsgf("cannot write progress record %s - errno %d", progress_path(name).c_str(),
+                      errno);
+        if (!r.note.empty()) messagef("%s: %s", name, r.note.c_str());
+        if (r.state.articles || r.stamp) found[file] = r;
+    }
+    return found;
 }
 
 void allocate_buffers() {
@@ -79,23 +152,31 @@ int main(int argc, char** argv) {
     }
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
     name_newsbase_holder("karto");
-    at_fatal(undo_commit); // for the library's own stops
+    at_fatal(abandon_filing); // for the library's own stops
     head = load_active_file();
     free_ng();
     allocate_buffers();
 
     std::snprintf(in_name, sizeof in_name, "%s*.*", my_stuff.incoming_dir);
-    for (const std::string& file : plat_find_files(in_name)) {
+    std::vector<std::string> files = plat_find_files(in_name);
+    std::map<std::string, RECOVERY> resumed;
+    if (!no_toss) {
+        take_newsbase_lock(); // the recovery changes numbers and the history
+        resumed = recover_batches(files);
+        release_newsbase_lock();
+    }
+    for (const std::string& file : files) {
         std::snprintf(name, sizeof name, "%s%s", my_stuff.incoming_dir, file.c_str());
         out_printf("\nzadaror: %s => ", name);
         if (no_toss) {
             unpack_only();
             break;
         }
-        store_batch();
+        auto it = resumed.find(file);
+        store_batch(file, it == resumed.end() ? RECOVERY{} : it->second);
     }
     release_buffers();
     close_active_file();
     out_flush();
-    return 0;
+    return set_aside_count ? SET_ASIDE : 0;
 }

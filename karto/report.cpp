@@ -1,5 +1,5 @@
 // The console and the error log: message for a failure the run survives,
-// errormsg for one that ends it.
+// log_line for one the log keeps too, errormsg for one that ends it.
 #include "karto/karto.h"
 
 #include "platform/fatal.h"
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -20,7 +21,22 @@ void close_if_open(PFILE*& f) {
     f = nullptr;
 }
 
+// Appends a record to the log; a log that cannot be written is passed over.
+void append_to_log(const char* record) {
+    PFILE* log = pf_open(LOG_NAME, "at");
+    if (!log) return;
+    pf_puts(record, log);
+    pf_close(log);
+}
+
 } // namespace
+
+// Shows the text as message does and appends it to the log as a line.
+void log_line(const char* text) {
+    message(text);
+    std::string record = std::string("\n") + text + "\n";
+    append_to_log(record.c_str());
+}
 
 // Prints "\nZaDaror: " and the text on standard output.
 void message(const char* msg) {
@@ -36,26 +52,28 @@ void messagef(const char* fmt, ...) {
 }
 
 // Appends "\nERROR! msg\nexiting...\n" to the log, shows it with the
-// system's text for errno, takes back index lines that the active file
-// does not count, closes the history file, the active list, the group
-// files and the spool file (which is deleted), and ends the program with
-// exit code 255. The batch being processed stays where it is.
+// system's text for errno, takes every group back to its counted copies,
+// closes the history file, the active list, the group files and the spool
+// file (which is deleted), and ends the program with exit code 255. The
+// batch being processed stays where it is.
 void errormsg(const char* msg) {
-    int err = errno;
+    errormsg_because(msg, plat_strerror(errno));
+}
+
+// errormsg with the reason given in place of the system's text for errno
+// (a program that failed has an exit status, not an errno).
+void errormsg_because(const char* msg, const char* reason) {
     char record[RECORD_SIZE];
     std::snprintf(record, sizeof record, "\nERROR! %s\nexiting...\n", msg);
-    PFILE* log = pf_open(LOG_NAME, "at");
-    if (log) pf_puts(record, log);
+    append_to_log(record);
     out_printf("%s", record);
-    err_printf("\nSystem Reports: %s\n", plat_strerror(err));
+    err_printf("\nSystem Reports: %s\n", reason);
 
-    undo_commit();
-    drop_group_files();
+    abandon_filing();
     if (spool) remove_spool();
     close_if_open(temp_file);
     close_hist_file();
     close_active_file();
-    if (log) pf_close(log);
     fatal_quit(255);
 }
 

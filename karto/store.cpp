@@ -1,9 +1,12 @@
 // Storing one collected article: a copy in every group of its Newsgroups
-// line that the active list knows, in "junk" when it names none, and its
-// history record.
+// line that the active list knows and that takes it, in "junk" when none
+// does, and its history record.
 #include "karto/karto.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,19 +28,18 @@ class NAME_LIST {
     char* p_ = copy_;
 };
 
-// Gives the group that takes a copy of the article under the name p, made
-// the current group; none when the name is unknown or the group's files
-// cannot be opened.
-ACTIVE* group_for(const char* p) {
-    if (news[0] && text_compare_nocase(p, news) == 0) return current_group();
-    ACTIVE* gp = find_group(p);
-    if (!gp) return nullptr;
-    if (!make_current(gp)) {
+// Whether the group under the name p takes a copy of the article, made
+// the current group; not when the name is unknown, or the group's files
+// cannot be opened, or it is full.
+TAKES group_for(const char* p) {
+    ACTIVE* gp = news[0] && text_compare_nocase(p, news) == 0 ? current_group() : find_group(p);
+    if (!gp) return TAKES::UNKNOWN;
+    TAKES takes = make_current(gp);
+    if (takes == TAKES::YES)
+        copy_text(news, p, sizeof news);
+    else
         news[0] = 0;
-        return nullptr;
-    }
-    copy_text(news, p, sizeof news);
-    return gp;
+    return takes;
 }
 
 bool is_junk(const char* p) {
@@ -45,20 +47,27 @@ bool is_junk(const char* p) {
 }
 
 // Stores the article in the groups of newsgroups, in their order. Names
-// the active list does not know, and groups whose files cannot be opened,
-// are passed over; when no copy was stored the article goes to "junk".
-void store_in_groups(int32_t stamp) {
+// the active list does not know, groups whose files cannot be opened and
+// full groups are passed over; when no copy was stored the article goes to
+// "junk", which must be there and take it. Gives the names of the known
+// groups passed over.
+std::vector<std::string> store_in_groups(int32_t stamp) {
     NAME_LIST names(newsgroups);
     names.take(); // the header's own name
     const char* p = names.take();
     bool posted = false, fallback = false;
+    std::vector<std::string> passed_over;
     while (p) {
-        ACTIVE* gp = group_for(p);
-        if (gp) {
+        TAKES takes = group_for(p);
+        if (takes == TAKES::YES) {
             store_copy(stamp);
             posted = true;
+        } else if (fallback && takes == TAKES::FULL) {
+            errormsg("group junk is full: run expire");
         } else if (is_junk(p) && (fallback || !find_group(p))) {
             errormsg("there must be a junk file!");
+        } else if (takes != TAKES::UNKNOWN) {
+            passed_over.emplace_back(p);
         }
         p = names.take();
         if (!p && !posted) {
@@ -66,14 +75,30 @@ void store_in_groups(int32_t stamp) {
             fallback = true;
         }
     }
+    return passed_over;
+}
+
+// The newsgroup list for the history record: a known group that took no
+// copy is left out, so that the record names only copies that exist.
+void history_list(const std::vector<std::string>& passed_over) {
+    const char* list = std::strlen(newsgroups) > 11 ? newsgroups + 11 : "";
+    if (passed_over.empty()) {
+        copy_text(nglist, list, sizeof nglist);
+        return;
+    }
+    std::string kept;
+    NAME_LIST names(list);
+    for (const char* p = names.take(); p; p = names.take())
+        if (std::find(passed_over.begin(), passed_over.end(), p) == passed_over.end())
+            kept += std::string(kept.empty() ? "" : ",") + p;
+    copy_text(nglist, kept.c_str(), sizeof nglist);
 }
 
 } // namespace
 
 void store_article(int32_t stamp) {
     stripblank(newsgroups);
-    copy_text(nglist, std::strlen(newsgroups) > 11 ? newsgroups + 11 : "", sizeof nglist);
-    store_in_groups(stamp);
+    history_list(store_in_groups(stamp));
     add_hist_record(msgid, nglist);
     if (spool) remove_spool();
 }

@@ -84,6 +84,9 @@ const STORE_PROFILE& store_profile();
 // Fills my_stuff and the colours from the environment and the rc files;
 // 1 when enough settings were found, else 0.
 int16_t load_stuff();
+// One rc file's key lines into my_stuff; how many it took, -1 when the
+// file cannot be opened.
+int16_t load_rc_file(const char* path);
 void set_colors(const char* keyword, const char* value);
 
 // ----------------------------------------------------- active file and list
@@ -174,6 +177,9 @@ inline constexpr const char INDEX_SUFFIX[] = ".IDX";
 
 // Readers take index lines, line feed included, of at most this many bytes.
 inline constexpr int INDEX_LINE_MAX = 254;
+// The largest text offset and article number an index line holds (eight
+// digits): a group whose text file has grown past it takes no more articles.
+inline constexpr int32_t INDEX_FIELD_MAX = 99999999;
 
 // Whether a line is an article separator (its first 7 characters), letter
 // case counting or not.
@@ -217,11 +223,28 @@ void index_reader_close(INDEX_READER* r);
 // end of the file.
 size_t index_reader_line(INDEX_READER* r, char* line);
 
+// What a writer stopped half-way leaves behind a group's counted articles
+// comes off before the next one appends: index lines numbered beyond
+// hi_num, then the text behind the last counted article. Each gives the
+// bytes cut, or -1 (errno set) when the cut failed.
+long cut_uncounted_lines(const ACTIVE* gp, const char* index_path);
+long cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path);
+// Both, at a group's first opening in a run (the bytes cut off, -1 for a
+// cut that failed; 0 and 0 when the group was looked at before).
+struct UNCOUNTED_CUTS {
+    long index_cut = 0;
+    long text_cut = 0;
+};
+UNCOUNTED_CUTS cut_uncounted_once(const ACTIVE* gp);
+// For harnesses that load one active list after another: every group is
+// looked at again.
+void forget_uncounted_looks();
+
 // A group's text and index file opened at their ends for appending one
 // article (stops the program when one is missing); none for an unknown
 // name in the builds without the fall-back to "junk". The article counts
 // once its index line is on the disk and hi_num + 1 in the active file.
-PFILE* open_out_file(const char* ng);
+PFILE* open_text_file(const char* ng);
 PFILE* open_index_file(const char* ng);
 int16_t post_sequence();
 
@@ -306,18 +329,17 @@ REWRITE_OUTCOME commit_group_rewrite(ACTIVE* group, const REWRITE_RECORD& r, con
 // it reads or writes a group's files: a rewrite whose record is there is
 // finished (the renames whose new file is still there, the numbers, the
 // record removed); a record cut off before its end, and the temporary
-// files of a rewrite without a record, are removed; index lines beyond
-// hi_num, the last perhaps torn, and text behind the last counted
-// article are cut off (a writer stopped before it counted them).
+// files of a rewrite without a record, are removed; a commit of an
+// unpacker that its batch's progress record holds is finished for the
+// group (finish_recorded_commit); then index lines beyond hi_num, the
+// last perhaps torn, and text behind the last counted article are cut off
+// (a writer stopped before it counted them).
 struct GROUP_RECOVERY {
     bool rewrite_finished;
-    long index_cut; // bytes
+    long index_cut; // bytes cut off; -1 (errno set) when the cut failed
     long text_cut;
 };
 GROUP_RECOVERY recover_group(ACTIVE* group);
-// The parts of it, for the caller that reports each cut as it goes.
-long cut_uncounted_lines(const ACTIVE* group, const char* index_path);
-long cut_uncounted_text(const ACTIVE* group, const char* text_path, const char* index_path);
 // The groups of the loaded list that have a rewrite record (an unfinished
 // rewrite, which the next program that opens the group finishes).
 std::vector<ACTIVE*> groups_with_rewrite_record();
@@ -426,6 +448,15 @@ void sync_hist_file();
 // together with other files.
 PFILE* hist_file();
 void close_hist_file();
+// Where the history file ends (after the open file's buffered records are
+// handed to the system), with a check of the bytes before that end; false
+// when the file cannot be read.
+bool hist_file_end(long* end, uint32_t* check);
+// Cuts the history file back to end when the bytes before it are still
+// those that hist_file_end checked (records of a stopped run's articles
+// that never counted come off); false, with nothing cut, when they are not
+// (the file was rewritten since) or the cut fails. Needs the file closed.
+bool cut_hist_file(long end, uint32_t check);
 HIST_LIST* load_history_list();
 CROSS_POSTS* look_up_history(const char* msg_id, const char* ng);
 void free_cross_post_list(CROSS_POSTS* cx);
@@ -451,3 +482,145 @@ size_t whole_names_length(const char* line, size_t length, bool next_ends_name);
 // Compares without regard to ASCII letter case (whole texts / first n bytes).
 int text_compare_nocase(const char* a, const char* b);
 int text_compare_nocase_n(const char* a, const char* b, size_t n);
+
+// ------------------------------------------------------- incoming batches
+
+// What a batch file holds, told by its first bytes: compressed data (from
+// its first byte or behind one "#! NAME" line), rnews text ("#! rnews"
+// first), or anything else.
+enum class BATCH_FORM { PACKED, PLAIN, UNKNOWN };
+struct BATCH_HEAD {
+    BATCH_FORM form = BATCH_FORM::UNKNOWN;
+    size_t data_start = 0;    // where the compressed data or the text begins
+    const char* packing = ""; // the packing of compressed data ("LZW", "gzip")
+};
+// The first bytes that tell a batch's form.
+inline constexpr size_t BATCH_HEAD_MAX = 80;
+BATCH_HEAD batch_head(const char* bytes, size_t n);
+// The first bytes as a message shows them: printable ones as they are,
+// others as \xHH, and "..." when more follow.
+std::string shown_bytes(const char* bytes, size_t n);
+
+// A batch unpacked: its compressed data copied, without a "#! NAME" line,
+// to work + ".z" and decompressed into work by the compress installed
+// beside the running program; rnews text is taken where it is.
+struct UNPACKING {
+    enum RESULT {
+        TEXT,         // text holds the rnews batch, from text_start
+        CUT_SHORT,    // the compressed data ends early: text holds what it gave
+        NOT_NEWS,     // the first bytes are no batch form
+        NOT_VALID,    // the decompressor refused the data
+        NO_BATCH,     // the batch cannot be opened or read
+        NO_WORK_COPY, // the work copy cannot be made
+        COPY_FAILED,  // a write to the work copy failed
+        TOOL_FAILED,  // the decompressor could not do its work
+    } result = NO_BATCH;
+    BATCH_HEAD head;
+    std::string first_bytes; // as shown in messages
+    std::string tool;        // the decompressor run
+    int status = 0;          // its exit status
+    int err = 0;             // the system's reason for NO_BATCH, NO_WORK_COPY, COPY_FAILED
+    std::string text;        // the file that holds the rnews text
+    long text_start = 0;
+};
+// buffer (size bytes) is the copy's block.
+UNPACKING unpack_batch(const char* batch, const char* work, char* buffer, size_t size);
+// Copies the batch from offset from to the file to, made anew; false, with
+// errno set and *failure NO_BATCH, NO_WORK_COPY or COPY_FAILED, when that
+// fails.
+bool copy_batch_data(const char* batch, long from, const char* to, char* buffer, size_t size,
+                     UNPACKING::RESULT* failure);
+
+// ------------------------------------------------------- filing a batch
+
+// How far the filing of a batch has come: its first articles wholly
+// stored and counted, and where its text and the history file then ended.
+struct BATCH_STATE {
+    int32_t articles = 0;
+    long offset = 0;            // where in the text the next article begins
+    std::string last_id = "-";  // the Message-ID of the last counted article
+    long history_end = -1;      // -1: not known
+    uint32_t history_check = 0; // of the history's bytes before history_end
+};
+
+// One group's share of a commit: the numbers it counted before and after,
+// and where its last counted index line ends, with a check of that line.
+struct GROUP_COMMIT {
+    std::string group;
+    int32_t counted = 0;
+    int32_t number = 0;
+    long index_end = 0;
+    int line_length = 0;
+    uint32_t line_check = 0;
+};
+
+// The progress record of a batch, a file beside it in the incoming
+// directory: written whole under another name and renamed over the old
+// one at every commit, so it is always the one before or the one after.
+struct BATCH_PROGRESS {
+    bool filing = false; // a commit in progress: the groups decide (see recover_batch)
+    int32_t stamp = 0;   // the time stamp of every article of the batch
+    BATCH_STATE before, after;
+    std::vector<GROUP_COMMIT> commits;
+};
+std::string progress_path(const char* batch);
+bool read_progress(const char* batch, BATCH_PROGRESS* progress);
+bool write_progress(const char* batch, const BATCH_PROGRESS& progress);
+void remove_progress(const char* batch);
+// Takes away the records (and records half written) of batches that are no
+// longer in the directory: a run stopped after it deleted a batch and before
+// its record. Gives how many went.
+int remove_stale_progress(const char* incoming_dir);
+
+// Before anything else is filed, for every batch with a record: brings the
+// newsbase to the last commit that a stopped run made for the batch and
+// gives the state to go on from (nothing stored when there is no record);
+// the record then rests. note holds a text for the console, or nothing;
+// failed says the record could not be set to rest (filing must not go on).
+struct RECOVERY {
+    BATCH_STATE state;
+    int32_t stamp = 0; // the batch's time stamp when the record has one, else 0
+    std::string note;
+    bool failed = false;
+};
+RECOVERY recover_batch(const char* batch);
+// For the recovery step of any program (recover_group), in hand of the
+// newsbase lock: a commit that a stopped unpacker recorded in a batch's
+// progress record but did not finish for this group (its number not yet in
+// the active file, its last index line in place) is finished, so that no
+// other program cuts off copies that count. Gives whether it was.
+bool finish_recorded_commit(ACTIVE* group);
+
+// The filing of one batch, shared by the unpackers. A copy goes to a group
+// uncounted (its text, then its index line: a reader takes neither before
+// the group's numbers count it); filing_commit makes every uncounted copy
+// count at once, with the progress record as its commit point. The
+// functions that write the record give false when it cannot be written.
+bool filing_begin(const char* batch, int32_t stamp, const BATCH_STATE& from);
+// Before the first uncounted copy goes to the group: where its counted
+// text and index end.
+void filing_touch(ACTIVE* gp, long text_end, long index_end);
+// A copy of text_bytes whose index line (line, length bytes) is written or
+// placed to end at index_end; the group's hi_num is the copy's number.
+void filing_copy(ACTIVE* gp, long index_end, const char* line, int length, long text_bytes);
+// Whether the uncounted copies have grown enough for a commit.
+bool filing_due();
+// The write order, every text and index line of the copies on the disk
+// (synced by the caller) before:
+//   1. the history's records go to the disk, and its end is noted;
+//   2. the progress record is written under another name, synced and
+//      renamed over the batch's (the directory synced): from here the
+//      copies count (when the run stops before step 3 is done,
+//      recover_batch finishes it);
+//   3. each group's entry in the active file is rewritten, and the file
+//      synced once.
+bool filing_commit(const BATCH_STATE& now);
+// The record of a batch that rests: all of it stored (it is deleted next)
+// or its text incomplete (it waits for the rest). Commits first.
+bool filing_rest(const BATCH_STATE& now);
+// The batch is gone: its record goes too.
+void filing_end();
+// After a failure, with the groups' files closed: every group back to its
+// counted copies (numbers, index and text) and the record to the state they
+// hold. For a fatal hook.
+void filing_undo();

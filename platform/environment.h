@@ -3,3 +3,6 @@
 
 // Returns the value of an environment variable, or nullptr when it is not set.
 const char* plat_getenv(const char* name);
+
+// The running process's number.
+int plat_process_id();

@@ -26,6 +26,8 @@ struct FAULTS {
     std::string power_dir;
     std::string rename_match;
     std::string sync_match;
+    std::string kill_rename_match;
+    long long kill_rename_at = NONE;
     std::string open_match;
     long long nomem_at = NONE;
     long long freemem = NONE;
@@ -36,6 +38,7 @@ struct FAULTS {
     long long steps = 0;
     long long short_written = 0;
     long long allocated = 0;
+    long long renamed = 0;
 };
 
 long long number_after_at(const std::string& item) {
@@ -72,6 +75,9 @@ void parse_item(FAULTS& f, const std::string& item) {
     else if (item.rfind("short=", 0) == 0) {
         f.short_match = text_between(item, 6, '@');
         f.short_at = number_after_at(item);
+    } else if (item.rfind("killrename=", 0) == 0) {
+        f.kill_rename_match = text_between(item, 11, '@');
+        f.kill_rename_at = number_after_at(item);
     } else if (item.rfind("rename=", 0) == 0)
         f.rename_match = item.substr(7);
     else if (item.rfind("open=", 0) == 0)
@@ -190,6 +196,12 @@ bool fault_sync_fails(const char* host_path) {
 const char* fault_power_dir() {
     const FAULTS& f = faults();
     return f.power_dir.empty() ? nullptr : f.power_dir.c_str();
+}
+
+void fault_note_renamed(const char* host_target) {
+    FAULTS& f = faults();
+    if (!matches(f.kill_rename_match, host_target)) return;
+    if (++f.renamed == f.kill_rename_at) die(f);
 }
 
 bool fault_open_fails(const char* host_path) {

@@ -25,6 +25,9 @@
 //   rename=TEXT     a rename whose target contains TEXT fails (EIO)
 //   sync=TEXT       a sync of a file or directory whose host path contains
 //                   TEXT fails (EIO)
+//   killrename=TEXT@K  the process kills itself (SIGKILL) right after the
+//                   K-th rename whose target contains TEXT (a stop right
+//                   behind a commit point that writes nothing)
 //   open=TEXT       opening a file whose host path contains TEXT fails (EACCES)
 //   nomem@N         allocation fails once N bytes were allocated
 //   freemem@N       the free memory reported is N less the bytes allocated
@@ -66,6 +69,9 @@ void fault_note_written(const char* host_path, size_t n);
 void fault_note_step(const char* step, const char* host_path);
 
 bool fault_rename_fails(const char* host_target);
+// Tells the seam that a rename to host_target was made (and kills the
+// process when a killrename fault is due).
+void fault_note_renamed(const char* host_target);
 bool fault_open_fails(const char* host_path);
 bool fault_sync_fails(const char* host_path);
 

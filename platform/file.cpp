@@ -67,6 +67,13 @@ PFILE* pf_open(const char* dos_path, const char* mode) {
     return pf;
 }
 
+PFILE* pf_standard_input() {
+    PFILE* pf = new PFILE;
+    pf->f = stdin;
+    pf->path = "standard input";
+    return pf;
+}
+
 int pf_close(PFILE* f) {
     if (!f) return -1;
     int rc = std::fclose(f->f);
@@ -189,7 +196,11 @@ void note_synced(const PFILE* f) {
 } // namespace
 
 int pf_sync(PFILE* f) {
-    if (pf_flush(f) != 0 || sync_file(f) != 0) return -1;
+    if (pf_flush(f) != 0) return -1;
+    if (sync_file(f) != 0) {
+        f->failed = true;
+        return -1;
+    }
     note_synced(f);
     return 0;
 }

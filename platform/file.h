@@ -18,6 +18,10 @@ enum { PF_SEEK_SET = 0, PF_SEEK_CUR = 1, PF_SEEK_END = 2 };
 // closes it with pf_close.
 PFILE* pf_open(const char* dos_path, const char* mode);
 
+// The program's standard input as a binary file, for reading; the caller
+// closes it with pf_close.
+PFILE* pf_standard_input();
+
 // Closes the file; 0 on success, -1 when buffered data could not be written
 // (errno set) or the file could not be closed.
 int pf_close(PFILE* f);

@@ -51,10 +51,6 @@ void plat_lock_set_note(PLAT_LOCK* lock, const std::string& note) {
     (void)rc;
 }
 
-long plat_process_id() {
-    return static_cast<long>(::getpid());
-}
-
 bool plat_process_runs(long pid) {
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }

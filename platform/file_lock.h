@@ -23,6 +23,6 @@ void plat_lock_release(PLAT_LOCK* lock);
 std::string plat_lock_note(PLAT_LOCK* lock);
 void plat_lock_set_note(PLAT_LOCK* lock, const std::string& note);
 
-// The process's own id, and whether a process of that id runs.
-long plat_process_id();
+// Whether a process of that id runs (the process's own id:
+// plat_process_id, environment.h).
 bool plat_process_runs(long pid);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -52,18 +53,38 @@ int plat_rename(const char* dos_from, const char* dos_to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) return -1;
     power_after_rename(from.c_str(), to.c_str());
     fault_note_step("rename", to.c_str());
+    fault_note_renamed(to.c_str());
     return 0;
 }
 
-int plat_sync_dir_of(const char* dos_path) {
-    std::string path = host_path(dos_path);
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+int plat_rename_new(const char* dos_from, const char* dos_to) {
+    std::string from = host_path(dos_from), to = host_path(dos_to);
+    if (fault_rename_fails(to.c_str())) {
+        errno = EIO;
+        return -1;
+    }
+    power_before(from.c_str(), POWER_CHANGE::REPLACE);
+    power_before(to.c_str(), POWER_CHANGE::REPLACE);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) return -1;
+    power_after_rename(from.c_str(), to.c_str());
+    fault_note_step("rename", to.c_str());
+    fault_note_renamed(to.c_str());
+    return 0;
+}
+
+int plat_make_dir(const char* dos_path) {
+    if (::mkdir(host_path(dos_path).c_str(), 0777) == 0 || errno == EEXIST) return 0;
+    return -1;
+}
+
+namespace {
+
+int sync_host_dir(const std::string& dir) {
     if (fault_sync_fails(dir.c_str())) {
         errno = EIO;
         return -1;
     }
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     int rc = ::fsync(fd);
     int err = errno;
@@ -75,6 +96,31 @@ int plat_sync_dir_of(const char* dos_path) {
     power_dir_synced(dir.c_str());
     fault_note_step("syncdir", dir.c_str());
     return 0;
+}
+
+} // namespace
+
+int plat_sync_dir(const char* dos_dir) {
+    std::string dir = host_path(dos_dir);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return sync_host_dir(dir);
+}
+
+int plat_sync_dir_of(const char* dos_path) {
+    std::string path = host_path(dos_path);
+    size_t slash = path.rfind('/');
+    return sync_host_dir(slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash));
+}
+
+std::string plat_program_dir() {
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string exe(path, static_cast<size_t>(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
 }
 
 namespace {
@@ -98,7 +144,11 @@ bool wild_match(const char* pat, const char* name) {
 
 } // namespace
 
-std::vector<std::string> plat_find_files(const char* dos_pattern) {
+namespace {
+
+// The ordinary files matching the pattern whose names begin with a dot
+// (dot_names) or do not, in name order.
+std::vector<std::string> find_files(const char* dos_pattern, bool dot_names) {
     std::string full = host_path(dos_pattern);
     size_t slash = full.rfind('/');
     std::string dir = slash == std::string::npos ? "./" : full.substr(0, slash + 1);
@@ -109,7 +159,7 @@ std::vector<std::string> plat_find_files(const char* dos_pattern) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return names;
     while (struct dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;
+        if ((e->d_name[0] == '.') != dot_names) continue;
         struct stat st;
         if (::stat((dir + e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (wild_match(pat.c_str(), e->d_name)) names.emplace_back(e->d_name);
@@ -117,6 +167,16 @@ std::vector<std::string> plat_find_files(const char* dos_pattern) {
     ::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> plat_find_files(const char* dos_pattern) {
+    return find_files(dos_pattern, false);
+}
+
+std::vector<std::string> plat_find_dot_files(const char* dos_pattern) {
+    return find_files(dos_pattern, true);
 }
 
 long long plat_free_space() {

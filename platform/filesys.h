@@ -20,6 +20,21 @@ int plat_remove(const char* dos_path);
 // no moment at which neither exists. 0 on success, -1 (errno set) otherwise.
 int plat_rename(const char* dos_from, const char* dos_to);
 
+// Renames a file unless the target exists: -1 with errno EEXIST then, so
+// that no file is ever replaced. 0 on success, -1 (errno set) otherwise.
+int plat_rename_new(const char* dos_from, const char* dos_to);
+
+// Makes a directory; 0 when it was made or was there already.
+int plat_make_dir(const char* dos_path);
+
+// Waits until the directory's entries (a file renamed into it) are on the
+// disk; 0 on success, -1 (errno set) otherwise.
+int plat_sync_dir(const char* dos_dir);
+
+// The directory of the running program as a host path ending in "/" (the
+// programs installed beside it are found there, whatever PATH holds);
+// empty when the system does not tell.
+std::string plat_program_dir();
 // Waits until the names of the directory that holds dos_path are on the
 // disk as they are now: a rename, a creation or a removal in it counts
 // from there, also after a power cut. 0 when they are, -1 (errno set)
@@ -31,6 +46,9 @@ int plat_sync_dir_of(const char* dos_path);
 // begin with a dot are left out. DOS wildcards: "*" any run, "?" any one
 // character, "*.*" every name. Letter case is ignored when matching.
 std::vector<std::string> plat_find_files(const char* dos_pattern);
+// The same for the names that begin with a dot, which plat_find_files
+// leaves out (files a program keeps beside the others for itself).
+std::vector<std::string> plat_find_dot_files(const char* dos_pattern);
 
 // Free bytes on the file system of the current directory.
 long long plat_free_space();

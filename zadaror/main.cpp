@@ -10,7 +10,9 @@
 #include "platform/output.h"
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,37 +21,53 @@ namespace {
     fatal_quit(1);
 }
 
-// Files one decompressed batch, in hand of the newsbase lock. Order:
+// Files one batch, in hand of the newsbase lock. Order:
 //   1. the lock is taken, and with it the groups' numbers as the active
 //      file has them now;
-//   2. every article is stored in its groups (each copy counts once its
-//      number is in the active file) and gets its history record;
-//   3. the history file is synced and closed, and the lock released;
-//   4. the batch is deleted (and its removal synced): from here on it
-//      counts as done;
-//   5. the decompressed text is deleted.
-// Any failure before step 4 stops the run and leaves the batch in place.
-void file_batch(const std::string& batch) {
-    PFILE* text = open_unpacked();
+//   2. every article is stored in its groups and gets its history record,
+//      and counts at its commit (the batch's progress record the commit
+//      point, the copies and the records synced before it);
+//   3. the history file is closed, the record rests, and the lock is
+//      released;
+//   4. the batch is deleted: from here on it counts as done;
+//   5. its progress record and the decompressed text are deleted, and the
+//      removals synced.
+// Any stop before step 4 leaves the batch and its record: the next run
+// files what the record does not count.
+void file_batch(const std::string& batch, const std::string& unpacked, const RECOVERY& from) {
+    PFILE* text = open_unpacked(unpacked);
     if (!text) could_not_unpack(batch);
     take_newsbase_lock();
     open_hist_file();
-    split_batch(text);
-    sync_hist_file();
+    split_batch(text, batch.c_str(), from);
     close_hist_file();
     forget_recovered_groups();
     release_newsbase_lock();
     pf_close(text);
-    if (plat_remove(batch.c_str()) == 0) plat_sync_dir_of(batch.c_str());
+    plat_remove(batch.c_str());
+    filing_end();
+    plat_sync_dir_of(batch.c_str());
     plat_remove(my_stuff.temp_name);
 }
 
 // "-n": the batch stays and its decompressed text is left for the user.
-void leave_unpacked(const std::string& batch) {
-    PFILE* text = open_unpacked();
-    if (!text) could_not_unpack(batch);
-    pf_close(text);
+void leave_unpacked(const std::string& batch, const std::string& unpacked) {
+    if (!leave_text(unpacked)) could_not_unpack(batch);
     out_printf("zadaror: %s decompressed into %s\n", batch.c_str(), my_stuff.temp_name);
+}
+
+// Before any batch is filed: every batch that a stopped run was filing is
+// brought to its last commit; the records of batches that are gone go.
+std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& batches) {
+    remove_stale_progress(my_stuff.incoming_dir);
+    std::map<std::string, RECOVERY> found;
+    for (const std::string& batch : batches) {
+        RECOVERY r = recover_batch(batch.c_str());
+        if (r.failed) write_failed(progress_path(batch.c_str()).c_str());
+        if (!r.note.empty()) out_printf("zadaror: %s: %s\n", batch.c_str(), r.note.c_str());
+        if (r.state.articles || r.stamp) found[batch] = r;
+    }
+    return found;
 }
 
 } // namespace
@@ -65,16 +83,26 @@ int main(int argc, char** argv) {
     at_fatal(undo_unfinished_store);
 
     std::string pattern = std::string(my_stuff.incoming_dir) + "*.*";
-    for (const std::string& name : plat_find_files(pattern.c_str())) {
-        std::string batch = std::string(my_stuff.incoming_dir) + name;
+    std::vector<std::string> batches;
+    for (const std::string& name : plat_find_files(pattern.c_str()))
+        batches.push_back(std::string(my_stuff.incoming_dir) + name);
+    std::map<std::string, RECOVERY> resumed;
+    if (!no_toss) {
+        take_newsbase_lock(); // the recovery changes numbers and the history
+        resumed = recover_batches(batches);
+        release_newsbase_lock();
+    }
+    for (const std::string& batch : batches) {
         out_printf("zadaror: processing %s\n", batch.c_str());
         check_disk_space(batch.c_str());
-        if (!decompress_batch(batch.c_str())) could_not_unpack(batch);
+        std::string unpacked;
+        if (!decompress_batch(batch.c_str(), &unpacked)) could_not_unpack(batch);
         if (no_toss) {
-            leave_unpacked(batch);
+            leave_unpacked(batch, unpacked);
             break;
         }
-        file_batch(batch);
+        auto it = resumed.find(batch);
+        file_batch(batch, unpacked, it == resumed.end() ? RECOVERY{} : it->second);
     }
     close_active_file();
     out_flush();

@@ -11,11 +11,13 @@ struct PIECE {
     char text[PIECE_MAX + 1]; // the bytes, then a zero byte (the bytes may hold zeros too)
     size_t length;
     bool line_start; // the piece begins a line (else it goes on with the one before)
+    long start;      // where it begins in the file
 };
 
 struct PIECE_READER {
     PFILE* file;
     bool at_line_start = true;
+    long position = 0; // of the next byte
 };
 
 // The next piece: up to and including a line feed, at most PIECE_MAX bytes;

@@ -1,11 +1,12 @@
 // Storing the spooled article in each group that its "Newsgroups:" line
-// names and the active list knows, or in "junk" when none does.
+// names and the active list knows, or in "junk" when none does. The copies
+// go to the groups uncounted; the article's commit (split.cpp) counts them.
 #include "zadaror.h"
 
 #include "newsstore/newsstore.h"
 #include "platform/fatal.h"
+#include "platform/filesys.h"
 #include "platform/output.h"
-#include "platform/truncate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,36 +18,10 @@ namespace {
 
 constexpr char NAME_SEPARATORS[] = " \r\n,:";
 
-// One copy of an article on its way into a group: what to take back when
-// the run stops before the copy counts.
-struct PENDING {
-    ACTIVE* group = nullptr;
-    std::string text_path;
-    long text_end = -1;
-    PFILE* text = nullptr;
-    std::string index_path;
-    long index_end = -1;
-    PFILE* index = nullptr;
-    int32_t number = 0; // the copy's number
-};
-PENDING pending;
-
-// The groups the recovery step ran on in this batch.
-std::set<const ACTIVE*> recovered;
-
-// Runs the recovery step on the group at its first copy of the batch (the
-// newsbase lock is held for the batch): what a stopped program left is
-// finished or taken off before anything is appended.
-void recover_once(ACTIVE* group) {
-    if (!recovered.insert(group).second) return;
-    GROUP_RECOVERY done = recover_group(group);
-    if (done.rewrite_finished)
-        err_printf("zadaror: finished the stopped rewrite of %s\n", group->group);
-    if (done.index_cut || done.text_cut)
-        err_printf("zadaror: cut %ld bytes of uncounted index lines and %ld of uncounted text off "
-                   "%s\n",
-                   done.index_cut, done.text_cut, group->group);
-}
+// The files of the copy being written: closed by the fatal hook before the
+// groups are cut back.
+PFILE* open_text = nullptr;
+PFILE* open_index = nullptr;
 
 // The names of the "Newsgroups:" line, without the header's own name.
 std::vector<std::string> group_names(const char* line) {
@@ -62,58 +37,78 @@ std::vector<std::string> group_names(const char* line) {
     return names;
 }
 
-PFILE* release(PFILE*& f) {
+// The copy's file goes to the disk and is closed (the article's commit
+// counts only what is on the disk).
+void close_or_fail(PFILE*& f, const std::string& path) {
     PFILE* g = f;
     f = nullptr;
-    return g;
+    bool synced = pf_sync(g) == 0;
+    if (pf_close(g) != 0 || !synced) write_failed(path.c_str());
 }
 
-void sync_and_close(PFILE*& f, const std::string& path) {
-    if (pf_sync(f) != 0) write_failed(path.c_str());
-    if (pf_close(release(f)) != 0) write_failed(path.c_str());
+void report_cut(long cut, const char* what, const std::string& path) {
+    if (cut < 0) write_failed(path.c_str());
+    if (cut > 0)
+        out_printf("zadaror: cut %ld bytes of uncounted %s off %s\n", cut, what, path.c_str());
 }
 
-void append_text() {
-    copy_spool_to(pending.text, pending.text_path);
-    if (pf_puts(ARTICLE_END, pending.text) != 0) write_failed(pending.text_path.c_str());
-    sync_and_close(pending.text, pending.text_path);
+// The groups the recovery step ran on in this batch.
+std::set<const ACTIVE*> recovered;
+
+// At the group's first copy in the batch (the newsbase lock is held for
+// the batch): the news store's recovery step finishes a rewrite that a
+// stopped program left, and what a stopped writer left behind the counted
+// articles comes off.
+void check_files_once(ACTIVE* gp, const std::string& text_path, const std::string& index_path) {
+    if (!recovered.insert(gp).second) return;
+    GROUP_RECOVERY done = recover_group(gp);
+    if (done.rewrite_finished)
+        out_printf("zadaror: finished the stopped rewrite of %s\n", gp->group);
+    report_cut(done.index_cut, "lines", index_path);
+    report_cut(done.text_cut, "text", text_path);
 }
 
-void append_index_line(const char* name) {
-    pending.index = open_index_file(name);
-    pending.index_end = pf_tell(pending.index);
+// Appends the index line of the copy at offset, numbered hi_num + 1; gives
+// the line's length (its bytes in line) and where it ends.
+long append_index_line(const char* name, const std::string& path, long offset, char* line,
+                       int* length) {
+    ACTIVE* gp = find_news_group(name);
+    open_index = open_index_file(name);
+    *length =
+        format_index_line(line, static_cast<int32_t>(offset), gp->hi_num + 1, batch_stamp, subj);
     errno = EFBIG; // the reason when the offset no longer fits the index line
-    if (!write_index_line(pending.index, static_cast<int32_t>(pending.text_end),
-                          pending.group->hi_num + 1, batch_stamp, subj))
-        write_failed(pending.index_path.c_str());
-    sync_and_close(pending.index, pending.index_path);
+    if (*length < 0) write_failed(path.c_str());
+    if (pf_write(line, static_cast<size_t>(*length), open_index) != static_cast<size_t>(*length))
+        write_failed(path.c_str());
+    long end = pf_tell(open_index);
+    close_or_fail(open_index, path);
+    return end;
 }
 
-// Stores the article in one group, in hand of the newsbase lock. Order:
-//   1. the article and its end go to the text file, which is synced and
-//      closed;
-//   2. its index line (number hi_num + 1) goes to the index file, which is
-//      synced and closed;
-//   3. hi_num + 1 goes to the active file (synced): the copy counts from
-//      here.
-// Should the run stop before 3, undo_unfinished_store cuts both files back
-// (and when killed, the recovery step of the next program that writes the
-// group does). False for a group the active list does not know.
+// Stores the article in one group, uncounted. Order:
+//   1. the article and its end go to the text file, which is closed;
+//   2. the index line goes to the index file, which is closed.
+// The copy counts at the article's commit; should the run stop before,
+// undo_unfinished_store cuts both files back. False for a group the
+// active list does not know.
 bool store_in_group(const char* name) {
-    ACTIVE* group = find_news_group(name);
-    if (!group) return false;
-    recover_once(group);
-    pending.group = group;
-    pending.text_path = group_text_path(group);
-    pending.index_path = group_index_path(group);
-    pending.number = group->hi_num + 1;
-    pending.text = open_out_file(name);
-    pending.text_end = pf_tell(pending.text);
-    append_text();
-    append_index_line(name);
-    group->hi_num++;
-    update_active_entry(group);
-    pending = PENDING{};
+    ACTIVE* gp = find_news_group(name);
+    if (!gp) return false;
+    std::string text_path = group_text_path(gp);
+    std::string index_path = group_index_path(gp);
+    check_files_once(gp, text_path, index_path);
+    open_text = open_text_file(name);
+    long offset = pf_tell(open_text);
+    filing_touch(gp, offset, plat_file_size(index_path.c_str()));
+    copy_spool_to(open_text, text_path);
+    if (pf_puts(ARTICLE_END, open_text) != 0) write_failed(text_path.c_str());
+    long bytes = pf_tell(open_text) - offset;
+    close_or_fail(open_text, text_path);
+    char line[INDEX_LINE_MAX + 1];
+    int length = 0;
+    long end = append_index_line(name, index_path, offset, line, &length);
+    gp->hi_num++;
+    filing_copy(gp, end, line, length, bytes);
     return true;
 }
 
@@ -126,18 +121,13 @@ void store_article() {
     if (!posted && !store_in_group("junk")) fatal_exit(255, "\njunk group *must* exist!");
 }
 
-void undo_unfinished_store() {
-    if (!pending.group) return;
-    PENDING undo = pending;
-    pending = PENDING{};
-    if (undo.text) pf_close(undo.text);
-    if (undo.index) pf_close(undo.index);
-    refresh_group_numbers(undo.group);             // as far as they reached the disk
-    if (undo.group->hi_num >= undo.number) return; // the copy counts
-    plat_truncate(undo.text_path.c_str(), undo.text_end);
-    if (undo.index_end >= 0) plat_truncate(undo.index_path.c_str(), undo.index_end);
-}
-
 void forget_recovered_groups() {
     recovered.clear();
+}
+
+void undo_unfinished_store() {
+    if (open_text) pf_close(open_text);
+    if (open_index) pf_close(open_index);
+    open_text = open_index = nullptr;
+    filing_undo();
 }

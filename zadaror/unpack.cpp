@@ -1,62 +1,57 @@
-// Unpacking a batch: the copy without its first 12 bytes, compress, and
-// the decompressed text.
+// Unpacking a batch: its compressed data, behind the "#! NAME" line its
+// first bytes may be (dropped unseen), copied and decompressed by the
+// compress installed beside zadaror; rnews text is taken where it is.
 #include "zadaror.h"
 
 #include "newsstore/newsstore.h"
-#include "platform/command.h"
-#include "platform/dos_path.h"
-#include "platform/filesys.h"
 #include "platform/output.h"
+
+#include <cerrno>
 
 namespace {
 
-// Every batch starts with the 12 bytes of its "#! czadaror" line, which
-// are dropped without looking at them.
-constexpr size_t DROPPED_HEAD = 12;
 constexpr size_t BLOCK = 1024;
-
-std::string compressed_copy_name() {
-    return std::string(my_stuff.temp_name) + ".z";
-}
-
-// Copies the rest of the batch; a failed read or write stops the run, so
-// that a cut copy never passes for the whole batch.
-void copy_without_head(PFILE* in, const char* in_path, PFILE* out, const std::string& out_path) {
-    char block[BLOCK];
-    pf_read(block, DROPPED_HEAD, in);
-    size_t got;
-    while ((got = pf_read(block, BLOCK, in)) > 0)
-        if (pf_write(block, got, out) != got) write_failed(out_path.c_str());
-    if (pf_error(in)) read_failed(in_path);
-}
 
 } // namespace
 
-bool decompress_batch(const char* batch) {
-    PFILE* in = pf_open(batch, "rb");
-    if (!in) {
+bool decompress_batch(const char* batch, std::string* text) {
+    char block[BLOCK];
+    UNPACKING u = unpack_batch(batch, my_stuff.temp_name, block, sizeof block);
+    std::string copy = std::string(my_stuff.temp_name) + ".z";
+    switch (u.result) {
+    case UNPACKING::TEXT:
+        *text = u.text;
+        return true;
+    case UNPACKING::NO_BATCH:
         out_printf("batchfile %s could not be opened\n", batch);
         return false;
-    }
-    std::string copy = compressed_copy_name();
-    PFILE* out = pf_open(copy.c_str(), "wb");
-    if (!out) {
-        pf_close(in);
+    case UNPACKING::NO_WORK_COPY:
         out_printf("cannot open output file %s\n", copy.c_str());
         return false;
+    case UNPACKING::COPY_FAILED:
+        errno = u.err;
+        write_failed(copy.c_str());
+    case UNPACKING::NOT_NEWS:
+        out_printf("zadaror: %s is no news batch: it begins with %s\n", batch,
+                   u.first_bytes.c_str());
+        return false;
+    default:
+        out_printf("zadaror: %s -d failed with exit status %d on %s\n", u.tool.c_str(), u.status,
+                   batch);
+        return false;
     }
-    copy_without_head(in, batch, out, copy);
-    pf_close(in);
-    if (pf_close(out) != 0) write_failed(copy.c_str());
-    plat_remove(my_stuff.temp_name);
-    // compress leaves nothing behind when the data does not decompress, so
-    // its failure shows when the decompressed text is opened.
-    plat_run({"compress", "-d", host_path(copy.c_str())});
-    return true;
 }
 
-PFILE* open_unpacked() {
-    PFILE* text = pf_open(my_stuff.temp_name, "rb");
-    if (!text) out_printf("cannot open uncompressed file %s\n", my_stuff.temp_name);
-    return text;
+// "-n" on rnews text: the text is left in temp_name as for compressed data.
+bool leave_text(const std::string& text) {
+    if (text == my_stuff.temp_name) return true;
+    char block[BLOCK];
+    UNPACKING::RESULT failure;
+    return copy_batch_data(text.c_str(), 0, my_stuff.temp_name, block, sizeof block, &failure);
+}
+
+PFILE* open_unpacked(const std::string& text) {
+    PFILE* f = pf_open(text.c_str(), "rb");
+    if (!f) out_printf("cannot open uncompressed file %s\n", text.c_str());
+    return f;
 }

@@ -2,6 +2,7 @@
 // steps they offer each other.
 #pragma once
 
+#include "newsstore/newsstore.h"
 #include "platform/file.h"
 
 #include <cstddef>
@@ -36,17 +37,22 @@ extern int32_t batch_stamp;         // the time stamp of every article of the ba
 // than unpacking the batch needs.
 void check_disk_space(const char* batch);
 
-// Copies the batch without its first 12 bytes to temp_name + ".z" and has
-// compress decompress it into temp_name; false (with a message) when the
-// batch or the copy cannot be opened.
-bool decompress_batch(const char* batch);
+// Unpacks the batch: its text is the batch itself (rnews text) or the
+// decompressed temp_name; false (with a message) when it cannot be
+// unpacked.
+bool decompress_batch(const char* batch, std::string* text);
 
-// The decompressed batch, opened for reading; none (with a message) when
-// it cannot be opened.
-PFILE* open_unpacked();
+// "-n": the text left in temp_name; false when it cannot be copied there.
+bool leave_text(const std::string& text);
 
-// Cuts the decompressed batch into articles and stores them.
-void split_batch(PFILE* batch);
+// The text, opened for reading; none (with a message) when it cannot be
+// opened.
+PFILE* open_unpacked(const std::string& text);
+
+// Cuts the batch's text into articles and files those that an earlier run
+// did not count (from, of the batch name): each article counts once it is
+// stored in its groups with its history record.
+void split_batch(PFILE* batch, const char* name, const RECOVERY& from);
 
 // Takes one header line of the current article (its first piece).
 void note_header_line(const char* line, size_t length);
@@ -68,7 +74,7 @@ void remove_spool();
 // Stores the spooled article in its groups, or in "junk".
 void store_article();
 
-// A fatal hook: takes back what an unfinished store in one group wrote.
+// A fatal hook: every group back to its counted copies.
 void undo_unfinished_store();
 // At the end of a batch: the next one runs the recovery step on each group
 // again.

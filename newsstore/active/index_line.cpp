@@ -111,8 +111,9 @@ int format_numbers(char* out, int32_t offset, int32_t number, int32_t stamp) {
 } // namespace
 
 // Formats one index line into out (INDEX_LINE_MAX + 1 bytes). The subject
-// runs to its first line end, is cut so that the line with its line feed
-// stays within INDEX_LINE_MAX bytes, and the line ends in one line feed.
+// runs to its first line end (a line feed, or CR LF), is cut so that the
+// line with its line feed stays within INDEX_LINE_MAX bytes, and the line
+// ends in one line feed.
 // Returns the length, or -1 when the offset or the number does not fit its
 // eight digits (such a line would shift every column).
 int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp,
@@ -122,6 +123,7 @@ int format_index_line(char* out, int32_t offset, int32_t number, int32_t stamp,
     int n = format_numbers(out, offset, number, stamp);
     size_t room = static_cast<size_t>(INDEX_LINE_MAX - 1 - n);
     size_t length = std::strcspn(subject, "\n");
+    if (length && subject[length] == '\n' && subject[length - 1] == '\r') length--;
     if (length > room) length = room;
     std::memcpy(out + n, subject, length);
     n += static_cast<int>(length);

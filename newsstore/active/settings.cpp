@@ -149,17 +149,10 @@ int16_t read_rc_file(const char* var) {
         err_printf("Enviroment variable %s not defined\n", var);
         return 0;
     }
-    PFILE* f = pf_open(path, "rt");
-    if (!f) {
-        err_printf("Cannot open %s\n", path);
-        return 0;
-    }
-    int16_t counted = 0;
-    char line[RC_LINE_MAX];
-    while (pf_getline_cut(line, sizeof line, f) > 0)
-        if (take_rc_line(line)) counted++;
-    pf_close(f);
-    return counted;
+    int16_t counted = load_rc_file(path);
+    if (counted >= 0) return counted;
+    err_printf("Cannot open %s\n", path);
+    return 0;
 }
 
 void set_news_dir() {
@@ -174,6 +167,19 @@ void set_news_dir() {
 }
 
 } // namespace
+
+// Reads the key lines of one rc file into my_stuff; gives how many it
+// took, -1 when the file cannot be opened.
+int16_t load_rc_file(const char* path) {
+    PFILE* f = pf_open(path, "rt");
+    if (!f) return -1;
+    int16_t counted = 0;
+    char line[RC_LINE_MAX];
+    while (pf_getline_cut(line, sizeof line, f) > 0)
+        if (take_rc_line(line)) counted++;
+    pf_close(f);
+    return counted;
+}
 
 // Reads the environment and the two rc files of the profile into my_stuff
 // and the colour settings; 1 when enough key lines were found, else 0.

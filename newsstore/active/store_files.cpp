@@ -37,29 +37,31 @@ char* make_news_group_name(const char* ng) {
     return fn;
 }
 
-// Opens the group's text file at its end for appending one new article;
-// the group's numbers change only when the article is counted, after its
-// index line (the writer raises hi_num and calls update_active_entry).
-// Returns none for an unknown name in the builds without the fall-back.
-PFILE* open_out_file(const char* ng) {
-    ACTIVE* a = find_news_group(ng);
-    if (!a) return nullptr;
-    std::string path = group_text_path(a);
+namespace {
+
+// Opens one of a known group's files, which must be there, at its end for
+// appending; when it cannot be opened the program stops, naming the
+// group's text path.
+PFILE* open_at_end(const ACTIVE* a, const std::string& path, const char* kind) {
     PFILE* f = plat_exists(path.c_str()) ? pf_open(path.c_str(), "ab") : nullptr;
-    if (!f) fatal_exit(1, "active: cannot open text file %s\n", path.c_str());
+    if (!f) fatal_exit(1, "active: cannot open %s file %s\n", kind, group_text_path(a).c_str());
     pf_seek(f, 0, PF_SEEK_END);
     return f;
 }
 
-// Opens the group's index file at its end for appending; changes no numbers.
+} // namespace
+
+// Opens the group's text file at its end; changes no numbers (the caller
+// counts the article once it is whole and indexed).
+PFILE* open_text_file(const char* ng) {
+    ACTIVE* a = find_news_group(ng);
+    return a ? open_at_end(a, group_text_path(a), "text") : nullptr;
+}
+
+// Opens the group's index file at its end; changes no numbers.
 PFILE* open_index_file(const char* ng) {
     ACTIVE* a = find_news_group(ng);
-    if (!a) return nullptr;
-    std::string index = group_index_path(a);
-    PFILE* f = plat_exists(index.c_str()) ? pf_open(index.c_str(), "ab") : nullptr;
-    if (!f) fatal_exit(1, "active: cannot open index file %s\n", group_text_path(a).c_str());
-    pf_seek(f, 0, PF_SEEK_END);
-    return f;
+    return a ? open_at_end(a, group_index_path(a), "index") : nullptr;
 }
 
 namespace {

@@ -40,8 +40,9 @@ GROUP_RECOVERY recover_group(ACTIVE* group) {
         done.rewrite_finished = true;
     }
     remove_leftovers(text);
+    finish_recorded_commit(group);
     done.index_cut = cut_uncounted_lines(group, index.c_str());
-    done.text_cut = cut_uncounted_text(group, text.c_str(), index.c_str());
+    if (done.index_cut >= 0) done.text_cut = cut_uncounted_text(group, text.c_str(), index.c_str());
     return done;
 }
 

@@ -3,6 +3,7 @@
 // taken again by its holder it only counts, and goes with the last release.
 #include "newsstore/newsstore.h"
 
+#include "platform/environment.h"
 #include "platform/fatal.h"
 #include "platform/file_lock.h"
 #include "platform/filesys.h"

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 PFILE* hist = nullptr;
 
@@ -124,6 +125,45 @@ PFILE* hist_file() {
 
 void sync_hist_file() {
     if (hist && pf_sync(hist) != 0) history_write_failed();
+}
+
+namespace {
+
+// The check of the file's bytes before end: a CRC-32 of the last
+// CHECKED of them (of all when there are fewer); false when the file
+// cannot be read that far.
+constexpr long CHECKED = 64;
+
+bool check_before(const std::string& path, long end, uint32_t* check) {
+    long from = end > CHECKED ? end - CHECKED : 0;
+    unsigned char bytes[CHECKED];
+    size_t n = static_cast<size_t>(end - from);
+    *check = 0;
+    PFILE* f = pf_open(path.c_str(), "rb");
+    if (!f) return end == 0; // no file yet: nothing before its end
+    bool ok = pf_seek(f, from, PF_SEEK_SET) == 0 && pf_read(bytes, n, f) == n;
+    pf_close(f);
+    if (ok) *check = static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(n)));
+    return ok;
+}
+
+} // namespace
+
+bool hist_file_end(long* end, uint32_t* check) {
+    std::string path = history_path();
+    if (hist && pf_flush(hist) != 0) history_write_failed();
+    long size = plat_file_size(path.c_str());
+    *end = size < 0 ? 0 : size;
+    return check_before(path, *end, check);
+}
+
+bool cut_hist_file(long end, uint32_t check) {
+    std::string path = history_path();
+    long size = plat_file_size(path.c_str());
+    if (size == end) return true;
+    uint32_t now = 0;
+    if (end < 0 || size < end || !check_before(path, end, &now) || now != check) return false;
+    return plat_truncate(path.c_str(), end) == 0;
 }
 
 void close_hist_file() {

@@ -47,7 +47,7 @@ bool sync_and_close(PFILE* f) {
 bool append_and_count(PFILE* data, ACTIVE* group, const char* subject, int32_t stamp,
                       COPY_START* start) {
     start->number = group->hi_num + 1;
-    PFILE* text = open_out_file(group->group);
+    PFILE* text = open_text_file(group->group);
     start->text_end = pf_tell(text);
     copy_article(data, text);
     pf_puts(ARTICLE_END, text);

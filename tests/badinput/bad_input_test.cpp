@@ -154,10 +154,15 @@ TEST_F(BadInput, expire_stops_at_an_index_line_over_254_bytes_and_grpheal_cuts_i
 
 // ------------------------------------------------ batches
 
+// What becomes of a broken batch: karto sets it aside (into "bad/", the
+// run going on) or keeps it for a later run that finds it whole; zadaror
+// stops at it, or files what it decompresses to.
+enum class OUTCOME { SET_ASIDE, WAITS, STOPS, FILED };
+
 struct BROKEN_BATCH {
     const char* name;
     std::string (*bytes)();
-    bool decompresses; // as far as it goes: LZW data has no end mark to miss
+    OUTCOME karto, zadaror;
 };
 
 std::string random_bytes() {
@@ -194,49 +199,65 @@ class BrokenBatches : public BadInput,
                       public ::testing::WithParamInterface<std::tuple<std::string, BROKEN_BATCH>> {
 };
 
-// A batch that does not decompress stops the run: nothing is stored and
-// it stays, with the batches behind it, for a look (every later run stops
-// at it until it is taken away). LZW data cut short decompresses as far as
-// it goes: its whole articles are stored, the one cut off up to its last
-// whole line, and the batch is done.
-TEST_P(BrokenBatches, stop_the_run_and_stay_or_give_what_they_hold) {
+// A batch that is no batch form or does not decompress: karto sets it
+// aside unchanged with a line in its log and files the next one; zadaror
+// stops at it and stores nothing. Compressed data cut short (a batch still
+// being written): karto stores its whole articles, not the one cut off,
+// and keeps the batch for the run that finds it whole; zadaror stops at
+// gzip data cut short and files LZW data as far as it decompresses (that
+// format has no end mark).
+TEST_P(BrokenBatches, are_set_aside_or_wait_or_give_what_they_hold) {
     const auto& [program, broken] = GetParam();
-    write_file(batch("b1"), (program == "zadaror" ? CZADAROR : "") + broken.bytes());
+    std::string bytes = (program == "zadaror" ? CZADAROR : "") + broken.bytes();
+    write_file(batch("b1"), bytes);
     put_batch("b2", rnews(FOUR), program == "zadaror");
     auto before = stored();
     RUN_RESULT r = run_each(program);
-    if (broken.decompresses) {
+    OUTCOME outcome = program == "karto" ? broken.karto : broken.zadaror;
+    EXPECT_EQ(violations(), "");
+    switch (outcome) {
+    case OUTCOME::SET_ASIDE:
+        EXPECT_EQ(r.code, 2) << r.out << r.err;
+        EXPECT_EQ(read_file(news.incoming() + "/bad/b1"), bytes);
+        EXPECT_NE(read_file(news.root() + "/karto.log").find("batch " + batch("b1") + " "),
+                  std::string::npos);
+        EXPECT_EQ(ids("comp.lang.c").back(), "<4@x>");
+        EXPECT_EQ(batch_names(news.incoming()), std::vector<std::string>{});
+        break;
+    case OUTCOME::WAITS:
         EXPECT_EQ(r.code, 0) << r.out << r.err;
-        EXPECT_EQ(violations(), "");
-        std::vector<std::string> got = ids("comp.lang.c");
-        EXPECT_GT(got.size(), 3u + 10u);
-        EXPECT_EQ(got.back(), "<4@x>");
-        EXPECT_FALSE(file_exists(batch("b1")));
-        return;
-    }
-    if (program == "karto") {
-        EXPECT_EQ(r.code, 255);
-        EXPECT_NE(r.out.find("\nERROR! spawning to compress\nexiting...\n"), std::string::npos)
-            << r.out;
-        EXPECT_EQ(read_file(news.root() + "/karto.log"),
-                  "\nERROR! spawning to compress\nexiting...\n");
-    } else {
-        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.out.find(batch("b1") + " is incomplete: "), std::string::npos) << r.out;
+        EXPECT_GT(ids("comp.lang.c").size(), 3u + 3u);
+        EXPECT_EQ(ids("comp.lang.c").back(), "<4@x>");
+        EXPECT_EQ(read_file(batch("b1")), bytes);
+        break;
+    case OUTCOME::STOPS:
+        EXPECT_EQ(r.code, 1) << r.out << r.err;
         EXPECT_NE(r.out.find("could not unpack compressed news batch " + batch("b1") + "\n"),
                   std::string::npos)
             << r.out;
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(file_exists(batch("b1")));
+        EXPECT_TRUE(file_exists(batch("b2")));
+        break;
+    case OUTCOME::FILED:
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_GT(ids("comp.lang.c").size(), 3u + 10u);
+        EXPECT_EQ(ids("comp.lang.c").back(), "<4@x>");
+        EXPECT_FALSE(file_exists(batch("b1")));
+        break;
     }
-    EXPECT_EQ(stored(), before);
-    EXPECT_TRUE(file_exists(batch("b1")));
-    EXPECT_TRUE(file_exists(batch("b2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, BrokenBatches,
     ::testing::Combine(::testing::Values("karto", "zadaror"),
-                       ::testing::Values(BROKEN_BATCH{"binary_garbage", random_bytes, false},
-                                         BROKEN_BATCH{"gzip_cut_in_half", gzip_cut_in_half, false},
-                                         BROKEN_BATCH{"lzw_cut_in_half", lzw_cut_in_half, true})),
+                       ::testing::Values(BROKEN_BATCH{"binary_garbage", random_bytes,
+                                                      OUTCOME::SET_ASIDE, OUTCOME::STOPS},
+                                         BROKEN_BATCH{"gzip_cut_in_half", gzip_cut_in_half,
+                                                      OUTCOME::WAITS, OUTCOME::STOPS},
+                                         BROKEN_BATCH{"lzw_cut_in_half", lzw_cut_in_half,
+                                                      OUTCOME::WAITS, OUTCOME::FILED})),
     [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param).name; });
 
 // ------------------------------------------------ articles
@@ -335,29 +356,33 @@ TEST_P(Unpackers, append_behind_a_history_record_of_2000_bytes) {
 // ------------------------------------------------ a full disk
 
 // zadaror meets a full disk at shares of what a run writes: it stops and
-// says why, no group holds half an article or a number without one (a
-// copy's number goes to the active file last, once its text and index
-// line are written), and the batch stays for the next run.
+// says why, every group holds its counted articles only (what the article
+// being filed had written is cut back, and its numbers never moved), and
+// the batch stays; the next run files each article once.
 TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
     std::string plain = feed_text() + rnews(article("comp.lang.c,sci.space", "<x@x>", "X"));
     std::string trace = news.root() + "/trace";
     auto empty = stored();
     put_batch("b1", plain, true);
     ASSERT_EQ(run("zadaror", {}, NOW, "trace=" + trace).code, 0);
+    auto whole = stored();
     long long total = read_trace(trace).back().end();
     for (const char* fault : {"fill@", "full@"})
         for (int share = 1; share < 10; share++) {
             restore(empty);
+            std::filesystem::remove_all(news.incoming());
+            make_dir(news.incoming());
             put_batch("b1", plain, true);
             std::string faults = fault + std::to_string(total * share / 10);
             RUN_RESULT r = run("zadaror", {}, NOW, faults);
             EXPECT_EQ(r.code, 1) << faults;
-            EXPECT_NE(r.err.find(" - No space left on device\n"), std::string::npos) << r.err;
+            EXPECT_TRUE(r.err.find(" - No space left on device\n") != std::string::npos ||
+                        r.err.find("active file update failed for ") != std::string::npos)
+                << r.err;
             EXPECT_EQ(violations(), "") << faults;
             EXPECT_TRUE(file_exists(batch("b1")));
             ASSERT_EQ(run("zadaror").code, 0);
-            EXPECT_EQ(violations(), "") << faults;
-            EXPECT_EQ(ids("sci.space").back(), "<x@x>") << faults;
+            EXPECT_EQ(stored(), whole) << faults;
         }
 }
 

@@ -29,13 +29,14 @@
 
 inline constexpr int KILLED = 128 + 9;
 
-// A moment at which a run is stopped: right behind a step of its trace
-// that the pick chooses (0: the run has none), when a share of its bytes
-// were written, from outside after a share of its run time, or by a disk
-// that fills up after a share of its bytes. Killed, or by a power cut that
-// takes every write not yet on the disk.
+// A moment at which a rewriting program (expire, grpheal) is stopped:
+// right behind a step of its trace that the pick chooses (0: the run has
+// none), when a share of its bytes were written, from outside after a
+// share of its run time, or by a disk that fills up after a share of its
+// bytes. Killed, or by a power cut that takes every write not yet on the
+// disk. (The unpackers' moments: stop_moments.h.)
 using STEP_PICK = std::function<long long(const std::vector<WRITE>& steps)>;
-struct MOMENT {
+struct STOP {
     std::string name;
     enum { AT_STEP, AT_BYTES, AT_TIME, DISK_FULL } how;
     STEP_PICK pick;
@@ -43,36 +44,36 @@ struct MOMENT {
     bool power = false;
 };
 
-inline void PrintTo(const MOMENT& m, std::ostream* os) {
+inline void PrintTo(const STOP& m, std::ostream* os) {
     *os << m.name;
 }
 
-inline std::string moment_name(const ::testing::TestParamInfo<MOMENT>& info) {
+inline std::string stop_name(const ::testing::TestParamInfo<STOP>& info) {
     return info.param.name;
 }
 
 // Stops behind the step the pick chooses: killed, and by a power cut.
-inline void add_step_moments(std::vector<MOMENT>& list, const std::string& name,
-                             const STEP_PICK& pick) {
-    list.push_back({name, MOMENT::AT_STEP, pick});
-    list.push_back({"power_cut_" + name, MOMENT::AT_STEP, pick, 0, 1, true});
+inline void add_step_stops(std::vector<STOP>& list, const std::string& name,
+                           const STEP_PICK& pick) {
+    list.push_back({name, STOP::AT_STEP, pick});
+    list.push_back({"power_cut_" + name, STOP::AT_STEP, pick, 0, 1, true});
 }
 
 // The moments every writer is stopped at besides its own steps (added to
 // list): shares of its bytes and its time, killed and by a power cut, and
 // a full disk.
-inline std::vector<MOMENT> with_common_moments(std::vector<MOMENT> list) {
+inline std::vector<STOP> with_common_stops(std::vector<STOP> list) {
     for (int share = 1; share < 20; share++)
         list.push_back(
-            {"bytes_" + std::to_string(share) + "_of_20", MOMENT::AT_BYTES, nullptr, share, 20});
+            {"bytes_" + std::to_string(share) + "_of_20", STOP::AT_BYTES, nullptr, share, 20});
     for (int share : {2, 7, 12, 17})
-        list.push_back({"power_cut_bytes_" + std::to_string(share) + "_of_20", MOMENT::AT_BYTES,
+        list.push_back({"power_cut_bytes_" + std::to_string(share) + "_of_20", STOP::AT_BYTES,
                         nullptr, share, 20, true});
     for (int share : {1, 3, 5, 7, 9}) {
         std::string of = std::to_string(share) + "_of_10";
-        list.push_back({"outside_time_" + of, MOMENT::AT_TIME, nullptr, share, 10});
-        list.push_back({"power_cut_outside_time_" + of, MOMENT::AT_TIME, nullptr, share, 10, true});
-        list.push_back({"disk_full_" + of, MOMENT::DISK_FULL, nullptr, share, 10});
+        list.push_back({"outside_time_" + of, STOP::AT_TIME, nullptr, share, 10});
+        list.push_back({"power_cut_outside_time_" + of, STOP::AT_TIME, nullptr, share, 10, true});
+        list.push_back({"disk_full_" + of, STOP::DISK_FULL, nullptr, share, 10});
     }
     return list;
 }
@@ -110,13 +111,6 @@ inline std::vector<GROUP_SPEC> crash_groups() {
             {"junk", "junk"}};
 }
 
-// The demo folders whose articles make one batch of each half of the feed
-// (as make_feed.py pairs them).
-inline const char* const FOLDER_PAIRS[][2] = {{"comp.graphics", "rec.autos"},
-                                              {"rec.motorcycles", "sci.crypt"},
-                                              {"sci.space", "talk.politics.guns"},
-                                              {"talk.politics.mideast", "talk.politics.misc"}};
-
 // The feed (made by make_feed.py at build time): the batches of the old
 // and the new half, and the article files of each.
 inline std::string feed_dir(const std::string& half) {
@@ -136,7 +130,7 @@ class CrashNews : public ::testing::Test {
                                                              e.path().filename().string());
     }
 
-    std::vector<std::string> incoming() const { return file_names(news.incoming()); }
+    std::vector<std::string> incoming() const { return batch_names(news.incoming()); }
 
     std::map<std::string, std::string> env(int32_t clock, const std::string& faults = "") const {
         return run_env(news, clock, faults);
@@ -164,24 +158,24 @@ class CrashNews : public ::testing::Test {
     // The run stopped at the moment, given its steps and its time when
     // undisturbed; by a power cut the files are as the disk holds them
     // afterwards.
-    RUN_RESULT stopped_run(const MOMENT& m, const PROGRAM_RUN& run, const std::vector<WRITE>& steps,
-                           long run_time) {
+    RUN_RESULT stop_run(const STOP& m, const PROGRAM_RUN& run, const std::vector<WRITE>& steps,
+                        long run_time) {
         std::string journal = news.root() + "/journal" + std::to_string(++journals);
         std::filesystem::create_directories(journal);
         std::string power = m.power ? ",power=" + journal : "";
         long long bytes = 0;
         for (const WRITE& w : steps) bytes = std::max(bytes, w.end());
         switch (m.how) {
-        case MOMENT::AT_STEP: {
+        case STOP::AT_STEP: {
             long long k = m.pick(steps);
             EXPECT_GT(k, 0) << "no such step in the run";
             return run("step@" + std::to_string(k) + power, -1);
         }
-        case MOMENT::AT_BYTES:
+        case STOP::AT_BYTES:
             return run("kill@" + std::to_string(bytes * m.share / m.of) + power, -1);
-        case MOMENT::DISK_FULL:
+        case STOP::DISK_FULL:
             return run("full@" + std::to_string(bytes * m.share / m.of), -1);
-        case MOMENT::AT_TIME: {
+        case STOP::AT_TIME: {
             RUN_RESULT r = run(m.power ? power.substr(1) : "", run_time * m.share / m.of);
             if (m.power) {
                 EXPECT_TRUE(plat_power_cut(journal.c_str()));
@@ -209,11 +203,11 @@ class CrashNews : public ::testing::Test {
 
     // The exit code of a stopped run: killed (or ended, when its time was
     // up only after it), or one of full_codes when a full disk stopped it.
-    static void expect_stopped(const RUN_RESULT& r, const MOMENT& m,
+    static void expect_stopped(const RUN_RESULT& r, const STOP& m,
                                std::initializer_list<int> full_codes) {
-        if (m.how == MOMENT::AT_TIME) {
+        if (m.how == STOP::AT_TIME) {
             EXPECT_TRUE(r.code == KILLED || r.code == 0) << r.code << r.out << r.err;
-        } else if (m.how == MOMENT::DISK_FULL) {
+        } else if (m.how == STOP::DISK_FULL) {
             EXPECT_NE(std::find(full_codes.begin(), full_codes.end(), r.code), full_codes.end())
                 << r.code << r.out << r.err;
         } else {
@@ -230,36 +224,6 @@ class CrashNews : public ::testing::Test {
         EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after the recovery step";
     }
 
-    // The articles of the feed that a group holds more than once: more
-    // than twice, or of more than one batch (a pair of demo folders of one
-    // half of the feed), is a fault. Gives the faults.
-    std::string stored_twice() const {
-        std::map<std::string, std::string> batch_of; // Message-ID: half and folder pair
-        for (const char* half : {"old", "new"}) {
-            std::istringstream list(read_file(feed_dir(half) + ".list"));
-            for (std::string file; std::getline(list, file);) {
-                std::string folder = std::filesystem::path(file).parent_path().filename();
-                for (size_t pair = 0; pair < std::size(FOLDER_PAIRS); pair++)
-                    if (folder == FOLDER_PAIRS[pair][0] || folder == FOLDER_PAIRS[pair][1])
-                        batch_of[header_value(read_file(file), "Message-ID:")] =
-                            std::string(half) + " " + std::to_string(pair);
-            }
-        }
-        std::set<std::string> batches;
-        std::string faults;
-        for (const GROUP_ENTRY& g : active_groups(news.news())) {
-            std::map<std::string, int> count;
-            for (const STORED_ARTICLE& a : indexed_articles(news.news(), g)) count[a.message_id]++;
-            for (const auto& [id, n] : count) {
-                if (n > 2) faults += id + " " + std::to_string(n) + " times in " + g.group + "\n";
-                if (n > 1) batches.insert(batch_of[id]);
-            }
-        }
-        if (batches.size() > 1)
-            faults += std::to_string(batches.size()) + " batches stored twice\n";
-        return faults;
-    }
-
     // The active file, the history and every group's files.
     std::map<std::string, std::string> snapshot() const {
         return newsbase_files(news, crash_groups());
@@ -271,7 +235,7 @@ class CrashNews : public ::testing::Test {
     void restore(const std::map<std::string, std::string>& files) const {
         for (const std::string& dir : {news.incoming(), news.temp(), news.news() + "/newsbase"})
             for (const auto& e : std::filesystem::directory_iterator(dir))
-                if (!files.count(e.path().string())) std::filesystem::remove(e.path());
+                if (!files.count(e.path().string())) std::filesystem::remove_all(e.path());
         for (const auto& e : std::filesystem::directory_iterator(news.root()))
             if (e.path().filename().string().rfind("journal", 0) == 0)
                 std::filesystem::remove_all(e.path());
@@ -279,6 +243,19 @@ class CrashNews : public ::testing::Test {
             std::remove((news.root() + leftover).c_str());
         std::remove(news.file("history.new").c_str());
         for (const auto& [path, bytes] : files) write_file(path, bytes);
+    }
+
+    // The files whose bytes differ between two snapshots, one path a line.
+    static std::string differences(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+        std::string differ;
+        for (const auto& [path, bytes] : a) {
+            auto it = b.find(path);
+            if (it == b.end() || it->second != bytes) differ += path + "\n";
+        }
+        for (const auto& [path, bytes] : b)
+            if (!a.count(path)) differ += path + "\n";
+        return differ;
     }
 
     STORE_VIOLATIONS violations(unsigned rules = 0) const {
@@ -323,17 +300,7 @@ class CrashNews : public ::testing::Test {
     // knows, or "junk".
     static std::vector<std::string> known_groups(const std::string& article,
                                                  const std::vector<GROUP_ENTRY>& groups) {
-        std::set<std::string> known;
-        for (const GROUP_ENTRY& g : groups) known.insert(g.group);
-        std::vector<std::string> names;
-        std::istringstream in(header_value(article, "Newsgroups:"));
-        for (std::string name; std::getline(in, name, ',');) {
-            name.erase(0, name.find_first_not_of(' '));
-            if (known.count(name) && std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
-        }
-        if (names.empty()) names.push_back("junk");
-        return names;
+        return filed_groups(article, groups);
     }
 
     // History records are whole lines: a Message-ID in angle brackets, a

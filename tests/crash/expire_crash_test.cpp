@@ -56,27 +56,27 @@ STEP_PICK in_rewrite_of(const std::string& group, size_t which) {
     };
 }
 
-std::vector<MOMENT> moments() {
-    std::vector<MOMENT> list;
+std::vector<STOP> stops() {
+    std::vector<STOP> list;
     // the first group, one a cross-post fills, and the last
     for (const char* group : {"compgrap", "scturk", "junk"})
         for (size_t k = 0; k < std::size(REWRITE_STEPS); k++)
-            add_step_moments(list, std::string(group) + "_" + REWRITE_STEPS[k].name,
-                             in_rewrite_of(group, k));
+            add_step_stops(list, std::string(group) + "_" + REWRITE_STEPS[k].name,
+                           in_rewrite_of(group, k));
     const REWRITE_STEP history_steps[] = {{"copying", "write", "/history.new"},
                                           {"synced", "sync", "/history.new"},
                                           {"renamed", "rename", "/history"},
                                           {"named", "syncdir", ""}};
     for (const REWRITE_STEP& step : history_steps)
-        add_step_moments(list, std::string("history_") + step.name,
-                         [step](const std::vector<WRITE>& steps) {
-                             long long from = step_after(steps, 1, "write", "/history.new");
-                             return from ? step_after(steps, from, step.kind, step.file) : 0;
-                         });
-    return with_common_moments(std::move(list));
+        add_step_stops(list, std::string("history_") + step.name,
+                       [step](const std::vector<WRITE>& steps) {
+                           long long from = step_after(steps, 1, "write", "/history.new");
+                           return from ? step_after(steps, from, step.kind, step.file) : 0;
+                       });
+    return with_common_stops(std::move(list));
 }
 
-class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
+class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<STOP> {
   protected:
     // The newsbase of the feed: the old half stored at OLD_CLOCK, the new
     // half at NEW_CLOCK.
@@ -120,14 +120,14 @@ class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<MOM
 };
 
 TEST_P(ExpireStopped, ends_as_one_whole_run_after) {
-    const MOMENT& m = GetParam();
+    const STOP& m = GetParam();
     fill();
     whole_run();
-    RUN_RESULT stopped = stopped_run(
+    RUN_RESULT stopped = stop_run(
         m, [&](const std::string& f, long micros) { return expire(f, micros); }, steps, run_time);
-    if (m.how == MOMENT::AT_TIME) {
+    if (m.how == STOP::AT_TIME) {
         EXPECT_TRUE(stopped.code == KILLED || stopped.code == 0) << stopped.code;
-    } else if (m.how == MOMENT::DISK_FULL) { // "no room" goes on; one under the active file stops
+    } else if (m.how == STOP::DISK_FULL) { // "no room" goes on; one under the active file stops
         EXPECT_TRUE(stopped.code == 0 || stopped.code == 1) << stopped.out << stopped.err;
     } else {
         EXPECT_EQ(stopped.code, KILLED) << stopped.out << stopped.err;
@@ -149,6 +149,6 @@ TEST_P(ExpireStopped, ends_as_one_whole_run_after) {
     EXPECT_FALSE(file_exists(news.file("history.new")));
 }
 
-INSTANTIATE_TEST_SUITE_P(, ExpireStopped, ::testing::ValuesIn(moments()), moment_name);
+INSTANTIATE_TEST_SUITE_P(, ExpireStopped, ::testing::ValuesIn(stops()), stop_name);
 
 } // namespace

@@ -24,18 +24,18 @@ std::vector<long long> rebuild_steps(const std::vector<WRITE>& steps) {
     return picked;
 }
 
-std::vector<MOMENT> moments() {
-    std::vector<MOMENT> list;
+std::vector<STOP> stops() {
+    std::vector<STOP> list;
     for (size_t k = 0; k < 12; k++)
-        add_step_moments(list, "rebuild_step_" + std::to_string(k + 1),
-                         [k](const std::vector<WRITE>& steps) -> long long {
-                             std::vector<long long> picked = rebuild_steps(steps);
-                             return k < picked.size() ? picked[k] : 0;
-                         });
-    return with_common_moments(std::move(list));
+        add_step_stops(list, "rebuild_step_" + std::to_string(k + 1),
+                       [k](const std::vector<WRITE>& steps) -> long long {
+                           std::vector<long long> picked = rebuild_steps(steps);
+                           return k < picked.size() ? picked[k] : 0;
+                       });
+    return with_common_stops(std::move(list));
 }
 
-class GrphealStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
+class GrphealStopped : public CrashNews, public ::testing::WithParamInterface<STOP> {
   protected:
     RUN_RESULT grpheal(const std::string& faults = "", long micros = -1) const {
         return run_until(micros, "grpheal", {"sci.space"}, env(NEW_CLOCK, faults));
@@ -43,7 +43,7 @@ class GrphealStopped : public CrashNews, public ::testing::WithParamInterface<MO
 };
 
 TEST_P(GrphealStopped, leaves_the_old_or_the_rebuilt_group_after) {
-    const MOMENT& m = GetParam();
+    const STOP& m = GetParam();
     feed("old");
     ASSERT_EQ(karto().code, 0);
     auto before = snapshot();
@@ -52,8 +52,8 @@ TEST_P(GrphealStopped, leaves_the_old_or_the_rebuilt_group_after) {
     std::vector<WRITE> steps = traced_steps(run, &run_time);
     auto after = snapshot();
     restore(before);
-    RUN_RESULT stopped = stopped_run(m, run, steps, run_time);
-    if (m.how == MOMENT::AT_STEP || m.how == MOMENT::AT_BYTES) {
+    RUN_RESULT stopped = stop_run(m, run, steps, run_time);
+    if (m.how == STOP::AT_STEP || m.how == STOP::AT_BYTES) {
         EXPECT_EQ(stopped.code, KILLED) << stopped.err;
     }
     recover_every_group(news);
@@ -66,6 +66,6 @@ TEST_P(GrphealStopped, leaves_the_old_or_the_rebuilt_group_after) {
     EXPECT_TRUE(snapshot() == after);
 }
 
-INSTANTIATE_TEST_SUITE_P(, GrphealStopped, ::testing::ValuesIn(moments()), moment_name);
+INSTANTIATE_TEST_SUITE_P(, GrphealStopped, ::testing::ValuesIn(stops()), stop_name);
 
 } // namespace

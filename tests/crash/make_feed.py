@@ -7,9 +7,7 @@ For each pair of demo folders, one batch of the first half of each
 folder's articles goes to OUT/old and one of the second half to OUT/new,
 packed as the pair's format says (LZW or gzip, with or without the
 "#! czadaror" line). OUT/old.list and OUT/new.list name the articles of
-each half, one path a line, in the order of the batches. OUT/zadaror holds
-the old half again, every batch behind a "#! czadaror" line, as zadaror
-takes them.
+each half, one path a line, in the order of the batches.
 """
 import os
 import shutil
@@ -43,16 +41,6 @@ def main():
             listed += files
         with open(os.path.join(out, half + ".list"), "w") as f:
             f.write("".join(p + "\n" for p in listed))
-    os.makedirs(os.path.join(out, "zadaror"))
-    for (options, folders), prefix in zip(PAIRS, "abcd"):
-        files = []
-        for folder in folders:
-            names = sorted(os.listdir(os.path.join(articles, folder)))
-            files += [os.path.join(articles, folder, n) for n in names[:len(names) // 2]]
-        fmt = [o for o in options if o != "--header"]
-        subprocess.run([sys.executable, mkbatch, "-o", os.path.join(out, "zadaror"),
-                        "--per-batch", str(len(files)), "--prefix", prefix, "--header"] + fmt + files,
-                       check=True, stdout=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":

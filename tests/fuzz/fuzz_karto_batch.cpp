@@ -8,30 +8,41 @@
 
 #include "karto/karto.h"
 #include "platform/fatal.h"
+#include "platform/filesys.h"
 #include "platform/memory.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
+
+// The batch the text stands for (its progress record goes beside it).
+std::string batch_name() {
+    return std::string(my_stuff.incoming_dir) + "fuzz";
+}
 
 // As karto's main does for one batch, without the decompression.
 void store_the_batch() {
     head = load_active_file();
     free_ng();
-    at_fatal(undo_commit);
+    at_fatal(abandon_filing);
     temp_file = pf_open(my_stuff.temp_name, "rb");
     if (!temp_file) fuzz_fail("cannot open %s", my_stuff.temp_name);
+    start_text(plat_file_size(my_stuff.temp_name));
     InPtr = InBuff;
     open_hist_file();
-    process_cap();
+    std::string name = batch_name();
+    process_cap(BATCH_RUN{name.c_str(), BATCH_STATE{}});
     close_hist_file();
     pf_close(temp_file);
     temp_file = nullptr;
+    filing_end();
 }
 
 // What a stop may have left open; karto's own stop closed it already.
 void close_everything() {
-    forget_fatal(undo_commit);
+    forget_fatal(abandon_filing);
+    remove_progress(batch_name().c_str());
     forget_groups();
     if (spool) remove_spool();
     if (temp_file) pf_close(temp_file);

@@ -10,26 +10,35 @@
 #include "platform/fatal.h"
 #include "zadaror/zadaror.h"
 
+#include <string>
+
 namespace {
 
 PFILE* batch = nullptr;
+
+// The batch the text stands for (its progress record goes beside it).
+std::string batch_name() {
+    return std::string(my_stuff.incoming_dir) + "fuzz";
+}
 
 // As zadaror's main does for one batch, without the decompression.
 void file_the_batch() {
     load_active_file();
     free_ng();
     at_fatal(undo_unfinished_store);
-    batch = open_unpacked();
+    batch = open_unpacked(my_stuff.temp_name);
     if (!batch) fuzz_fail("cannot open %s", my_stuff.temp_name);
     open_hist_file();
-    split_batch(batch);
+    split_batch(batch, batch_name().c_str(), RECOVERY{});
     close_hist_file();
     pf_close(batch);
     batch = nullptr;
+    filing_end();
 }
 
 void close_everything() {
     forget_fatal(undo_unfinished_store);
+    remove_progress(batch_name().c_str());
     remove_spool();
     if (batch) pf_close(batch);
     batch = nullptr;

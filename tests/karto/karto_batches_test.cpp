@@ -2,17 +2,11 @@
 // with gzip, and how karto hands them to compress.
 #include "karto_fixture.h"
 
+#include "tests/support/feed_forms.h"
+
 #include <set>
 
 namespace {
-
-std::vector<GROUP_SPEC> demo_groups() {
-    return {{"comp.graphics", "compgrap"},
-            {"sci.space", "scispace"},
-            {"sci.astro", "sciastro"},
-            {"sci.answers", "sciansw"},
-            {"junk", "junk"}};
-}
 
 class KartoFeed : public Karto, public ::testing::WithParamInterface<std::vector<std::string>> {
   protected:
@@ -30,18 +24,6 @@ class KartoFeed : public Karto, public ::testing::WithParamInterface<std::vector
         ASSERT_EQ(r.code, 0) << r.err;
     }
 };
-
-// The articles of a demo group's folder, in the batch maker's order.
-std::vector<std::string> demo_articles(const std::string& group) {
-    std::vector<std::string> names;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::string(WRENFELD_ARTICLES) + "/" + group))
-        names.push_back(e.path().string());
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> texts;
-    for (const std::string& n : names) texts.push_back(read_file(n));
-    return texts;
-}
 
 // The names of an article's Newsgroups line that the demo active file knows.
 std::vector<std::string> known_groups(const std::string& article) {
@@ -73,7 +55,7 @@ TEST_P(KartoFeed, every_article_of_a_real_feed_reaches_each_of_its_known_groups)
     std::map<std::string, std::multiset<std::string>> expected;
     std::string all_texts;
     for (const char* folder : {"comp.graphics", "sci.space"})
-        for (const std::string& a : demo_articles(folder))
+        for (const std::string& a : demo_folder(folder))
             for (const std::string& g : known_groups(a))
                 expected[g].insert(header_value(a, "Message-ID:"));
     for (const ACTIVE_ENTRY& g : read_active(news)) {
@@ -84,7 +66,7 @@ TEST_P(KartoFeed, every_article_of_a_real_feed_reaches_each_of_its_known_groups)
         }
     }
     std::string graphics = text("compgrap");
-    for (const std::string& a : demo_articles("comp.graphics")) {
+    for (const std::string& a : demo_folder("comp.graphics")) {
         std::string body = a.substr(a.find("\n\n"));
         EXPECT_NE(graphics.find(body + SEP), std::string::npos) << header_value(a, "Message-ID:");
         EXPECT_NE(graphics.find("Path: wrenhost!" + header_value(a, "Path:") + "\n"),
@@ -118,7 +100,7 @@ TEST_F(KartoFeed, cross_posted_articles_get_one_history_record_with_every_group)
     std::vector<std::string> records = lines_of(history());
     size_t checked = 0;
     for (const char* folder : {"comp.graphics", "sci.space"})
-        for (const std::string& a : demo_articles(folder)) {
+        for (const std::string& a : demo_folder(folder)) {
             std::string id = header_value(a, "Message-ID:");
             // An unknown name is recorded as junk when the article went
             // there (no name known), and left out beside a known one.
@@ -148,23 +130,25 @@ TEST_F(KartoFeed, cross_posted_articles_get_one_history_record_with_every_group)
     EXPECT_GT(checked, 10u);
 }
 
-// A stand-in compress first on PATH that records its arguments and hands
-// them to the built one.
+// A stand-in compress installed beside karto that records its arguments
+// and hands them to the built one; a compress first on PATH that would fail
+// is not the one karto runs.
 class KartoRecordedCompress : public Karto {
   protected:
     void SetUp() override {
-        std::string script = "#!/bin/sh\n"
-                             "printf '%s\\n' \"$@\" > '" +
-                             bin / "arguments" +
-                             "'\n"
-                             "[ -f \"$2\" ] || exit 8\n"
-                             "exec '" +
-                             std::string(WRENFELD_BIN_DIR) + "/compress' \"$@\"\n";
-        write_file(bin / "compress", script);
-        ::chmod((bin / "compress").c_str(), 0755);
+        install_beside(installed, "#!/bin/sh\n"
+                                  "printf '%s\\n' \"$@\" > '" +
+                                      installed / "arguments" +
+                                      "'\n"
+                                      "[ -f \"$2\" ] || exit 8\n"
+                                      "exec '" +
+                                      std::string(WRENFELD_BIN_DIR) + "/compress' \"$@\"\n");
+        write_file(on_path / "compress", "#!/bin/sh\nexit 9\n");
+        ::chmod((on_path / "compress").c_str(), 0755);
     }
-    std::string path() const { return bin.path() + ":" + default_path(); }
-    TempDir bin;
+    std::string path() const { return on_path.path() + ":" + default_path(); }
+    std::string arguments() const { return read_file(installed / "arguments"); }
+    TempDir installed, on_path;
 };
 
 TEST_F(KartoRecordedCompress, compress_gets_the_work_file_as_one_untouched_argument) {
@@ -177,7 +161,7 @@ TEST_F(KartoRecordedCompress, compress_gets_the_work_file_as_one_untouched_argum
     put_batch("b1", rnews(a));
     RUN_RESULT r = karto({}, "", path());
     ASSERT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_EQ(read_file(bin / "arguments"), "-d\n" + odd + "/$zadaror.z\n");
+    EXPECT_EQ(arguments(), "-d\n" + odd + "/$zadaror.z\n");
     EXPECT_EQ(text("complang"), stored(a));
     EXPECT_FALSE(file_exists(news.root() + "/pwned"));
     EXPECT_FALSE(file_exists(news.root() + "/pwned2"));
@@ -189,13 +173,13 @@ TEST_F(KartoRecordedCompress, minus_n_decompresses_the_first_batch_and_stores_no
     put_batch("b1", rnews(a));
     put_batch("b2", rnews(article("comp.lang.c", "<b@x>", "B")));
     for (const char* flag : {"-n", "-nothing"}) {
-        std::remove((bin / "arguments").c_str());
+        std::remove((installed / "arguments").c_str());
         RUN_RESULT r = karto({flag}, "", path());
         EXPECT_EQ(r.code, 0) << flag;
         EXPECT_EQ(r.out, BANNER + batch_heading("b1") + "decompressed text left in " + work_file() +
                              ", nothing stored\n");
         EXPECT_EQ(read_file(work_file()), rnews(a));
-        EXPECT_EQ(read_file(bin / "arguments"), "-d\n" + work_file() + ".z\n");
+        EXPECT_EQ(arguments(), "-d\n" + work_file() + ".z\n");
         EXPECT_EQ(incoming(), (std::vector<std::string>{"b1", "b2"}));
         EXPECT_EQ(text("complang"), "");
         EXPECT_EQ(history(), "");

@@ -46,39 +46,64 @@ TEST_F(Karto, settings_that_cannot_be_read_end_the_run_with_1) {
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
 }
 
-TEST_F(Karto, a_batch_that_does_not_decompress_stops_the_run_and_stays_for_the_next) {
-    write_file(batch("b1"), rnews(article("comp.lang.c", "<a@x>", "A"))); // not compressed
-    put_batch("b2", rnews(article("comp.lang.c", "<b@x>", "B")));
-    write_file(news.root() + "/karto.log", "an older record\n");
+// The compress karto runs is the one installed beside it, whatever PATH
+// holds; when it cannot do its work (it is missing, or it fails other than
+// on the data) the run stops with its exit status.
+TEST_F(Karto, compress_is_the_one_beside_karto_whatever_the_path_holds) {
+    TempDir empty;
+    std::string a = article("comp.lang.c", "<a@x>", "A");
+    put_batch("b1", rnews(a));
+    RUN_RESULT r = karto({}, "", empty.path());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(text("complang"), stored(a));
+}
+
+struct BROKEN_COMPRESS {
+    const char* name;
+    const char* script; // nullptr: none beside karto
+    std::string report;
+};
+
+class KartoBrokenCompress : public Karto, public ::testing::WithParamInterface<BROKEN_COMPRESS> {
+  protected:
+    TempDir installed;
+};
+
+TEST_P(KartoBrokenCompress, stops_the_run_with_its_exit_status_and_the_batch_stays) {
+    const BROKEN_COMPRESS& c = GetParam();
+    install_beside(installed, c.script ? c.script : "");
+    if (!c.script) std::remove((installed / "compress").c_str());
+    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 255);
-    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + record("spawning to compress"));
-    EXPECT_NE(r.err.find("\nSystem Reports: "), std::string::npos) << r.err;
-    EXPECT_EQ(log(), "an older record\n" + record("spawning to compress"));
-    EXPECT_EQ(incoming(), (std::vector<std::string>{"b1", "b2"}));
-    EXPECT_EQ(text("complang"), "");
-}
-
-TEST_F(Karto, compress_missing_from_the_path_stops_the_run) {
-    TempDir empty;
-    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
-    RUN_RESULT r = karto({}, "", empty.path());
-    EXPECT_EQ(r.code, 255);
-    EXPECT_EQ(log(), record("spawning to compress"));
-    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
-}
-
-TEST_F(Karto, compress_that_leaves_no_output_stops_the_run) {
-    TempDir bin;
-    write_file(bin / "compress", "#!/bin/sh\nexit 0\n");
-    ::chmod((bin / "compress").c_str(), 0755);
-    put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
-    RUN_RESULT r = karto({}, "", bin.path() + ":" + default_path());
-    EXPECT_EQ(r.code, 255);
-    std::string msg = "cannot open uncompressed file " + work_file() + " - errno 2";
+    std::string msg = c.report;
+    for (size_t at; (at = msg.find("DIR")) != std::string::npos;)
+        msg.replace(at, 3, installed.path());
+    for (size_t at; (at = msg.find("WORK")) != std::string::npos;) msg.replace(at, 4, work_file());
+    for (size_t at; (at = msg.find("BATCH")) != std::string::npos;) msg.replace(at, 5, batch("b1"));
     EXPECT_EQ(r.out, BANNER + batch_heading("b1") + record(msg));
     EXPECT_EQ(log(), record(msg));
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
+    EXPECT_EQ(text("complang"), "");
+    if (c.script && std::string(c.name) == "killed") {
+        EXPECT_EQ(r.err, "\nSystem Reports: exit status 137\n"); // not a stale errno
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Karto, KartoBrokenCompress,
+    ::testing::Values(
+        BROKEN_COMPRESS{
+            "missing", nullptr,
+            "spawning to compress: DIR/compress -d failed with exit status 127 on BATCH"},
+        BROKEN_COMPRESS{
+            "killed", "#!/bin/sh\nkill -9 $$\n",
+            "spawning to compress: DIR/compress -d failed with exit status 137 on BATCH"},
+        BROKEN_COMPRESS{"without_output", "#!/bin/sh\nexit 0\n",
+                        "cannot open uncompressed file WORK - errno 2"}),
+    [](const ::testing::TestParamInfo<BROKEN_COMPRESS>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(Karto, a_work_copy_that_cannot_be_created_stops_the_run) {
     put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
@@ -278,6 +303,43 @@ TEST_F(KartoKilled, a_history_record_cut_off_by_the_kill_does_not_swallow_the_ne
     }
     EXPECT_EQ(ids.size(), 150u);
     EXPECT_EQ(store_problems(news), "");
+}
+
+// A batch of more than 16 MB of articles commits in the middle as well:
+// stopped right behind either commit point (the rename of its progress
+// record), or between, the next run leaves what one whole run leaves.
+TEST_F(KartoKilled, a_big_batch_that_commits_on_the_way_ends_as_one_whole_run) {
+    const char* groups[] = {"comp.lang.c", "sci.space", "comp.lang.c,comp.std.c", "rec.autos",
+                            "sci.space,alt.unknown"};
+    std::string plain;
+    for (int i = 0; plain.size() < (20u << 20); i++)
+        plain += rnews(article(groups[i % 5], "<" + std::to_string(i) + "@big>",
+                               "Article " + std::to_string(i), std::string(3000, 'x') + "\n"));
+    NewsDir other;
+    write_file(other.incoming() + "/b1", plain);
+    std::string trace = other.root() + "/trace";
+    ASSERT_EQ(karto_in(other, {}, "trace=" + trace).code, 0);
+    long long total = read_trace(trace).back().end();
+    auto whole = newsbase_files(other, standard_groups());
+    auto same_as_whole = [&] {
+        auto now = newsbase_files(news, standard_groups());
+        bool same = now.size() == whole.size();
+        for (auto a = now.begin(), b = whole.begin(); same && a != now.end(); ++a, ++b)
+            same = a->first.substr(news.news().size()) == b->first.substr(other.news().size()) &&
+                   a->second == b->second;
+        return same;
+    };
+    for (const std::string& stop :
+         {std::string("killrename=.progress@2"), std::string("killrename=.progress@3"),
+          "kill@" + std::to_string(total * 11 / 20), "kill@" + std::to_string(total * 17 / 20)}) {
+        reset_news();
+        write_file(batch("b1"), plain);
+        RUN_RESULT r = karto({}, stop);
+        EXPECT_EQ(r.code, 128 + 9) << stop;
+        EXPECT_EQ(store_problems(news, true), "") << stop;
+        ASSERT_EQ(karto().code, 0) << stop;
+        EXPECT_TRUE(same_as_whole()) << stop;
+    }
 }
 
 // comp.lang.c holding the text and index given and counting articles 1

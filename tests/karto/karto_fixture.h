@@ -65,6 +65,16 @@ inline std::string index_line(long offset, long number, const std::string& subje
     return s;
 }
 
+// The groups of the demo articles' feed tests: two demo groups, two they are
+// cross-posted to, and junk.
+inline std::vector<GROUP_SPEC> demo_groups() {
+    return {{"comp.graphics", "compgrap"},
+            {"sci.space", "scispace"},
+            {"sci.astro", "sciastro"},
+            {"sci.answers", "sciansw"},
+            {"junk", "junk"}};
+}
+
 class Karto : public ::testing::Test {
   protected:
     explicit Karto(const std::vector<GROUP_SPEC>& groups = standard_groups()) : news(groups) {}
@@ -75,7 +85,7 @@ class Karto : public ::testing::Test {
     std::string text(const std::string& gp_file) const { return read_file(news.text(gp_file)); }
     std::string index(const std::string& gp_file) const { return read_file(news.index(gp_file)); }
     std::string history() const { return read_file(news.file("history")); }
-    std::vector<std::string> incoming() const { return file_names(news.incoming()); }
+    std::vector<std::string> incoming() const { return batch_names(news.incoming()); }
 
     // Puts a hand-made batch, packed with gzip, into the incoming directory.
     void put_batch(const std::string& file, const std::string& plain,
@@ -89,14 +99,27 @@ class Karto : public ::testing::Test {
     }
 
     // Runs karto in the news directory's root (where "$$item" goes), with
-    // the PATH given, by default the built compress first.
+    // the PATH given, by default the built programs first.
     RUN_RESULT karto(const std::vector<std::string>& args = {}, const std::string& faults = "",
                      const std::string& path = "") {
+        return karto_in(news, args, faults, path);
+    }
+    RUN_RESULT karto_in(const NewsDir& news, const std::vector<std::string>& args = {},
+                        const std::string& faults = "", const std::string& path = "") {
         auto env = news.env();
         env["WRENFELD_CLOCK"] = CLOCK;
         env["WRENFELD_FAULTS"] = faults;
         env["PATH"] = path.empty() ? default_path() : path;
-        return run_program("karto", args, env, "", news.root());
+        return run_program(program, args, env, "", news.root());
+    }
+
+    // From here on karto runs from a directory of its own, with the shell
+    // script given as the compress beside it.
+    void install_beside(const TempDir& dir, const std::string& compress_script) {
+        program = dir / "karto";
+        std::filesystem::copy_file(bin_path("karto"), program);
+        write_file(dir / "compress", compress_script);
+        ::chmod((dir / "compress").c_str(), 0755);
     }
     static std::string default_path() {
         const char* path = std::getenv("PATH");
@@ -113,11 +136,13 @@ class Karto : public ::testing::Test {
         }
         write_file(news.file("active"), active);
         write_file(news.file("history"), "");
-        for (const std::string& name : incoming()) std::remove(batch(name).c_str());
+        std::filesystem::remove_all(news.incoming());
+        make_dir(news.incoming());
         std::remove((news.root() + "/karto.log").c_str());
     }
 
     NewsDir news;
+    std::string program = "karto";
 };
 
 using ACTIVE_ENTRY = GROUP_ENTRY;

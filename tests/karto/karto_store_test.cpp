@@ -346,12 +346,18 @@ TEST_F(Karto, a_czadaror_line_in_any_letter_case_is_dropped_before_decompressing
     EXPECT_FALSE(file_exists(work_file()));
 }
 
-TEST_F(Karto, a_batch_without_articles_is_reported_and_deleted) {
-    put_batch("b1", "just some text\nwithout any article\n");
+TEST_F(Karto, a_batch_without_articles_is_reported_and_set_aside) {
+    std::string packed = gzip_bytes("just some text\nwithout any article\n");
+    write_file(batch("b1"), packed);
     RUN_RESULT r = karto();
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + "\nZaDaror: not a news file or no msgs found.");
+    EXPECT_EQ(r.code, 2);
+    std::string line =
+        "batch " + batch("b1") + " holds no article: set aside as " + news.incoming() + "/bad/b1";
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + "\nZaDaror: not a news file or no msgs found." +
+                         "\nZaDaror: " + line);
+    EXPECT_EQ(log(), "\n" + line + "\n");
     EXPECT_TRUE(incoming().empty());
+    EXPECT_EQ(read_file(news.incoming() + "/bad/b1"), packed);
     EXPECT_EQ(news.active(), standard_active({}));
 }
 

@@ -13,7 +13,7 @@ using StoreFiles = StoreTest;
 // Stores an article the way posting and zadaror do: append the entry, then
 // the index line, then count it.
 void store(const char* group, const std::string& article, const char* subject, int32_t stamp) {
-    PFILE* text = open_out_file(group);
+    PFILE* text = open_text_file(group);
     int32_t where = static_cast<int32_t>(pf_tell(text));
     pf_write(article.data(), article.size(), text);
     pf_puts(ARTICLE_END, text);
@@ -46,7 +46,7 @@ TEST_F(StoreFiles, an_unknown_group_lands_in_junk) {
 TEST_F(StoreFiles, a_missing_text_file_stops_and_takes_no_number) {
     open_store();
     std::remove(news->text("scispace").c_str());
-    EXPECT_EXIT(open_out_file("sci.space"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(open_text_file("sci.space"), ::testing::ExitedWithCode(1),
                 "^active: cannot open text file .*newsbase\\\\scispace\n$");
     EXPECT_NE(news->active().find("sci.space scispace 00000000 00000000\n"), std::string::npos);
 }
@@ -92,8 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "00000000 00000001 1234567890  x\n"},
                       INDEX_CASE{"long_subject_cut_to_254", 0, 1, 1, long_subject,
                                  "00000000 00000001 000000001 " + std::string(225, 's') + "\n"},
-                      INDEX_CASE{"cr_lf_subject_keeps_its_cr", 0, 1, 1, " dos\r\n",
-                                 "00000000 00000001 000000001  dos\r\n"},
+                      INDEX_CASE{"cr_lf_ends_the_subject", 0, 1, 1, " dos\r\n",
+                                 "00000000 00000001 000000001  dos\n"},
+                      INDEX_CASE{"a_cr_inside_the_subject_stays", 0, 1, 1, " a\rb\r\n",
+                                 "00000000 00000001 000000001  a\rb\n"},
                       INDEX_CASE{"offset_too_big_for_eight_digits", 100000000, 1, 1, "x", ""}),
     [](const ::testing::TestParamInfo<INDEX_CASE>& info) { return std::string(info.param.name); });
 

@@ -107,6 +107,15 @@ std::vector<std::string> file_names(const std::string& dir) {
     return names;
 }
 
+std::vector<std::string> batch_names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+            names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void reset_store() {
     close_active_file();
     free_hist_list();

@@ -65,6 +65,9 @@ std::map<std::string, std::string> run_env(const NewsDir& news, int32_t clock,
 
 // The names of the files in a directory, in name order.
 std::vector<std::string> file_names(const std::string& dir);
+// The batches in an incoming directory as the unpackers list them: its
+// ordinary files, without names that begin with a dot, in name order.
+std::vector<std::string> batch_names(const std::string& dir);
 
 // Empties the library's state between in-process tests.
 void reset_store();

@@ -1,6 +1,8 @@
 #include "run.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -85,7 +87,10 @@ void pump(int fd_in, int fd_out, int fd_err, const std::string& input, RUN_RESUL
         for (int i = 0; i < n; i++) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == fd_in) {
-                ssize_t w = ::write(fd_in, input.data() + sent, input.size() - sent);
+                // a pipe that polls writable takes PIPE_BUF bytes without
+                // blocking: more could wait for a child that waits to write
+                size_t piece = std::min<size_t>(input.size() - sent, PIPE_BUF);
+                ssize_t w = ::write(fd_in, input.data() + sent, piece);
                 if (w > 0) sent += static_cast<size_t>(w);
                 if (w <= 0 || sent == input.size()) {
                     ::close(fd_in);

@@ -3,8 +3,10 @@
 #include "files.h"
 #include "newsstore/newsstore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -225,4 +227,19 @@ std::string header_value(const std::string& article, const std::string& key) {
         at = nl + 1;
     }
     return "";
+}
+
+std::vector<std::string> filed_groups(const std::string& article,
+                                      const std::vector<GROUP_ENTRY>& groups) {
+    std::set<std::string> known;
+    for (const GROUP_ENTRY& g : groups) known.insert(g.group);
+    std::vector<std::string> names;
+    std::istringstream in(header_value(article, "Newsgroups:"));
+    for (std::string name; std::getline(in, name, ',');) {
+        name.erase(0, name.find_first_not_of(' '));
+        if (known.count(name) && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    if (names.empty()) names.push_back("junk");
+    return names;
 }

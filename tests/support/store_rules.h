@@ -57,6 +57,12 @@ struct STORED_ARTICLE {
 // to the next separator line (or to the end of the file).
 std::vector<STORED_ARTICLE> indexed_articles(const std::string& news_dir, const GROUP_ENTRY& g);
 
+// The groups of the active file (as given) that an article's Newsgroups
+// line names, each once in the order named, or "junk" when it names none:
+// where the unpackers file it.
+std::vector<std::string> filed_groups(const std::string& article,
+                                      const std::vector<GROUP_ENTRY>& groups);
+
 // The value of an article's header line (the key with its colon, letter
 // case not counting), blanks around it taken off; empty when the header
 // has no such line.

@@ -64,23 +64,39 @@ TEST_F(Compress, unpacks_gzip_data_of_one_or_more_members) {
     EXPECT_EQ(code, 0);
 }
 
-TEST_F(Compress, data_that_does_not_decompress_fails_and_leaves_no_output) {
-    std::string gz = pack_with("gzip -c", sample_batch());
+TEST_F(Compress, data_that_does_not_decompress_fails_with_1_and_leaves_no_output) {
     for (const std::string& bad :
          {std::string("#! rnews 12\nplain text\n"), std::string(""),
-          std::string("\x1f\x9d\x90\xff\xff\xff", 6), gz.substr(0, gz.size() / 2)}) {
+          std::string("\x1f\x9d\x90\xff\xff\xff", 6), std::string("\x1f\x8b\x08garbage", 10)}) {
         std::remove((dir / "$zadaror").c_str());
         int code = 0;
         decompress_file(bad, &code);
-        EXPECT_GT(code, 0);
+        EXPECT_EQ(code, 1);
         EXPECT_FALSE(file_exists(dir / "$zadaror"));
     }
+}
+
+// gzip data cut short (a batch still being written) gives what it holds
+// and says so with 3; LZW data has no end mark and gives what it holds.
+TEST_F(Compress, data_cut_short_gives_what_it_holds) {
+    std::string text = sample_batch();
+    std::string gz = pack_with("gzip -c", text);
+    int code = -1;
+    std::string got = decompress_file(gz.substr(0, gz.size() / 2), &code);
+    EXPECT_EQ(code, 3);
+    EXPECT_GT(got.size(), 1000u);
+    EXPECT_EQ(text.compare(0, got.size(), got), 0);
+    decompress_file(gz.substr(0, 5), &code);
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(decompress_file(gz + gz.substr(0, gz.size() / 2), &code).substr(0, text.size()),
+              text);
+    EXPECT_EQ(code, 3);
 }
 
 TEST_F(Compress, a_bad_command_line_fails) {
     EXPECT_EQ(run_program("compress", {}).code, 2);
     EXPECT_EQ(run_program("compress", {"-d"}).code, 2);
-    EXPECT_EQ(run_program("compress", {"-d", dir / "missing.z"}).code, 1);
+    EXPECT_EQ(run_program("compress", {"-d", dir / "missing.z"}).code, 4);
 }
 
 } // namespace

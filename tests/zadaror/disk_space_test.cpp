@@ -18,13 +18,12 @@ TEST_F(DiskSpace, the_room_needed_is_the_batch_size_times_5_6_with_the_fraction_
          {SPACE_CASE{1001, "5604", false, "5605"}, SPACE_CASE{1001, "5605", true, ""},
           SPACE_CASE{3, "15", false, "16"}, SPACE_CASE{0, "0", true, ""}}) {
         SCOPED_TRACE(std::to_string(c.batch_size) + " bytes, " + c.free + " free");
-        std::remove((temp_host() + ".z").c_str());
         write_file(batch_path("b1"), std::string(static_cast<size_t>(c.batch_size), 'x'));
         RUN_RESULT r = run({}, std::string("freedisk@") + c.free);
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(file_exists(batch_path("b1")));
-        // with room enough the batch is unpacked (and these bytes do not decompress)
-        EXPECT_EQ(file_exists(temp_host() + ".z"), c.enough);
+        // with room enough the batch is looked at (and these bytes are no batch)
+        EXPECT_EQ(r.out.find("is no news batch") != std::string::npos, c.enough) << r.out;
         if (!c.enough) {
             EXPECT_EQ(r.out, processing("b1"));
             EXPECT_EQ(r.err, std::string(BANNER) + "zadaror: " + c.needed +

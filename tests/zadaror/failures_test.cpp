@@ -117,13 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
         WRITE_CASE{"index", "short=complang.IDX@" + std::to_string(A_INDEX + 3), "index", true}),
     name_of);
 
-TEST_F(Stops, a_failed_history_write_stops_the_run_after_the_copies_are_complete) {
+// An article counts with its history record: when that cannot be written,
+// its copies are taken back, and the next run files it whole.
+TEST_F(Stops, a_failed_history_write_takes_the_article_back_and_the_next_run_files_it) {
     put_batch("b1", AB);
     RUN_RESULT r = run({}, "short=history@0");
     expect_stopped(r, 1, "history: cannot write to file " + news.news() + "\\history\n");
+    expect_only_first_stored();
+    ASSERT_EQ(run().code, 0);
     EXPECT_EQ(read_file(news.text("complang")), A_STORED + B_STORED);
     EXPECT_EQ(read_file(news.text("scispace")), B_STORED);
     EXPECT_EQ(news.active(), standard_active({{"comp.lang.c", 2}, {"sci.space", 1}}));
+    EXPECT_EQ(read_file(news.file("history")),
+              "<b@x> " + std::string(STAMP) + " comp.lang.c 00000002  sci.space 00000001  \n");
 }
 
 } // namespace

@@ -156,25 +156,17 @@ INSTANTIATE_TEST_SUITE_P(Formats, RealBatches, ::testing::Values("lzw", "gzip"))
 
 using Unpacking = ZadarorTest;
 
-TEST_F(Unpacking, a_raw_batch_without_its_header_line_loses_12_bytes_and_stays) {
+// The first 12 bytes are dropped only when they are a "#! NAME" line: a
+// batch of compressed data from its first byte is filed whole.
+TEST_F(Unpacking, a_raw_batch_without_its_header_line_is_filed_whole) {
     std::vector<std::string> args{
         WRENFELD_MKBATCH, "-o",  news.incoming(),
         "--format",       "lzw", WRENFELD_ARTICLES + std::string("/sci.space")};
     ASSERT_EQ(run_program("/usr/bin/python3", args).code, 0);
-    std::string batch = read_file(batch_path("b00001"));
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{}, std::vector<std::string>{"-n"}}) {
-        RUN_RESULT r = run(args);
-        EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out, processing("b00001") + "cannot open uncompressed file " + temp_name() +
-                             "\ncould not unpack compressed news batch " + batch_path("b00001") +
-                             "\n");
-        EXPECT_EQ(r.err, std::string(BANNER) + "compress: " + temp_host() +
-                             ".z: not in compressed format or corrupt\n");
-    }
-    EXPECT_EQ(read_file(temp_host() + ".z"), batch.substr(12));
-    EXPECT_EQ(read_file(batch_path("b00001")), batch);
-    EXPECT_EQ(news.active(), standard_active());
+    RUN_RESULT r = run();
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_FALSE(file_exists(batch_path("b00001")));
+    EXPECT_NE(news.active(), standard_active());
 }
 
 } // namespace

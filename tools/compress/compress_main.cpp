@@ -1,8 +1,11 @@
 // compress: the stand-in for the decompressing side of the UUCP package's
 // compress. "compress -d NAME.z" decompresses LZW ".Z" data or gzip data
 // from NAME.z into NAME and leaves NAME.z as it is; "-c" writes to standard
-// output instead. Exit code 0 on success, 1 for data that does not
-// decompress or a file that cannot be read or written, 2 for a bad command.
+// output instead. Exit codes: 0 when the data decompressed to its end; 1
+// for data that is not compressed or not valid (nothing is written); 2
+// for a bad command line; 3 for data that ends before its compressed
+// stream does (what it held is written); 4 when a file cannot be read or
+// written (the system's fault, not the data's).
 #include "tools/compress/decompress.h"
 
 #include <cerrno>
@@ -13,9 +16,11 @@
 
 namespace {
 
+constexpr int NOT_VALID = 1, BAD_COMMAND = 2, CUT_SHORT = 3, NO_FILE = 4;
+
 int usage() {
     std::fprintf(stderr, "usage: compress -d [-c] NAME.z\n");
-    return 2;
+    return BAD_COMMAND;
 }
 
 bool read_all(const char* path, std::vector<unsigned char>& data) {
@@ -71,29 +76,33 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> data;
     if (!read_all(input, data)) {
         std::fprintf(stderr, "compress: %s: %s\n", input, std::strerror(errno));
-        return 1;
+        return NO_FILE;
     }
     std::string out;
-    bool ok = false;
+    UNPACKED result = UNPACKED::CORRUPT;
     switch (packing_of(data)) {
     case PACKING::LZW:
-        ok = lzw_decompress(data, out);
+        result = lzw_decompress(data, out);
         break;
     case PACKING::GZIP:
-        ok = gzip_decompress(data, out);
+        result = gzip_decompress(data, out);
         break;
     case PACKING::UNKNOWN:
         break;
     }
-    if (!ok) {
+    if (result == UNPACKED::CORRUPT) {
         std::fprintf(stderr, "compress: %s: not in compressed format or corrupt\n", input);
-        return 1;
+        return NOT_VALID;
     }
     std::string target = to_stdout ? "" : output_name(input);
     if (!write_all(target, out)) {
         std::fprintf(stderr, "compress: cannot write %s\n",
                      to_stdout ? "standard output" : target.c_str());
-        return 1;
+        return NO_FILE;
+    }
+    if (result == UNPACKED::CUT_SHORT) {
+        std::fprintf(stderr, "compress: %s: unexpected end of data\n", input);
+        return CUT_SHORT;
     }
     return 0;
 }

@@ -40,11 +40,12 @@ class BIT_READER {
 
 } // namespace
 
-bool lzw_decompress(const std::vector<unsigned char>& in, std::string& out) {
-    if (in.size() < 3 || in[0] != 0x1F || in[1] != 0x9D) return false;
+UNPACKED lzw_decompress(const std::vector<unsigned char>& in, std::string& out) {
+    if (in.size() < 3) return UNPACKED::CUT_SHORT;
+    if (in[0] != 0x1F || in[1] != 0x9D) return UNPACKED::CORRUPT;
     int maxbits = in[2] & BITS_MASK;
     bool block_mode = (in[2] & BLOCK_MODE) != 0;
-    if (maxbits < INIT_BITS || maxbits > 16) return false;
+    if (maxbits < INIT_BITS || maxbits > 16) return UNPACKED::CORRUPT;
     const unsigned maxmaxcode = 1u << maxbits;
 
     std::vector<uint16_t> prefix(maxmaxcode, 0);
@@ -68,7 +69,7 @@ bool lzw_decompress(const std::vector<unsigned char>& in, std::string& out) {
         if (!bits.has(n_bits)) break;
         unsigned code = bits.read(n_bits);
         if (oldcode == -1) {
-            if (code >= 256) return false;
+            if (code >= 256) return UNPACKED::CORRUPT;
             finchar = code;
             oldcode = static_cast<int>(code);
             out += static_cast<char>(code);
@@ -84,7 +85,7 @@ bool lzw_decompress(const std::vector<unsigned char>& in, std::string& out) {
         unsigned incode = code;
         stack.clear();
         if (code >= free_ent) {
-            if (code > free_ent) return false;
+            if (code > free_ent) return UNPACKED::CORRUPT;
             stack += static_cast<char>(finchar);
             code = static_cast<unsigned>(oldcode);
         }
@@ -102,7 +103,7 @@ bool lzw_decompress(const std::vector<unsigned char>& in, std::string& out) {
         }
         oldcode = static_cast<int>(incode);
     }
-    return true;
+    return UNPACKED::WHOLE;
 }
 
 PACKING packing_of(const std::vector<unsigned char>& in) {

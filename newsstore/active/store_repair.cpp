@@ -1,77 +1,39 @@
 // What a stopped writer can leave behind a group's counted articles: index
 // lines that never reached the active file, the last one perhaps torn, and
 // the text of articles that were never counted, the last one perhaps torn.
-// Only the holder of the newsbase lock cuts them: no live writer can have
-// them in hand then.
 #include "newsstore/newsstore.h"
 
-#include "platform/fatal.h"
-#include "platform/file.h"
 #include "platform/filesys.h"
-#include "platform/output.h"
 #include "platform/truncate.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr long BLOCK = 16384;
+// The part of an index's end looked at first; it grows until it reaches a
+// counted line (a writer stopped half-way may leave many uncounted ones).
+constexpr long FIRST_WINDOW = 16 * INDEX_LINE_MAX;
 
-// The index file read from its back, a block at a time, as far as needed.
-struct BACKWARDS {
-    PFILE* file;
-    std::string tail; // the bytes from `from` to the end of the file
-    long from;
-    bool failed = false;
-
-    bool load_more() {
-        if (from == 0 || failed) return false;
-        long back = from > BLOCK ? from - BLOCK : 0;
-        std::string block(static_cast<size_t>(from - back), '\0');
-        if (pf_seek(file, back, PF_SEEK_SET) != 0 ||
-            pf_read(block.data(), block.size(), file) != block.size()) {
-            failed = true;
-            return false;
-        }
-        tail.insert(0, block);
-        from = back;
-        return true;
-    }
-
-    // The offset of the last line feed before offset `before`; -1 when the
-    // file has none there.
-    long line_feed_before(long before) {
-        for (;;) {
-            if (before > from) {
-                size_t at = tail.rfind('\n', static_cast<size_t>(before - from - 1));
-                if (at != std::string::npos) return from + static_cast<long>(at);
-            }
-            if (!load_more()) return -1;
-        }
-    }
-};
-
-// Of the index file of size bytes: where its lines numbered up to hi_num
-// end (a torn last line and every line numbered beyond hi_num lie behind
-// that point). -1 when it cannot be read.
-long counted_part(PFILE* f, long size, int32_t hi_num) {
-    BACKWARDS in{f, "", size};
-    long end = in.line_feed_before(size) + 1; // behind the last whole line
-    while (end > 0 && !in.failed) {
-        long start = in.line_feed_before(end - 1) + 1;
-        if (in.failed) break;
+// Of the index tail in tail[0..n) (from the file's start when whole):
+// how many bytes hold whole lines numbered up to hi_num; -1 when the tail
+// gives no answer.
+long counted_part(const char* tail, long n, bool whole, int32_t hi_num) {
+    long end = n;
+    while (end > 0 && tail[end - 1] != '\n') end--; // a torn last line
+    if (end == 0) return whole ? 0 : -1;
+    while (end > 0) {
+        long start = end - 1;
+        while (start > 0 && tail[start - 1] != '\n') start--;
+        if (start == 0 && !whole) return -1;
         char line[INDEX_LINE_MAX + 1];
-        copy_text(
-            line,
-            in.tail.substr(static_cast<size_t>(start - in.from), static_cast<size_t>(end - start))
-                .c_str(),
-            sizeof line);
+        copy_text(line, std::string(tail + start, static_cast<size_t>(end - start)).c_str(),
+                  sizeof line);
         if (parse_index_line(line).number <= hi_num) return end;
         end = start;
     }
-    return in.failed ? -1 : 0;
+    return 0;
 }
 
 // The last line of the index, parsed into *last; false when the index is
@@ -126,26 +88,65 @@ long counted_text_end(const ACTIVE* gp, const char* text_path, const char* index
 
 } // namespace
 
+// Cuts the index file back to its lines numbered up to the group's
+// hi_num: lines beyond it were written by a run that stopped before it
+// counted them (their articles are stored again from the batch, which is
+// still in place). Done before anything is appended. Gives the bytes cut,
+// -1 (errno set) when the cut failed.
 long cut_uncounted_lines(const ACTIVE* gp, const char* index_path) {
     long size = plat_file_size(index_path);
     if (size <= 0) return 0;
     PFILE* f = pf_open(index_path, "rb");
     if (!f) return 0; // opening it for writing reports it
-    long keep = counted_part(f, size, gp->hi_num);
+    long keep = -1, from = size;
+    for (long window = FIRST_WINDOW; keep < 0 && from > 0; window *= 2) {
+        from = size > window ? size - window : 0;
+        std::vector<char> tail(static_cast<size_t>(size - from));
+        if (pf_seek(f, from, PF_SEEK_SET) != 0 ||
+            pf_read(tail.data(), tail.size(), f) != tail.size())
+            break;
+        keep = counted_part(tail.data(), static_cast<long>(tail.size()), from == 0, gp->hi_num);
+    }
     pf_close(f);
-    if (keep < 0 || keep == size) return 0;
-    if (plat_truncate(index_path, keep) != 0)
-        fatal_exit(1, "cannot cut uncounted lines off index %s: %s\n", index_path,
-                   plat_strerror(errno));
-    return size - keep;
+    if (keep < 0 || from + keep == size) return 0;
+    if (plat_truncate(index_path, from + keep) != 0) return -1;
+    return size - from - keep;
 }
 
+// Cuts the text file back to the end of the group's last counted article:
+// text behind it was appended by a run that stopped before it counted the
+// articles, and the last of them may be torn, which would make the next
+// article's entry begin in the middle of it. Done after cut_uncounted_lines
+// and before anything is appended; nothing is cut from a group whose index
+// is out of step. Gives the bytes cut, -1 (errno set) when the cut failed.
 long cut_uncounted_text(const ACTIVE* gp, const char* text_path, const char* index_path) {
     long size = plat_file_size(text_path);
     if (size <= 0) return 0;
     long keep = counted_text_end(gp, text_path, index_path);
     if (keep < 0 || keep >= size) return 0;
-    if (plat_truncate(text_path, keep) != 0)
-        fatal_exit(1, "cannot cut uncounted text off %s: %s\n", text_path, plat_strerror(errno));
+    if (plat_truncate(text_path, keep) != 0) return -1;
     return size - keep;
+}
+
+namespace {
+
+std::vector<bool> looked; // by the groups' index in the active list
+
+} // namespace
+
+UNCOUNTED_CUTS cut_uncounted_once(const ACTIVE* gp) {
+    UNCOUNTED_CUTS cuts;
+    size_t at = static_cast<size_t>(gp->index);
+    if (at >= looked.size()) looked.resize(at + 1, false);
+    if (looked[at]) return cuts;
+    looked[at] = true;
+    std::string text = group_text_path(gp);
+    std::string index = group_index_path(gp);
+    cuts.index_cut = cut_uncounted_lines(gp, index.c_str());
+    if (cuts.index_cut >= 0) cuts.text_cut = cut_uncounted_text(gp, text.c_str(), index.c_str());
+    return cuts;
+}
+
+void forget_uncounted_looks() {
+    looked.clear();
 }
