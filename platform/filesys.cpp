@@ -185,3 +185,8 @@ long long plat_free_space() {
     if (::statvfs(".", &vfs) != 0) return 0;
     return static_cast<long long>(vfs.f_bavail) * static_cast<long long>(vfs.f_frsize);
 }
+
+std::string plat_current_dir() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? buffer : "";
+}

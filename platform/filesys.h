@@ -52,3 +52,6 @@ std::vector<std::string> plat_find_dot_files(const char* dos_pattern);
 
 // Free bytes on the file system of the current directory.
 long long plat_free_space();
+
+// The host path of the current directory; empty when it cannot be told.
+std::string plat_current_dir();

@@ -54,7 +54,8 @@ struct ARTICLE {
     TEXT_LINE* lines;
     TEXT_LINE* body; // the row of the empty line after the header, or null
     // The article's bytes as stored (from its offset up to its separator
-    // line), which saving, quoting and forwarding write. The body begins at
+    // line), which saving writes (quoting and forwarding read them as the
+    // screen does, viewer/decoded_text.h). The body begins at
     // body_start with the empty line after the header (size when there is
     // none); the bytes before it are the header lines.
     char* text;
@@ -196,7 +197,11 @@ void finish_save_file(PFILE* out);
 // that it finds the history record karto made from the whole header line.
 inline constexpr size_t MESSAGE_ID_SIZE = 256;
 
-// address: a buffer of at least 80 bytes; message_id: MESSAGE_ID_SIZE bytes.
+// An address from a header is taken whole or not at all: at most 255 bytes
+// (a mailbox has at most 254), in buffers of ADDRESS_SIZE bytes.
+inline constexpr size_t ADDRESS_SIZE = 256;
+
+// address: ADDRESS_SIZE bytes; message_id: MESSAGE_ID_SIZE bytes.
 void get_reply_info(ARTICLE* article, char* address, char* message_id);
 char* extract_address(const char* row, char* address);
 void mail_reply(ARTICLE* article, const char* subject);

@@ -60,7 +60,9 @@ std::string reply_subject(const std::string& subject);
 bool has_8bit(const std::string& text);
 
 // The text as UTF-8: a line that is valid UTF-8 stays as it is; any other
-// line is taken as ISO-8859-1 and converted.
+// line is read in the character set of the Charset setting (text the user
+// wrote that is not UTF-8 comes from a file of the user's own: a
+// signature, an editor set to another character set, the settings).
 std::string text_as_utf8(const std::string& text);
 
 // The three MIME header lines of a text/plain message in UTF-8 with 8-bit

@@ -1,12 +1,13 @@
 // The text of today's news as the screen shows it, in UTF-8: the character
 // set an article declares (and the Charset setting for text that declares
 // none), the transfer encodings of a plain-text body, and the encoded
-// words of header values. Only the screen and the searches see the
-// decoded text; saving, quoting and forwarding keep the article's bytes.
+// words of header values. The screen, the searches, quotes and forwards
+// see the decoded text; saving and extracting keep the article's bytes.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // How a text's bytes are read.
 struct TEXT_CHARSET {
@@ -74,3 +75,16 @@ BODY_FORM body_form(const char* header, size_t n);
 // out and white space off both ends; false when the header has no such
 // line.
 bool header_field(const char* header, size_t n, const char* name, std::string& value);
+
+// The lines of a body as the screen reads them, each in UTF-8 without its
+// line end ("\n" or "\r\n"; a last line without one counts too): the
+// transfer encoding of the form undone, then each line read in its
+// character set (a line end it decodes to ends a line too). body: the n
+// bytes after the empty line that ends the header.
+std::vector<std::string> body_text_lines(const char* body, size_t n, const BODY_FORM& form);
+
+// The header lines (n bytes) as the screen reads them, each in UTF-8
+// without its line end: their encoded words decoded, the rest read in
+// charset (decode_header_value). A folded field stays in its lines.
+std::vector<std::string> header_text_lines(const char* header, size_t n,
+                                           const TEXT_CHARSET& charset);

@@ -26,15 +26,6 @@ int32_t message_id_stamp() {
     return stamp;
 }
 
-// The whole composition file (read in text mode: CR LF comes as LF).
-std::string read_body(PFILE* post_file) {
-    std::string body;
-    pf_seek(post_file, 0, PF_SEEK_SET);
-    char piece[4096];
-    for (size_t n; (n = pf_read(piece, sizeof piece, post_file)) > 0;) body.append(piece, n);
-    return body;
-}
-
 // Its lines; a last line without a line end counts too.
 int count_lines(const std::string& body) {
     int lines = 0;
@@ -120,8 +111,16 @@ HEAD write_header(const POST_FIELDS& post, const std::string& body) {
 
 } // namespace
 
+std::string read_composition(PFILE* post_file) {
+    std::string body;
+    pf_seek(post_file, 0, PF_SEEK_SET);
+    char piece[4096];
+    for (size_t n; (n = pf_read(piece, sizeof piece, post_file)) > 0;) body.append(piece, n);
+    return body;
+}
+
 bool write_outgoing_article(PFILE* data, PFILE* post_file, const POST_FIELDS& post, OUTGOING* out) {
-    std::string body = text_as_utf8(read_body(post_file));
+    std::string body = text_as_utf8(read_composition(post_file));
     HEAD head = write_header(post, body);
     out->stamp = head.stamp;
     out->subject = head.subject;

@@ -6,6 +6,7 @@
 #include "platform/filesys.h"
 #include "reader/headers/headers.h"
 #include "reader/viewer/compose.h"
+#include "reader/viewer/decoded_text.h"
 
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ struct ANSWER {
 };
 
 ANSWER answer_to(ARTICLE* article, const char* subject, bool typed) {
-    std::string answered = typed ? "" : article_header(article, "Subject");
+    std::string answered = typed ? "" : decoded_header(article, "Subject");
     char message_id[MESSAGE_ID_SIZE];
     std::vector<std::string> chain = answer_references(article, message_id);
     return {reply_subject(answered.empty() ? subject : answered), references_value(chain, false)};
@@ -69,7 +70,7 @@ ANSWER answer_to(ARTICLE* article, const char* subject, bool typed) {
 // its Message-ID, or the placeholder for none, in the attribution line).
 void quote_article(PFILE* f, ARTICLE* article) {
     if (!ask_yes("Quote article (y/n)? ")) return;
-    char address[POST_TEXT_SIZE], message_id[MESSAGE_ID_SIZE];
+    char address[ADDRESS_SIZE], message_id[MESSAGE_ID_SIZE];
     get_reply_info(article, address, message_id);
     pf_printf(f, "\nIn article %s %s writes:\n\n", message_id, address);
     quote_body(f, article);

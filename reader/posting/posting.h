@@ -9,9 +9,8 @@
 
 // The composition file, in the current directory.
 inline constexpr const char POST_FILE[] = "post.tmp";
-inline constexpr size_t GROUPS_SIZE = 256;   // the Newsgroups value, at most 255 characters
-inline constexpr size_t POST_TEXT_SIZE = 80; // the quoted article's address
-inline constexpr size_t PIECE_MAX = 254;     // a longer line is taken in pieces of this size
+inline constexpr size_t GROUPS_SIZE = 256; // the Newsgroups value, at most 255 characters
+inline constexpr size_t PIECE_MAX = 254;   // a longer line is taken in pieces of this size
 
 // The Message-ID number of the run's last post; 0 before the first.
 extern int32_t last_post_stamp;
@@ -59,9 +58,17 @@ bool store_local_copies(PFILE* data, const char* groups, const char* subject, in
                         char* failed);
 
 // Appends the data file's article to "post.log" in the news directory,
-// behind a line "Not queued: " + not_queued when that is not empty;
-// nothing when the log cannot be opened.
-void append_post_log(PFILE* data, const std::string& not_queued);
+// behind a line "Not queued: " + not_queued when that is not empty; false
+// when the log could not be opened or the entry not written whole.
+bool append_post_log(PFILE* data, const std::string& not_queued);
+// "post.log" in the news directory.
+std::string post_log_path();
+
+// Where the text of a post that went nowhere is kept (keep_unsent).
+inline constexpr const char DEAD_ARTICLE[] = "dead.article";
+
+// The whole composition file (read in text mode: CR LF comes as LF).
+std::string read_composition(PFILE* post_file);
 
 // True when the mailserv setting names a UUCP node: letters, digits, ".",
 // "-" and "_", not beginning with "-".

@@ -2,6 +2,7 @@
 // neighbour and the post log.
 #include "posting.h"
 
+#include "platform/dos_path.h"
 #include "platform/filesys.h"
 #include "reader/viewer/compose.h"
 
@@ -25,6 +26,18 @@ void report_not_queued(const std::string& why) {
     post_notice(text);
 }
 
+// A post that went nowhere (not to the neighbour, not to the post log)
+// keeps the text the user wrote in DEAD_ARTICLE; the status line tells
+// where the text is.
+void tell_where_kept(PFILE* post_file, const char* groups, const char* subject, bool logged) {
+    if (logged) {
+        show_kept("The article", host_path(post_log_path().c_str()));
+        return;
+    }
+    std::string heading = std::string("Newsgroups: ") + groups + "\nSubject: " + subject + "\n";
+    show_kept("The article", keep_unsent(read_composition(post_file), DEAD_ARTICLE, heading));
+}
+
 // Told last, so that the message stays until the caller redraws.
 void report_store_failure(const char* group) {
     char text[MESSAGE_WIDTH + 1];
@@ -42,12 +55,15 @@ void report_store_failure(const char* group) {
 //   3. uux queues the data file for the neighbour's rnews — the post is
 //      on its way from here on;
 //   4. "post.log" receives its entry, marked when step 3 failed;
-//   5. the data file is removed.
+//   5. the data file is removed;
+//   6. a post that steps 3 and 4 did not take, or one whose data file
+//      could not be written, keeps its text in DEAD_ARTICLE.
 void send_article(PFILE* post_file, const char* groups, const char* subject,
                   const char* distribution, const char* references) {
     const std::string data_file = data_file_name();
     PFILE* data = pf_open(data_file.c_str(), "w+b");
     if (!data) {
+        tell_where_kept(post_file, groups, subject, false);
         post_notice(NO_DATA_FILE);
         return;
     }
@@ -56,6 +72,7 @@ void send_article(PFILE* post_file, const char* groups, const char* subject,
                                 &out)) {
         pf_close(data);
         plat_remove(data_file.c_str());
+        tell_where_kept(post_file, groups, subject, false);
         post_notice(DATA_FILE_FAILED);
         return;
     }
@@ -63,9 +80,12 @@ void send_article(PFILE* post_file, const char* groups, const char* subject,
     bool stored = store_local_copies(data, groups, out.subject.c_str(), out.stamp, failed);
     pf_flush(data);
     std::string not_queued = queue_for_neighbour(data_file);
-    append_post_log(data, not_queued);
+    bool logged = append_post_log(data, not_queued);
     pf_close(data);
     plat_remove(data_file.c_str());
-    if (!not_queued.empty()) report_not_queued(not_queued);
+    if (!not_queued.empty()) {
+        tell_where_kept(post_file, groups, subject, logged);
+        report_not_queued(not_queued);
+    }
     if (!stored) report_store_failure(failed);
 }

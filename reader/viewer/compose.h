@@ -20,20 +20,23 @@ bool ask_yes(const char* question);
 // Waits for any one key (an extended key is taken whole).
 void wait_key();
 
-// Runs the editor setting with file in place of each "%s", without a shell.
-// An editor that could not be started is reported (and a key waited for);
-// what it did otherwise is not looked at.
-void run_editor(const char* file);
+// Runs the editor setting with file in place of each "%s", without a shell,
+// and returns its status as plat_run gives it. An editor that could not be
+// started is reported (and a key waited for).
+int run_editor(const char* file);
 
 // The send-or-edit loop: runs the editor on file, asks question on the
 // message line and takes "s", "a" or "e" until the answer is not "e".
-// When address is given, the screen is cleared after each editor run and
-// the address shown above the message line. Returns 's' or 'a'.
+// After an editor that exited with a status other than 0 the question
+// says so instead: "editor NAME exited with status N: (A)bort, (E)dit
+// again, (S)end anyway?". When address is given, the screen is cleared
+// after each editor run and the address shown above the message line.
+// Returns 's' or 'a'.
 int send_or_edit(const char* file, const char* question, const char* address);
 
 // Writes " > " and each line of the article's body, the empty line after
-// its header first, as stored (a line keeps its own line end). Nothing when
-// the article has no body.
+// its header first, in UTF-8 as the screen reads them (decoded_text.h),
+// each with a line feed. Nothing when the article has no body.
 void quote_body(PFILE* f, const ARTICLE* article);
 
 // The header fields of a mail besides its address: the subject (as typed
@@ -50,21 +53,33 @@ struct MAIL_FIELDS {
 // when it is not ASCII, header lines for In-Reply-To and References when
 // given, and the MIME lines when the subject or the message is not ASCII
 // (the message is made UTF-8 first). An address that begins with "-"
-// would be taken for an option and is not mailed to. Returns the text for
-// the closing message: "-- Press any key to continue --", or what went
-// wrong (what mail said, when it failed).
+// would be taken for an option and is not mailed to. Returns empty when
+// mail took the message, else the text for the closing message that tells
+// what went wrong (what mail said, when it failed).
 std::string send_mail(const MAIL_FIELDS& fields, const char* address, const char* message_file);
 
 // The value of the article's first header line of that name (letter case
-// ignored): the line and the lines that continue it (a folded field), line
-// ends taken out and white space off both ends. Empty when the header has
-// no such line.
+// ignored) as stored: the line and the lines that continue it (a folded
+// field), line ends taken out and white space off both ends. Empty when
+// the header has no such line. (decoded_header gives it as text.)
 std::string article_header(const ARTICLE* article, const char* name);
 
 // The References of an answer to the article: the article's References,
 // then its Message-ID (reference_chain). Its Message-ID is given too (or
 // the placeholder of get_reply_info), in message_id (MESSAGE_ID_SIZE bytes).
 std::vector<std::string> answer_references(ARTICLE* article, char* message_id);
+
+// Keeps a text that could not be sent: appends the heading lines (each
+// ended by a line feed), an empty line and the text (ended by a line feed)
+// to the file of that name in the home directory, else in the news
+// directory, else in the current directory. Returns the path it went to
+// as the system names it (the host path), empty when none took it whole.
+std::string keep_unsent(const std::string& text, const char* name, const std::string& heading);
+
+// Tells on the status line where what (a short text: "The message") was
+// kept ("The message is kept in PATH", the path cut at its front to fit),
+// or that it could not be kept when path is empty.
+void show_kept(const char* what, const std::string& path);
 
 // The width a text may have on the message line.
 inline constexpr size_t MESSAGE_WIDTH = 79;

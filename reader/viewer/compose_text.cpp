@@ -1,17 +1,19 @@
 // Texts that mail and posting write: the quoted body, fitted messages.
 #include "compose.h"
+#include "decoded_text.h"
 
 #include <cstring>
 
-// Each line of the body as stored, once behind " > " (a line the viewer
-// wraps into several rows is one line here).
+// Each line of the body as the screen reads it, once behind " > " (a line
+// the viewer wraps into several rows is one line here).
 void quote_body(PFILE* f, const ARTICLE* article) {
     if (!article->body) return;
-    for_each_line(article->text + article->body_start, article->size - article->body_start,
-                  [f](const char* line, size_t length) {
-                      pf_puts(" > ", f);
-                      pf_write(line, length, f);
-                  });
+    pf_puts(" > \n", f);
+    for (const std::string& line : article_body_lines(article, article_form(article))) {
+        pf_puts(" > ", f);
+        pf_write(line.data(), line.size(), f);
+        pf_puts("\n", f);
+    }
 }
 
 void fit_message(char* out, const char* before, const char* text, const char* after) {

@@ -2,6 +2,7 @@
 // viewer shows (decoded, tabs expanded, wrapped), and the header values
 // the viewer shows and posts with.
 #include "article_text.h"
+#include "decoded_text.h"
 #include "wrap.h"
 
 #include "reader/mime/mime.h"
@@ -116,38 +117,15 @@ TEXT_LINE* add_line(ARTICLE* a, TEXT_LINE* last, const std::string& decoded) {
 
 TEXT_LINE* add_header_rows(ARTICLE* a, const TEXT_CHARSET& charset) {
     TEXT_LINE* last = nullptr;
-    for_each_line(a->text, a->body_start, [&](const char* line, size_t length) {
-        std::string decoded;
-        decode_header_value(line, without_line_end(line, length), charset, decoded);
-        last = add_line(a, last, decoded);
-    });
+    for (const std::string& line : header_text_lines(a->text, a->body_start, charset))
+        last = add_line(a, last, line);
     return last;
-}
-
-// The body's bytes as its transfer encoding stands for them.
-std::string body_bytes(const char* body, size_t n, TRANSFER transfer) {
-    std::string bytes;
-    if (transfer == TRANSFER::QUOTED_PRINTABLE)
-        decode_quoted_printable(body, n, bytes);
-    else if (transfer == TRANSFER::BASE64)
-        decode_base64(body, n, bytes);
-    else
-        bytes.assign(body, n);
-    return bytes;
 }
 
 // The empty line after the header, then the body's lines.
 void add_body_rows(ARTICLE* a, TEXT_LINE* last, const BODY_FORM& form) {
     a->body = last = add_row(a, last, "", true);
-    const char* empty_line = a->text + a->body_start;
-    size_t skip = empty_line[0] == '\r' ? 2 : 1;
-    std::string bytes =
-        body_bytes(empty_line + skip, a->size - a->body_start - skip, form.transfer);
-    for_each_line(bytes.data(), bytes.size(), [&](const char* line, size_t length) {
-        std::string decoded;
-        decode_text(line, without_line_end(line, length), form.charset, decoded);
-        last = add_line(a, last, decoded);
-    });
+    for (const std::string& line : article_body_lines(a, form)) last = add_line(a, last, line);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Mail replies: "r" to the article's author, "R" to an address the user types.
 #include "compose.h"
+#include "decoded_text.h"
 #include "mail.h"
 
 #include "platform/console/console.h"
@@ -42,13 +43,13 @@ MAIL_FIELDS reply_fields(ARTICLE* article, const std::string& subject) {
 void mail_reply(ARTICLE* article, const char* subject) {
     char address[ADDRESS_SIZE];
     if (!start_reply(article, address)) return;
-    std::string answered = article_header(article, "Subject");
+    std::string answered = decoded_header(article, "Subject");
     MAIL_FIELDS fields =
         reply_fields(article, reply_subject(answered.empty() ? subject : answered));
     std::string closing;
     if (send_or_edit(REPLY_FILE,
                      "Mail reply:   (S)end, (A)bort, or (E)dit again? (S/A/E):", address) == 's')
-        closing = send_mail(fields, address, REPLY_FILE);
+        closing = send_reply(fields, address);
     finish_mail(closing);
 }
 
@@ -56,11 +57,11 @@ void mail_reply_to(ARTICLE* article, const char* subject) {
     char address[ADDRESS_SIZE];
     if (!start_reply(article, address)) return;
     show_message("Send reply to who (aliases allowed): ");
-    con_gets(address, ADDRESS_SIZE);
+    con_gets(address, TYPED_ADDRESS_SIZE);
     look_up_alias(address);
     std::string closing;
     if (send_or_edit(REPLY_FILE,
                      "Mail article:   (S)end, (A)bort, or (E)dit again? (S/A/E):", nullptr) == 's')
-        closing = send_mail(reply_fields(article, subject), address, REPLY_FILE);
+        closing = send_reply(reply_fields(article, subject), address);
     finish_mail(closing);
 }

@@ -69,10 +69,21 @@ std::string send_mail(const MAIL_FIELDS& fields, const char* address, const char
     COMMAND_RESULT result =
         plat_run_captured(mail_arguments(fields, address, eight_bit), message_file);
     std::string failure = command_failure("mail", result);
-    if (failure.empty()) return CLOSING;
+    if (failure.empty()) return "";
     char text[MESSAGE_WIDTH + 1];
     fit_message(text, "*** Not sent: ", failure.c_str(), " - press any key ***");
     return text;
+}
+
+// The text is read before mail is tried: a message file that could not be
+// rewritten in UTF-8 may have lost it.
+std::string send_reply(const MAIL_FIELDS& fields, const char* address) {
+    std::string text = read_message(REPLY_FILE);
+    std::string closing = send_mail(fields, address, REPLY_FILE);
+    if (closing.empty()) return closing;
+    std::string heading = std::string("To: ") + address + "\nSubject: " + fields.subject + "\n";
+    show_kept("The message", keep_unsent(text, DEAD_LETTER, heading));
+    return closing;
 }
 
 PFILE* create_reply_file() {

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t INFO_SIZE = 80; // the caller's address buffer
 const char NO_NAME[] = " < no name > ";
 const char NO_ID[] = " <none> ";
 const char WORD_BREAKS[] = " :\n\r";
@@ -21,22 +20,29 @@ bool starts_with_nocase(const char* row, const char* name) {
 
 // The first word of text, words being split at WORD_BREAKS, into word
 // (size bytes); false when text has none.
-bool first_word(const char* text, char* word, size_t size = INFO_SIZE) {
+bool first_word(const char* text, char* word, size_t size) {
     return copy_word(text, WORD_BREAKS, word, size) != nullptr;
 }
 
-// The second word of a row: for a header row, the first word of its value.
+// The second word of a row (for a header row, the first word of its value)
+// into word (ADDRESS_SIZE bytes); false when the row has none or it does
+// not fit whole.
 bool second_word(const char* row, char* word) {
     row += std::strspn(row, WORD_BREAKS);
     row += std::strcspn(row, WORD_BREAKS);
-    return first_word(row, word);
+    row += std::strspn(row, WORD_BREAKS);
+    return std::strcspn(row, WORD_BREAKS) < ADDRESS_SIZE && first_word(row, word, ADDRESS_SIZE);
 }
 
 // The address of a "From:" or "Reply-To:" row: the one around its "@", else
-// its second word; a row with neither leaves the address as it was.
+// (a row without "@") its second word. A row with neither, or with an
+// address too long to be one, leaves the address as it was: a piece of an
+// address would send the mail elsewhere.
 void take_address(const char* row, char* address) {
-    char found[INFO_SIZE];
-    if (extract_address(row, found) || second_word(row, found)) std::strcpy(address, found);
+    char found[ADDRESS_SIZE];
+    bool taken =
+        std::strchr(row, '@') ? extract_address(row, found) != nullptr : second_word(row, found);
+    if (taken) std::strcpy(address, found);
 }
 
 // The Message-ID is taken from the whole line, however long.
@@ -58,7 +64,7 @@ std::string article_header(const ARTICLE* article, const char* name) {
 }
 
 std::vector<std::string> answer_references(ARTICLE* article, char* message_id) {
-    char address[INFO_SIZE];
+    char address[ADDRESS_SIZE];
     get_reply_info(article, address, message_id);
     return reference_chain(article_header(article, "References"), message_id);
 }
@@ -78,8 +84,9 @@ void get_reply_info(ARTICLE* article, char* address, char* message_id) {
     });
 }
 
-// The address around the first "@" of row, into address (80 bytes), or
-// none when the row has no "@".
+// The address around the first "@" of row, whole, into address
+// (ADDRESS_SIZE bytes); none when the row has no "@" or the address would
+// not fit.
 char* extract_address(const char* row, char* address) {
     const char* at = std::strchr(row, '@');
     if (!at) return nullptr;
@@ -87,7 +94,7 @@ char* extract_address(const char* row, char* address) {
     while (start > row && !std::strchr(" \t:<\"(", start[-1])) start--;
     const char* end = at + std::strcspn(at, " \t:>\"\n\r)");
     size_t length = static_cast<size_t>(end - start);
-    if (length >= INFO_SIZE) length = INFO_SIZE - 1;
+    if (length >= ADDRESS_SIZE) return nullptr;
     std::memcpy(address, start, length);
     address[length] = 0;
     return address;

@@ -3,11 +3,14 @@
 // separator; every row holds at most 79 columns of well-formed UTF-8
 // without control characters; "body" is the row of the first empty line
 // ("\n" or "\r\n") and body_start that line in the bytes; the header
-// values fit their fields; ROT-13 twice gives the bytes back.
+// values fit their fields; the lines that quotes and forwards take (the
+// header's and the body's, decoded) are well-formed UTF-8 without a line
+// feed; ROT-13 twice gives the bytes back.
 //
 // The input is the group's text file; its first byte picks a second offset
 // to load from, which may fall inside a line or beyond the end.
 #include "reader/reader.h"
+#include "reader/viewer/decoded_text.h"
 
 #include "platform/unicode.h"
 
@@ -72,12 +75,23 @@ void check_rows(const ARTICLE* a) {
     if (a->num_lines != rows) fuzz_fail("%d rows counted as %d", rows, a->num_lines);
 }
 
+void check_text_lines(const std::vector<std::string>& lines, const char* part) {
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (!utf8_valid(lines[i].data(), lines[i].size()))
+            fuzz_fail("%s line %zu is no UTF-8", part, i + 1);
+        if (lines[i].find('\n') != std::string::npos)
+            fuzz_fail("%s line %zu holds a line feed", part, i + 1);
+    }
+}
+
 void check_article(const std::string& file, size_t offset) {
     ARTICLE* a =
         load_article((fuzz_news_dir() + "/newsbase/art").c_str(), static_cast<int32_t>(offset));
     if (!a) fuzz_fail("the text file did not open");
     check_fields(a);
     check_rows(a);
+    check_text_lines(article_header_lines(a), "header");
+    check_text_lines(article_body_lines(a, article_form(a)), "body");
     std::string want = expected_text(file, offset);
     std::string got(a->text, a->size);
     if (got != want)

@@ -1,12 +1,12 @@
 // get_reply_info and extract_address on any article: the address and the
-// Message-ID always end within their buffers (80 and MESSAGE_ID_SIZE
-// bytes), the article's bytes stay as they were, and an address cut from a
-// line is a piece of that line around its first "@".
+// Message-ID always end within their buffers (ADDRESS_SIZE and
+// MESSAGE_ID_SIZE bytes), the article's bytes stay as they were, and an
+// address taken from a line is the whole piece of that line around its
+// first "@" (none when that piece does not fit).
 #include "reader/reader.h"
 
 #include "fuzz_support.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t FIELD = 80;
+constexpr size_t FIELD = ADDRESS_SIZE;
 
 // The input's lines, each cut at its first zero byte (as the header
 // lines are looked at).
@@ -40,24 +40,25 @@ void check_ends(const char* text, const char* what, size_t size = FIELD) {
     if (!std::memchr(text, 0, size)) fuzz_fail("the %s fills its %zu bytes", what, size);
 }
 
-// The piece of a line around its first "@" that extract_address cuts: back
+// The piece of a line around its first "@" that extract_address takes: back
 // to a blank, tab, colon, "<", quote or "(", on to a blank, tab, colon,
-// ">", quote, line end or ")", at most 79 bytes of it.
+// ">", quote, line end or ")".
 std::string piece_around_at(const std::string& line, size_t at) {
     size_t start = at;
     while (start > 0 && !std::strchr(" \t:<\"(", line[start - 1])) start--;
     size_t end = line.find_first_of(" \t:>\"\n\r)", at);
     if (end == std::string::npos) end = line.size();
-    return line.substr(start, std::min<size_t>(end - start, FIELD - 1));
+    return line.substr(start, end - start);
 }
 
 void check_extract(const std::string& line) {
     char* address = field();
     char* got = extract_address(line.c_str(), address);
     size_t at = line.find('@');
-    if ((got == nullptr) != (at == std::string::npos))
+    bool fits = at != std::string::npos && piece_around_at(line, at).size() < FIELD;
+    if ((got == nullptr) == fits)
         fuzz_fail("extract_address on \"%s\": %s", line.c_str(),
-                  got ? "an address without \"@\"" : "none");
+                  got ? "an address that is none or does not fit" : "none");
     if (got) {
         if (got != address) fuzz_fail("extract_address gives another buffer");
         check_ends(address, "address");

@@ -144,6 +144,14 @@ class ComposeTest : public ::testing::Test {
         return articles;
     }
 
+    // The user's home directory (the Home setting).
+    std::string home() const { return news->root() + "/home"; }
+    // Whether the status line tells that what was kept in the file.
+    void expect_kept(const std::string& what, const std::string& file) const {
+        EXPECT_EQ(status_line().rfind(what + " is kept in ", 0), 0u) << status_line();
+        EXPECT_TRUE(status_line().ends_with(file.substr(file.size() - 30))) << status_line();
+    }
+
     std::string message_line() const { return trimmed(con_row_text(24)); }
     std::string status_line() const { return trimmed(con_row_text(25)); }
     static std::string trimmed(const std::string& row) {

@@ -1,4 +1,5 @@
 // The header texts of posts and mail: encoded words, Message-IDs, UTF-8.
+#include "newsstore/newsstore.h"
 #include "reader/headers/headers.h"
 #include "tests/support/header_check.h"
 
@@ -133,14 +134,27 @@ TEST(References, the_chain_keeps_its_first_and_last_ids_under_998_characters) {
     EXPECT_EQ(unfold(references_value(chain, true)), references_value(chain, false));
 }
 
+// Without a Charset setting such a line is ISO-8859-1 read as
+// Windows-1252, as the viewer reads it.
 TEST(Utf8Text, only_lines_that_are_not_utf8_are_converted) {
     EXPECT_EQ(text_as_utf8("caf\xc3\xa9\nna\xefve\nplain"), "caf\xc3\xa9\nna\xc3\xafve\nplain");
     // an overlong form, a surrogate and a cut sequence are no UTF-8
     EXPECT_EQ(text_as_utf8("\xc0\xaf\n"), "\xc3\x80\xc2\xaf\n");
-    EXPECT_EQ(text_as_utf8("\xed\xa0\x80\n"), "\xc3\xad\xc2\xa0\xc2\x80\n");
-    EXPECT_EQ(text_as_utf8("\xe2\x98"), "\xc3\xa2\xc2\x98");
+    EXPECT_EQ(text_as_utf8("\xed\xa0\x80\n"), "\xc3\xad\xc2\xa0\xe2\x82\xac\n");
+    EXPECT_EQ(text_as_utf8("\xe2\x98"), "\xc3\xa2\xcb\x9c");
     EXPECT_FALSE(has_8bit("plain ~\x7f"));
     EXPECT_TRUE(has_8bit("\x80"));
+}
+
+// The user's own files (a signature, say) are in the character set the
+// user set.
+TEST(Utf8Text, a_line_that_is_not_utf8_is_read_in_the_charset_setting) {
+    copy_text(my_stuff.charset, "KOI8-R", sizeof my_stuff.charset);
+    EXPECT_EQ(text_as_utf8("\xf0\xd2\xc9\xd7\xc5\xd4\n\xc3\xa9\n"),
+              "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n\xc3\xa9\n");
+    copy_text(my_stuff.charset, "cp437", sizeof my_stuff.charset);
+    EXPECT_EQ(text_as_utf8("\x82t\x82\n"), "\xc3\xa9t\xc3\xa9\n");
+    my_stuff.charset[0] = 0;
 }
 
 TEST(ReplySubject, re_is_put_in_front_once) {

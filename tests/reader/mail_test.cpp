@@ -1,5 +1,6 @@
 #include "compose_fixture.h"
 #include "reader/viewer/compose.h"
+#include "reader_fixture.h"
 #include "tests/support/faults.h"
 #include "tests/support/header_check.h"
 
@@ -7,6 +8,14 @@ namespace {
 
 using Mail = ComposeTest;
 using V = std::vector<std::string>;
+
+// The message of a forward of that text.
+std::string forwarded(const std::string& text) {
+    const std::string cut =
+        "--------------------------------- cut here -----------------------------\n\n";
+    return "\nThis article was forwarded to you by fred@wren.example.org (Fred Q Public):\n\n" +
+           cut + text + cut;
+}
 
 TEST_F(Mail, a_reply_quotes_the_article_and_mails_it_to_its_author) {
     TestArticle article(ANSWERED);
@@ -109,7 +118,78 @@ TEST_F(Mail, an_address_that_looks_like_an_option_is_not_mailed_to) {
     mail_reply(article.get(), "s");
     EXPECT_FALSE(ran("mail", 1));
     EXPECT_EQ(message_line(), "*** Not sent: an address cannot begin with '-' - press any key ***");
+    expect_kept("The message", home() + "/dead.letter");
     EXPECT_TRUE(left_behind().empty());
+}
+
+struct KEPT_CASE {
+    const char* name;
+    const char* faults;
+    bool without_home;
+    std::string kept_in; // below the news root; none: not kept
+};
+
+void PrintTo(const KEPT_CASE& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeptLetters : public ComposeTest, public ::testing::WithParamInterface<KEPT_CASE> {};
+
+// A "dead.letter" that cannot be written in the home directory goes to
+// the news directory, else to the current directory; each reply not sent
+// is added behind the ones before.
+TEST_P(KeptLetters, a_reply_not_sent_is_kept_where_it_can_be) {
+    const KEPT_CASE& c = GetParam();
+    if (c.without_home) std::filesystem::remove_all(home());
+    set_faults(c.faults);
+    make_fail("mail", "mail: no route\n");
+    TestArticle article(ANSWERED);
+    const std::string entry = "To: ann@far.example.com\nSubject: Re: wheels\n\n";
+    for (const char* body : {"first\n", "second, no line end"}) {
+        set_body(body);
+        con_script_keys("nsx");
+        mail_reply(article.get(), "wheels");
+    }
+    EXPECT_EQ(message_line(), "*** Not sent: mail: no route - press any key ***");
+    if (c.kept_in.empty()) {
+        EXPECT_EQ(status_line(), "*** The message could not be kept anywhere ***");
+        return;
+    }
+    expect_kept("The message", news->root() + c.kept_in);
+    EXPECT_EQ(read_file(news->root() + c.kept_in),
+              entry + "first\n" + entry + "second, no line end\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, KeptLetters,
+    ::testing::Values(KEPT_CASE{"in_the_home_directory", "", false, "/home/dead.letter"},
+                      KEPT_CASE{"without_a_home_in_the_news_dir", "", true, "/news/dead.letter"},
+                      KEPT_CASE{"news_refused_too_in_the_current_dir", "open=news/dead.letter",
+                                true, "/work/dead.letter"},
+                      KEPT_CASE{"nowhere", "open=dead.letter", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A forward holds nothing the user wrote: the article is still there.
+TEST_F(Mail, a_forward_not_sent_is_not_kept) {
+    make_fail("mail", "mail: no route\n");
+    TestArticle article(ANSWERED);
+    con_script_line("friend@near.org");
+    con_script_keys("yx");
+    mail_article(article.get());
+    EXPECT_EQ(message_line(), "*** Not sent: mail: no route - press any key ***");
+    EXPECT_FALSE(file_exists(home() + "/dead.letter"));
+    EXPECT_TRUE(left_behind().empty());
+}
+
+// An address longer than a row (and the 79 characters a typed one may
+// have) reaches mail whole; the row that shows it cuts it.
+TEST_F(Mail, a_long_address_is_mailed_to_whole) {
+    const std::string address = std::string(100, 'l') + "@far.example.com";
+    TestArticle article("From: Long <" + address + ">\n\nhi\n");
+    con_script_keys("nsx");
+    mail_reply(article.get(), "s");
+    EXPECT_EQ(args("mail", 1), (V{"-s", "Re: s", address}));
+    EXPECT_EQ(trimmed(con_row_text(23)), "Mail reply addressed to: " + address.substr(0, 52));
 }
 
 struct MAIL_FAILURE {
@@ -124,15 +204,20 @@ void PrintTo(const MAIL_FAILURE& c, std::ostream* os) {
 
 class MailFailures : public ComposeTest, public ::testing::WithParamInterface<MAIL_FAILURE> {};
 
-TEST_P(MailFailures, a_mail_that_mail_did_not_take_shows_what_went_wrong) {
+// What the user wrote is kept in "dead.letter" in the home directory.
+TEST_P(MailFailures, a_mail_that_mail_did_not_take_is_told_and_kept) {
     TestArticle article(ANSWERED);
     if (GetParam().name == std::string("missing"))
         std::filesystem::remove(bin() + "/mail");
     else
         make_fail("mail", GetParam().said);
+    set_body("my answer\n");
     con_script_keys("nsx");
     mail_reply(article.get(), "wheels");
     EXPECT_EQ(message_line(), GetParam().message);
+    expect_kept("The message", home() + "/dead.letter");
+    EXPECT_EQ(read_file(home() + "/dead.letter"),
+              "To: ann@far.example.com\nSubject: Re: wheels\n\nmy answer\n");
     EXPECT_TRUE(left_behind().empty());
 }
 
@@ -199,6 +284,41 @@ TEST_F(Mail, text_beyond_ascii_goes_out_in_utf8_with_mime_lines_and_an_encoded_s
     EXPECT_EQ(recorded("mail.1.in"), "Gr\xc3\xbc\xc3\x9f"
                                      "e\nund caf\xc3\xa9\n");
     EXPECT_EQ(decoded_field(mail_sent(1), "Subject"), "K\xc3\xb6ln");
+}
+
+// An editor that exits with a status (vi's ":cq") may have left half a
+// text: the question says so, and only "s" sends it.
+TEST_F(Mail, an_editor_that_fails_is_named_and_its_text_sent_only_when_asked) {
+    make_fail("edit", "");
+    set_body("half an answer\n");
+    TestArticle article(ANSWERED);
+    con_script_keys("n");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        mail_reply(article.get(), "wheels"),
+        "\\| *editor edit exited with status 1: \\(A\\)bort, \\(E\\)dit "
+        "again, \\(S\\)end anyway\\? *\\|");
+    con_script_keys("nSax");
+    mail_reply(article.get(), "wheels");
+    EXPECT_FALSE(ran("mail", 1));
+    con_script_keys("nsx");
+    mail_reply(article.get(), "wheels");
+    EXPECT_EQ(recorded("mail.1.in"), "half an answer\n");
+    EXPECT_TRUE(left_behind().empty());
+}
+
+// The editor is named without its directory and cut to leave the question
+// whole.
+TEST_F(Mail, a_long_editor_name_is_cut_in_the_question) {
+    const std::string editor = bin() + "/" + std::string(30, 'e');
+    std::filesystem::copy_file(bin() + "/edit", editor);
+    make_fail("edit", ""); // the copy is the same stand-in
+    copy_text(my_stuff.editor, (editor + " %s").c_str(), sizeof my_stuff.editor);
+    TestArticle article(ANSWERED);
+    con_script_keys("n");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
+        mail_reply(article.get(), "wheels"),
+        "\\| *editor eeeeeeeee\\.\\.\\. exited with status 1: \\(A\\)bort, \\(E\\)dit again, "
+        "\\(S\\)end anyway\\? *\\|");
 }
 
 TEST_F(Mail, a_missing_editor_is_reported) {
@@ -281,19 +401,16 @@ TEST_F(Mail, forwarding_sends_the_whole_article_between_cut_lines) {
     con_script_line("friend@near.org");
     con_script_keys("yx");
     mail_article(article.get());
-    const std::string cut =
-        "--------------------------------- cut here -----------------------------\n\n";
-    EXPECT_EQ(recorded("mail.1.in"),
-              "\nThis article was forwarded to you by fred@wren.example.org (Fred Q Public):\n\n" +
-                  cut + ANSWERED + cut);
+    EXPECT_EQ(recorded("mail.1.in"), forwarded(ANSWERED));
     EXPECT_EQ(args("mail", 1), (V{"-s", "Fwd: wheels", "friend@near.org"}));
     EXPECT_FALSE(ran("edit", 1));
     EXPECT_TRUE(left_behind().empty());
 }
 
 // The thread's subject, decoded for the screen, goes out as UTF-8 (in
-// encoded words); the quote in the message file keeps the article's bytes.
-TEST_F(Mail, a_shown_subject_goes_out_as_utf8_and_the_quote_as_stored) {
+// encoded words); the quote of an article that declares no character set
+// and is no UTF-8 is read in the Charset setting (ISO-8859-1 here).
+TEST_F(Mail, a_shown_subject_and_a_latin1_quote_go_out_as_utf8) {
     const std::string latin1 = "From: J\xfcrgen <j@x.de>\n\nGr\xfc\xdf"
                                "e aus K\xf6ln\n";
     TestArticle article(latin1);
@@ -303,8 +420,48 @@ TEST_F(Mail, a_shown_subject_goes_out_as_utf8_and_the_quote_as_stored) {
               (V{"-s", "Re: =?UTF-8?B?R3LDvMOfZSBhdXMgS8O2bG4=?=", "-a", "MIME-Version: 1.0", "-a",
                  "Content-Type: text/plain; charset=UTF-8", "-a", "Content-Transfer-Encoding: 8bit",
                  "j@x.de"}));
-    EXPECT_EQ(seen(1), "\nIn article  <none>  you write:\n\n > \n > Gr\xfc\xdf"
-                       "e aus K\xf6ln\n");
+    EXPECT_EQ(seen(1), "\nIn article  <none>  you write:\n\n > \n > Grüße aus Köln\n");
+    EXPECT_EQ(recorded("mail.1.in"), seen(1));
+}
+
+// A KOI8-R article in quoted-printable with an encoded subject.
+const std::string KOI8_ARTICLE = "From: ivan@x.example.ru\n"
+                                 "Subject: =?KOI8-R?B?8NLJ18XU?=\n"
+                                 "Message-ID: <7@x.example.ru>\n"
+                                 "Content-Type: text/plain; charset=KOI8-R\n"
+                                 "Content-Transfer-Encoding: quoted-printable\n"
+                                 "\n"
+                                 "=F0=D2=C9=D7=C5=D4, =CD=C9=D2!\n";
+const V MIME_ARGS{"-a", "MIME-Version: 1.0",
+                  "-a", "Content-Type: text/plain; charset=UTF-8",
+                  "-a", "Content-Transfer-Encoding: 8bit"};
+
+// A reply is one text in UTF-8: the quote as the viewer reads the article.
+TEST_F(Mail, a_reply_quotes_an_article_of_another_charset_in_utf8) {
+    TestArticle article(KOI8_ARTICLE);
+    con_script_keys("ysx");
+    mail_reply(article.get(), "thread");
+    EXPECT_EQ(seen(1), "\nIn article <7@x.example.ru> you write:\n\n > \n > Привет, мир!\n");
+    EXPECT_EQ(recorded("mail.1.in"), seen(1));
+    EXPECT_EQ(decoded_field(mail_sent(1), "Subject"), "Re: Привет");
+    const V sent = args("mail", 1);
+    EXPECT_NE(std::search(sent.begin(), sent.end(), MIME_ARGS.begin(), MIME_ARGS.end()),
+              sent.end());
+}
+
+// A forward is the article as the viewer shows it, line for line, in the
+// mail's UTF-8 (its own MIME lines stay among its header lines).
+TEST_F(Mail, a_forward_is_the_article_as_the_viewer_reads_it) {
+    TestArticle article(KOI8_ARTICLE);
+    con_script_line("friend@near.org");
+    con_script_keys("yx");
+    mail_article(article.get());
+    EXPECT_EQ(recorded("mail.1.in"),
+              forwarded("From: ivan@x.example.ru\nSubject: Привет\nMessage-ID: <7@x.example.ru>\n"
+                        "Content-Type: text/plain; charset=KOI8-R\n"
+                        "Content-Transfer-Encoding: quoted-printable\n\nПривет, мир!\n"));
+    EXPECT_EQ(decoded_field(mail_sent(1), "Subject"), "Fwd: Привет");
+    EXPECT_EQ(args("mail", 1).back(), "friend@near.org");
 }
 
 TEST_F(Mail, forwarding_answered_no_sends_nothing) {

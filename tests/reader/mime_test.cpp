@@ -158,3 +158,32 @@ TEST_F(Mime, a_header_field_is_found_whole_with_its_continuation_lines) {
 }
 
 } // namespace
+
+namespace {
+
+BODY_FORM form_of(const std::string& header) {
+    return body_form(header.data(), header.size());
+}
+
+std::vector<std::string> body_lines(const std::string& body, const std::string& header) {
+    return body_text_lines(body.data(), body.size(), form_of(header));
+}
+
+using Lines = std::vector<std::string>;
+
+// The lines that quotes and forwards take: decoded, without their line
+// ends, each line of the text one line.
+TEST_F(Mime, a_body_is_read_as_lines_of_text) {
+    EXPECT_EQ(body_lines("a\r\nb\n\nc", ""), (Lines{"a", "b", "", "c"}));
+    EXPECT_EQ(
+        body_lines("caf=C3=A9 and=\n more\n", "Content-Transfer-Encoding: quoted-printable\n"),
+        (Lines{"café and more"}));
+    EXPECT_EQ(body_lines("Y2Fm6QpuZXh0Cg==\n", "Content-Type: text/plain; charset=iso-8859-1\n"
+                                               "Content-Transfer-Encoding: BASE64\n"),
+              (Lines{"café", "next"}));
+    // EBCDIC's line feed is no byte 10: decoded, it ends a line all the same
+    EXPECT_EQ(body_lines("\x81\x25\x82\n", "Content-Type: text/plain; charset=IBM037\n"),
+              (Lines{"a", "b"}));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // wrenrd on a real terminal (tmux): a post from the thread list is stored,
 // queued and counted on the group list at once; one that uux does not take
-// is shown until a key is pressed.
+// is shown until a key is pressed; a follow-up to a KOI8-R article goes out
+// in UTF-8.
 #include "tests/support/files.h"
 #include "tests/support/header_check.h"
 #include "tests/support/newsdir.h"
@@ -33,10 +34,25 @@ std::string first_group_row(const char* name, int unread, int range) {
     return row;
 }
 
+// What the screen shows before the keys that answer it.
+struct STEP {
+    std::string shown;
+    std::vector<std::string> keys;
+};
+
+void go_through(const TmuxTerminal& term, const std::vector<STEP>& steps) {
+    for (const STEP& step : steps) {
+        ASSERT_TRUE(term.wait_for(step.shown)) << term.screen();
+        term.keys(step.keys);
+    }
+}
+
+const char SEND_QUESTION[] = "(S)end, (A)bort, or (E)dit again? (S/A/E):";
+
 const std::string FIRST = entry("ann@far.example.com", "wheels", "Round ones.\n");
 const std::string SECOND = entry("bob@far.example.com", "Re: wheels", "Square ones.\n");
 
-// comp.lang.c with two articles, an editor that writes the post, and a
+// comp.lang.c with two articles, an editor that adds a line to the post, and a
 // uux that keeps what it gets in bin/job (its arguments in bin/jobs); it
 // fails with the text of bin/uux.fail when that exists.
 class PostOnTerminal : public ::testing::Test {
@@ -53,7 +69,7 @@ class PostOnTerminal : public ::testing::Test {
         work = news->root() + "/work";
         make_dir(bin);
         make_dir(work);
-        write_file(bin + "/edit", "#!/bin/sh\nprintf 'Posted from tmux.\\n' > \"$1\"\n");
+        write_file(bin + "/edit", "#!/bin/sh\nprintf 'Posted from tmux.\\n' >> \"$1\"\n");
         write_file(bin + "/uux", "#!/bin/sh\nd=$(dirname \"$0\")\n"
                                  "/bin/cat > \"$d/job\"\necho \"$*\" >> \"$d/jobs\"\n"
                                  "if [ -f \"$d/uux.fail\" ]; then /bin/cat \"$d/uux.fail\" >&2; "
@@ -66,8 +82,8 @@ class PostOnTerminal : public ::testing::Test {
     }
 
     // Starts wrenrd in the work directory (the post's temporary files go to
-    // the directory it starts in) and posts from comp.lang.c's thread list.
-    std::unique_ptr<TmuxTerminal> post(const std::string& subject) {
+    // the directory it starts in) and opens comp.lang.c's thread list.
+    std::unique_ptr<TmuxTerminal> open_threads() {
         auto env = news->env();
         env["WRENFELD_CLOCK"] = "735000000";
         env["PATH"] = bin + ":/usr/bin:/bin";
@@ -80,14 +96,16 @@ class PostOnTerminal : public ::testing::Test {
         EXPECT_EQ(term->row(4), first_group_row("comp.lang.c", 2, 2));
         term->keys({"Enter"});
         EXPECT_TRUE(term->wait_for("Select Thread")) << term->screen();
+        return term;
+    }
+
+    // Posts from comp.lang.c's thread list.
+    std::unique_ptr<TmuxTerminal> post(const std::string& subject) {
+        auto term = open_threads();
         term->keys({"p"});
-        EXPECT_TRUE(term->wait_for("Group: comp.lang.c, post to *this* group (y/n)?"))
-            << term->screen();
-        term->keys({"y"});
-        EXPECT_TRUE(term->wait_for("Subject?")) << term->screen();
-        term->keys({subject, "Enter"});
-        EXPECT_TRUE(term->wait_for("(S)end, (A)bort, or (E)dit again? (S/A/E):")) << term->screen();
-        term->keys({"s"});
+        go_through(*term, {{"Group: comp.lang.c, post to *this* group (y/n)?", {"y"}},
+                           {"Subject?", {subject, "Enter"}},
+                           {SEND_QUESTION, {"s"}}});
         return term;
     }
 
@@ -143,6 +161,7 @@ TEST_F(PostOnTerminal, a_post_uux_refuses_shows_what_uux_said_until_a_key) {
         "*** Stored here, not queued: uux: uunet: System not found - press any key ***";
     ASSERT_TRUE(term->wait_for(shown)) << term->screen();
     EXPECT_EQ(term->row(24), std::string(" ") + shown);
+    EXPECT_TRUE(term->row(25).ends_with("/news/post.log")) << term->screen();
     EXPECT_FALSE(term->wait_for("ENTER=next article", 300)) << term->screen();
     EXPECT_TRUE(term->wait_for(shown, 0));
     term->keys({"x"});
@@ -150,6 +169,43 @@ TEST_F(PostOnTerminal, a_post_uux_refuses_shows_what_uux_said_until_a_key) {
     EXPECT_EQ(read_file(news->file("post.log")),
               std::string(20, '\x01') + "\nNot queued: uux: uunet: System not found\n" +
                   stored_post());
+}
+
+// A KOI8-R article in quoted-printable, with its subject in an encoded
+// word, followed up with a quote: what reaches uux is one text in UTF-8,
+// the quote in Cyrillic as the viewer showed it.
+TEST_F(PostOnTerminal, a_follow_up_to_a_koi8_r_article_goes_out_in_utf8) {
+    const std::string koi8 = "From: ivan@far.example.ru\n"
+                             "Subject: =?KOI8-R?B?8NLJ18XU?=\n"
+                             "Message-ID: <7@far.example.ru>\n"
+                             "Content-Type: text/plain; charset=KOI8-R\n"
+                             "Content-Transfer-Encoding: quoted-printable\n"
+                             "\n"
+                             "=F0=D2=C9=D7=C5=D4, =CD=C9=D2!\n"
+                             "\n@@@@END\n";
+    write_file(news->text("complang"), koi8 + SECOND);
+    write_file(news->index("complang"), index_line(0, 1, "=?KOI8-R?B?8NLJ18XU?=") +
+                                            index_line(koi8.size(), 2, "Re: wheels"));
+    auto term = open_threads();
+    term->keys({"Enter"});
+    go_through(*term, {{"Привет, мир!", {"f"}},
+                       {"post to *this* group (y/n)?", {"y"}},
+                       {"Change Subject?", {"n"}},
+                       {"Quote article (y/n)?", {"y"}},
+                       {SEND_QUESTION, {"s"}},
+                       {"ESC=select thread", {"Escape"}},
+                       {"ESC=select group", {"Escape"}},
+                       {"ESC=quit", {"Escape"}}});
+    EXPECT_EQ(term->wait_for_exit(), 0);
+
+    const std::string article = read_file(bin + "/job");
+    EXPECT_EQ(header_faults(article, MESSAGE_KIND::NEWS), "") << article;
+    EXPECT_EQ(decoded_field(article, "Subject"), "Re: Привет");
+    EXPECT_EQ(decoded_field(article, "Content-Type"), "text/plain; charset=UTF-8");
+    EXPECT_EQ(decoded_field(article, "References"), "<7@far.example.ru>");
+    EXPECT_TRUE(article.ends_with("\n\nIn article <7@far.example.ru> ivan@far.example.ru writes:\n"
+                                  "\n > \n > Привет, мир!\n > \nPosted from tmux.\n"))
+        << article;
 }
 
 } // namespace

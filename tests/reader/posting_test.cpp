@@ -1,4 +1,5 @@
 #include "compose_fixture.h"
+#include "reader_fixture.h"
 #include "tests/support/faults.h"
 #include "tests/support/header_check.h"
 
@@ -70,14 +71,14 @@ class Posting : public ComposeTest {
     // kept ("n") or typed, not quoted, sent.
     // The article is loaded from a group file as the viewer loads it.
     std::string follow_up(const std::string& answered, const char* thread_subject,
-                          const std::string& typed = "") {
+                          const std::string& typed = "", bool quote = false) {
         write_file(news->root() + "/answered", answered + "\n@@@@END\n");
         ARTICLE* followed = load_article((news->root() + "/answered").c_str(), 0);
         char subject[60];
         copy_text(subject, thread_subject, sizeof subject);
         con_script_keys(typed.empty() ? "yn" : "yy");
         if (!typed.empty()) con_script_line(typed);
-        con_script_keys("ns");
+        con_script_keys(quote ? "ys" : "ns");
         post_article(followed, "comp.lang.c", subject, sizeof subject);
         free_article(followed);
         return queued(1);
@@ -242,6 +243,73 @@ INSTANTIATE_TEST_SUITE_P(
                     one_a_line(numbered_ids(1, 1) + " " + numbered_ids(8, 21))}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct QUOTED_CASE {
+    const char* name;
+    std::string answered_header; // besides From and Message-ID
+    std::string body;            // as stored
+    std::string quoted;          // the body's lines as the follow-up quotes them
+    std::string subject = "Re: wheels";
+    const char* charset_setting = "";
+};
+
+void PrintTo(const QUOTED_CASE& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QuotedCharsets : public Posting, public ::testing::WithParamInterface<QUOTED_CASE> {};
+
+// A follow-up is one text in UTF-8: the quote is read as the viewer reads
+// the article (its character set, its transfer encoding, or for one that
+// declares none UTF-8 when it is that, else the Charset setting), and so
+// is the subject answered.
+TEST_P(QuotedCharsets, the_quote_and_the_subject_go_out_in_utf8) {
+    const QUOTED_CASE& c = GetParam();
+    copy_text(my_stuff.charset, c.charset_setting, sizeof my_stuff.charset);
+    const std::string article = follow_up("From: ann@far.example.com\nMessage-ID: <1@a.b>\n" +
+                                              c.answered_header + "\n" + c.body,
+                                          "wheels", "", true);
+    EXPECT_EQ(article.substr(article.find("\n\n") + 2),
+              "\nIn article <1@a.b> ann@far.example.com writes:\n\n > \n" + c.quoted);
+    EXPECT_NE(article.find(MIME), std::string::npos) << article;
+    EXPECT_EQ(decoded_field(article, "Subject"), c.subject);
+}
+
+const std::string KOI8_HELLO = "\xf0\xd2\xc9\xd7\xc5\xd4, \xcd\xc9\xd2!"; // in KOI8-R
+const std::string HELLO = "Привет, мир!";
+// A line quoted, and the empty line that the group file holds in front of
+// the separator.
+std::string quoted(const std::string& line) {
+    return " > " + line + "\n > \n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuotedCharsets,
+    ::testing::Values(
+        QUOTED_CASE{"koi8_r_with_its_subject",
+                    "Subject: \xf0\xd2\xc9\xd7\xc5\xd4\nContent-Type: text/plain; charset=KOI8-R\n",
+                    KOI8_HELLO + "\n", quoted(HELLO), "Re: Привет"},
+        QUOTED_CASE{"windows_1252",
+                    "Subject: wheels\nContent-Type: text/plain; charset=windows-1252\n",
+                    "\x93quoted\x94 \x80 5\n", quoted("“quoted” € 5")},
+        QUOTED_CASE{"iso_8859_15",
+                    "Subject: wheels\nContent-Type: text/plain; charset=ISO-8859-15\n", "\xa4 5\n",
+                    quoted("€ 5")},
+        QUOTED_CASE{"quoted_printable_lines_joined",
+                    "Subject: wheels\nContent-Type: text/plain; charset=UTF-8\n"
+                    "Content-Transfer-Encoding: quoted-printable\n",
+                    "Gr=C3=BC=C3=9Fe aus K=C3=B6ln, one line that is=\n broken softly\n",
+                    quoted("Grüße aus Köln, one line that is broken softly")},
+        QUOTED_CASE{"base64_koi8_r_with_an_encoded_subject",
+                    "Subject: =?koi8-r?B?8NLJ18XU?=\nContent-Type: text/plain; charset=koi8-r\n"
+                    "Content-Transfer-Encoding: base64\n",
+                    // the empty line after the base64 text stands for nothing
+                    "8NLJ18XULCDNydIhCg==\n", " > " + HELLO + "\n", "Re: Привет"},
+        QUOTED_CASE{"undeclared_in_the_charset_setting", "Subject: \xf0\xd2\xc9\xd7\xc5\xd4\n",
+                    KOI8_HELLO + "\n", quoted(HELLO), "Re: Привет", "KOI8-R"},
+        QUOTED_CASE{"undeclared_utf8_stays", "Subject: wheels\n", HELLO + "\n", quoted(HELLO),
+                    "Re: wheels", "KOI8-R"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Posting, a_new_subject_for_a_follow_up_is_cut_to_the_thread_buffer) {
     TestArticle followed(ANSWERED);
     char subject[60] = "wheels";
@@ -317,6 +385,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 "x\n", "=?UTF-8?B?zrrOsc67zrfOvM6tz4HOsQ==?=", "x\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A file of the user's own that is no UTF-8 is in the character set the
+// user set.
+TEST_F(Posting, a_signature_in_the_charset_setting_goes_out_in_utf8) {
+    copy_text(my_stuff.charset, "KOI8-R", sizeof my_stuff.charset);
+    write_file(news->root() + "/home/sig.txt", "-- \n\xe9\xd7\xc1\xce\n");
+    post_new("comp.lang.c", "signed", "s");
+    EXPECT_TRUE(queued(1).ends_with(MIME + "Lines: 2\n\n-- \nИван\n")) << queued(1);
+}
+
 TEST_F(Posting, a_name_and_organisation_beyond_ascii_are_encoded_words) {
     copy_text(my_stuff.my_name, "J\xc3\xb6rg (the) Smith", sizeof my_stuff.my_name);
     copy_text(my_stuff.my_organisation, "K\xc3\xb6ln Site", sizeof my_stuff.my_organisation);
@@ -383,6 +460,17 @@ TEST_F(Posting, an_abort_leaves_nothing_behind) {
     post_new("comp.lang.c", "aborted", "a");
     EXPECT_TRUE(ran("edit", 1));
     expect_nothing_stored();
+}
+
+TEST_F(Posting, what_an_editor_that_failed_left_is_posted_only_when_asked) {
+    make_fail("edit", "");
+    set_body("half a post\n");
+    EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(post_new("comp.lang.c", "failed", ""),
+                                    "\\| *editor edit exited with status 1: \\(A\\)bort");
+    post_new("comp.lang.c", "failed", "a");
+    expect_nothing_stored();
+    post_new("comp.lang.c", "failed", "s");
+    EXPECT_EQ(queued(1), header({"comp.lang.c", "failed", 1}) + "half a post\n");
 }
 
 TEST_F(Posting, edit_again_runs_the_editor_until_send) {
@@ -533,19 +621,46 @@ TEST_F(Posting, no_composition_file_means_no_post) {
     expect_nothing_stored();
 }
 
-TEST_F(Posting, no_data_file_stores_nothing) {
-    set_faults("open=D.wre");
-    post_new("comp.lang.c", "no data", "sx");
-    EXPECT_EQ(message_line(), "*** couldn't open temp post file - press any key ***");
-    expect_nothing_stored();
+struct LOST_POST {
+    const char* name;
+    const char* faults;
+    bool uux_fails;
+    std::string message;
+    bool stored; // in the group all the same
+};
+
+void PrintTo(const LOST_POST& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(Posting, a_data_file_cut_short_stores_nothing) {
-    set_faults("short=D.wre@100");
-    post_new("comp.lang.c", "short", "sx");
-    EXPECT_EQ(message_line(), "*** couldn't write temp post file - press any key ***");
-    expect_nothing_stored();
+class LostPosts : public Posting, public ::testing::WithParamInterface<LOST_POST> {};
+
+// A post that went neither to the neighbour nor to the post log (it would
+// be in its group only, until it expires) keeps the text the user wrote in
+// "dead.article" in the home directory.
+TEST_P(LostPosts, the_text_of_a_post_that_went_nowhere_is_kept) {
+    const LOST_POST& c = GetParam();
+    if (c.uux_fails) make_fail("uux", "uux: spool full\n");
+    set_faults(c.faults);
+    set_body("my words\n");
+    post_new("comp.lang.c", "lost", "sx");
+    EXPECT_EQ(message_line(), c.message);
+    expect_kept("The article", home() + "/dead.article");
+    EXPECT_EQ(read_file(home() + "/dead.article"),
+              "Newsgroups: comp.lang.c\nSubject: lost\n\nmy words\n");
+    if (!c.stored) expect_nothing_stored();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LostPosts,
+    ::testing::Values(LOST_POST{"no_data_file", "open=D.wre", false,
+                                "*** couldn't open temp post file - press any key ***", false},
+                      LOST_POST{"a_data_file_cut_short", "short=D.wre@100", false,
+                                "*** couldn't write temp post file - press any key ***", false},
+                      LOST_POST{"neither_queued_nor_logged", "open=post.log", true,
+                                "*** Stored here, not queued: uux: spool full - press any key ***",
+                                true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct UUX_FAILURE {
     const char* name;
@@ -575,6 +690,7 @@ TEST_P(UuxFailures, a_post_uux_did_not_take_is_shown_and_logged_as_not_queued) {
     const std::string article = header({"comp.lang.c", "unqueued", 1}) + "x\n";
     EXPECT_EQ(read_file(news->file("post.log")),
               SEPARATOR + "\nNot queued: " + c.why + "\n" + article);
+    expect_kept("The article", news->file("post.log"));
     EXPECT_TRUE(left_behind().empty());
 }
 

@@ -2,6 +2,11 @@
 
 namespace {
 
+// A local part of 100 characters: the address (113) is longer than a row.
+const std::string LONG_LOCAL = std::string(100, 'l');
+// Longer than any mail system takes (300 characters).
+const std::string TOO_LONG = std::string(280, 't') + "@far.example.com";
+
 struct REPLY_CASE {
     const char* name;
     std::string article;
@@ -30,6 +35,17 @@ const REPLY_CASE reply_cases[] = {
      "Subject: s\n\nFrom: a@one.org\nMessage-ID: <3@x>\n", " < no name > ", " <none> "},
     {"an empty From row keeps the placeholder", "From:\n\n", " < no name > ", " <none> "},
     {"a Message-ID without a word is kept as it is", "Message-ID:\n\n", " < no name > ", ""},
+    {"a long address is taken whole", "From: Some Body <" + LONG_LOCAL + "@x.example.org>\n\n",
+     LONG_LOCAL + "@x.example.org", " <none> "},
+    {"a long address before a name in parentheses",
+     "From: " + LONG_LOCAL + "@x.example.org (Some)\n\n", LONG_LOCAL + "@x.example.org",
+     " <none> "},
+    {"a long word without at sign is taken whole", "From: " + LONG_LOCAL + " (Some)\n\n",
+     LONG_LOCAL, " <none> "},
+    {"an address too long is no address", "From: Some Body <" + TOO_LONG + ">\n\n", " < no name > ",
+     " <none> "},
+    {"a Reply-To too long leaves the From address",
+     "From: a@one.org\nReply-To: " + TOO_LONG + "\n\n", "a@one.org", " <none> "},
 };
 
 void PrintTo(const REPLY_CASE& c, std::ostream* os) {
@@ -40,7 +56,7 @@ class ReplyInfo : public ::testing::TestWithParam<REPLY_CASE> {};
 
 TEST_P(ReplyInfo, finds_the_reply_address_and_the_message_id) {
     TestArticle article(GetParam().article);
-    char address[80], message_id[MESSAGE_ID_SIZE];
+    char address[ADDRESS_SIZE], message_id[MESSAGE_ID_SIZE];
     get_reply_info(article.get(), address, message_id);
     EXPECT_EQ(address, GetParam().address);
     EXPECT_EQ(message_id, GetParam().message_id);
@@ -54,12 +70,16 @@ INSTANTIATE_TEST_SUITE_P(, ReplyInfo, ::testing::ValuesIn(reply_cases), [](const
 });
 
 TEST(ExtractAddress, cuts_the_address_around_the_at_sign_or_gives_none) {
-    char address[80];
+    char address[ADDRESS_SIZE];
     EXPECT_STREQ(extract_address("To: <a.b@c.org>, x", address), "a.b@c.org");
     EXPECT_STREQ(extract_address("name (x@y) more", address), "x@y");
     EXPECT_STREQ(extract_address("\"Name\"x@y\"z", address), "x@y");
     EXPECT_STREQ(extract_address("@", address), "@");
     EXPECT_EQ(extract_address("From: nobody\n", address), nullptr);
+    const std::string longest = std::string(240, 'l') + "@x.example.org"; // 254
+    EXPECT_EQ(extract_address(("<" + longest + ">").c_str(), address), longest);
+    EXPECT_EQ(extract_address(("<" + longest + "m>").c_str(), address), longest + "m");
+    EXPECT_EQ(extract_address(("<" + longest + "mm>").c_str(), address), nullptr);
 }
 
 } // namespace
