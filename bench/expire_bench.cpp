@@ -3,9 +3,11 @@
 // once, in large blocks, through the same file layer. A second reference
 // also replaces an old file of the group's size by renaming the copy over
 // it, as any safe rewrite must: the file system then allocates the new
-// file's blocks and frees the old one's.
+// file's blocks and frees the old one's. A third also waits until the
+// copy is on the disk before the rename and the rename after it, as a
+// rewrite that a power cut must not undo does.
 //
-// Every file is in the page cache for all three, and each figure is the
+// Every file is in the page cache for all four, and each figure is the
 // best of ROUNDS rounds on a newsbase built afresh. They run twice: on a
 // newsbase just written (its files not yet on the disk, as the figures
 // were first taken), and on one that is on the disk, as the newsbase of a
@@ -124,11 +126,12 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void copy_kept(const GROUP_FILES& g, const std::string& to_path) {
+void copy_kept(const GROUP_FILES& g, const std::string& to_path, bool synced = false) {
     PFILE* from = pf_open(g.text.c_str(), "rb");
     PFILE* to = pf_open(to_path.c_str(), "wb");
     pf_seek(from, g.kept_from, PF_SEEK_SET);
     while (size_t n = pf_read(block, sizeof block, from)) pf_write(block, n, to);
+    if (synced) pf_sync(to);
     pf_close(to);
     pf_close(from);
 }
@@ -143,16 +146,26 @@ double copy_kept_bytes(const std::vector<GROUP_FILES>& groups) {
 }
 
 // The floor with the replacement: each copy renamed over an old file of
-// the group's size.
-double copy_and_replace(const std::vector<GROUP_FILES>& groups) {
+// the group's size; with synced, the copy is on the disk before its
+// rename, and the rename after it, as a rewrite that a power cut must not
+// undo makes them.
+double copy_and_replace(const std::vector<GROUP_FILES>& groups, bool synced) {
     auto start = std::chrono::steady_clock::now();
     for (const GROUP_FILES& g : groups) {
-        copy_kept(g, g.text + ".copy");
+        copy_kept(g, g.text + ".copy", synced);
         plat_rename((g.text + ".copy").c_str(), (g.text + ".dup").c_str());
+        if (synced) plat_sync_dir_of(g.text.c_str());
     }
-    double t = seconds_since(start);
+    return seconds_since(start);
+}
+
+// The old files that the copies are renamed over, of each group's size.
+void write_old_files(const std::vector<GROUP_FILES>& groups) {
+    for (const GROUP_FILES& g : groups) write_whole(g.text + ".dup", read_whole(g.text));
+}
+
+void remove_old_files(const std::vector<GROUP_FILES>& groups) {
     for (const GROUP_FILES& g : groups) plat_remove((g.text + ".dup").c_str());
-    return t;
 }
 
 // What expire does in a run that answers "y" for every group.
@@ -176,7 +189,7 @@ bool expired_as_expected(const std::vector<GROUP_FILES>& groups) {
 }
 
 struct FIGURES {
-    double floor = 1e9, replace = 1e9, expire = 1e9;
+    double floor = 1e9, replace = 1e9, synced = 1e9, expire = 1e9;
     long kept = 0;
 };
 
@@ -197,7 +210,11 @@ bool measure(const std::string& dir, const std::vector<std::string>& demo, bool 
         settle();
         best.floor = std::min(best.floor, copy_kept_bytes(groups));
         settle();
-        best.replace = std::min(best.replace, copy_and_replace(groups));
+        best.replace = std::min(best.replace, copy_and_replace(groups, false));
+        write_old_files(groups);
+        settle();
+        best.synced = std::min(best.synced, copy_and_replace(groups, true));
+        remove_old_files(groups);
         settle();
         best.expire = std::min(best.expire, run_expire(dir));
         if (!expired_as_expected(groups)) return false;
@@ -223,11 +240,15 @@ int main(int argc, char** argv) {
                on_disk.floor);
     out_printf("       the same, renamed over old files   %7.3f s      %7.3f s\n", cached.replace,
                on_disk.replace);
+    out_printf("       the same, synced before and after  %7.3f s      %7.3f s\n", cached.synced,
+               on_disk.synced);
     out_printf("expire                                    %7.3f s      %7.3f s\n", cached.expire,
                on_disk.expire);
     out_printf("ratio against the floor (target: at most 2)  %5.2f          %5.2f\n",
                cached.expire / cached.floor, on_disk.expire / on_disk.floor);
     out_printf("ratio against the floor with the replacement %5.2f          %5.2f\n",
                cached.expire / cached.replace, on_disk.expire / on_disk.replace);
+    out_printf("ratio against the synced replacement         %5.2f          %5.2f\n",
+               cached.expire / cached.synced, on_disk.expire / on_disk.synced);
     return 0;
 }

@@ -54,11 +54,9 @@ void walk_groups(ACTIVE* first);
 
 // ---------------------------------------------------------- one group
 
-// The temporary files of a group's rewrite, beside its text file: the new
-// text, its index, and the old index lines of the kept articles.
-inline constexpr const char NEW_TEXT_SUFFIX[] = ".NEW";
-inline constexpr const char NEW_INDEX_SUFFIX[] = ".NDX";
-inline constexpr const char KEPT_INDEX_SUFFIX[] = ".ODX";
+// The temporary files of a group's rewrite, beside its text file, are the
+// news store's: the new text (NEW_TEXT_SUFFIX) and its index
+// (NEW_INDEX_SUFFIX).
 
 struct GROUP_RESULT {
     bool done;           // false: the group is as it was and counts for nothing
@@ -69,12 +67,13 @@ struct GROUP_RESULT {
 };
 
 // Rewrites a group's text and index without its old articles and moves its
-// low number; "no room" and failed replacements leave it as it was.
+// low number, under the newsbase lock; "no room" and failed replacements
+// leave it as it was.
 GROUP_RESULT rewrite_group(ACTIVE* group);
 
-// Puts the new index of a rewrite that was stopped between its two
-// renames in place, so that the group's text and index agree again.
-void finish_stopped_rewrite(const ACTIVE* group);
+// Finishes the rewrite of a group that a stopped program left (its record
+// is there), under the newsbase lock, and says so.
+void finish_stopped_rewrite(ACTIVE* group);
 
 // Adds a rewritten group to the totals and shows its line.
 void record_group(const ACTIVE* group, const GROUP_RESULT& result);
@@ -114,6 +113,7 @@ struct TEXT_SINK {
     const char* held; // the held bytes: held[0, held_size)
     size_t held_size;
     int32_t flushed; // bytes handed to the file
+    size_t unsynced; // of them, since the disk last began to write them
     bool failed;     // a write failed
 };
 

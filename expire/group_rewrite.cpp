@@ -17,7 +17,7 @@
 namespace {
 
 struct GROUP_PATHS {
-    std::string text, index, new_text, new_index, kept_index;
+    std::string text, index, new_text, new_index;
 };
 
 struct REWRITE {
@@ -30,30 +30,15 @@ struct REWRITE {
 };
 
 TEXT_SOURCE old_text, old_index;
-TEXT_SINK new_text, new_index, kept_index;
-
-// The trimmed index that step 2 puts in place is still being written out
-// by the file system when step 5 replaces it, and freeing it then would
-// wait for that write. A read handle on it lets it go later instead: after
-// the next group has been copied (or when the program ends).
-PFILE* replaced_index = nullptr;
-
-void let_go_of_replaced_index() {
-    if (replaced_index) pf_close(replaced_index);
-    replaced_index = nullptr;
-}
+TEXT_SINK new_text, new_index;
 
 // The temporary files of the group in hand, removed when the run stops on
-// the way.
+// the way, up to the rewrite record (from there they are the record's).
 std::vector<std::string> leftovers;
 
 void remove_leftovers() {
     for (const std::string& path : leftovers) plat_remove(path.c_str());
     leftovers.clear();
-}
-
-void forget_leftover(const std::string& path) {
-    std::erase(leftovers, path);
 }
 
 GROUP_PATHS group_paths(const ACTIVE* group) {
@@ -62,7 +47,6 @@ GROUP_PATHS group_paths(const ACTIVE* group) {
     p.index = group_index_path(group);
     p.new_text = p.text + NEW_TEXT_SUFFIX;
     p.new_index = p.text + NEW_INDEX_SUFFIX;
-    p.kept_index = p.text + KEPT_INDEX_SUFFIX;
     return p;
 }
 
@@ -77,19 +61,14 @@ void open_group_files(REWRITE& r) {
     source_map(old_text);
     source_open(old_index, open_or_stop(r.paths.index, "rb", "can't open old index"));
     source_map(old_index);
-    // removed in this order: a G.NDX left alone always means that G.NEW
-    // was renamed over G (finish_stopped_rewrite)
-    leftovers = {r.paths.new_index, r.paths.new_text, r.paths.kept_index};
+    leftovers = {r.paths.new_index, r.paths.new_text};
     sink_open(new_text, open_or_stop(r.paths.new_text, "wb", "can't create new text"));
     old_text.holder = &new_text; // kept articles go from where they are read to the file
     sink_open(new_index, open_or_stop(r.paths.new_index, "wb", "can't create new index"));
-    sink_open(kept_index, open_or_stop(r.paths.kept_index, "wb", "can't create new index"));
-    old_index.holder = &kept_index; // and so do the old index lines of the kept ones
 }
 
 // One line of the old index, as read and as parsed.
 struct OLD_LINE {
-    const char* piece; // in the read buffer of the old index
     char text[INDEX_LINE_MAX + 1];
     size_t length;
     INDEX_LINE entry;
@@ -99,25 +78,23 @@ struct OLD_LINE {
 // the rest of a longer line counts as the next line); a line with another
 // number, or none, ends the run.
 void read_index_line(OLD_LINE& line, int32_t expected) {
-    line.length = source_piece(old_index, &line.piece);
-    std::memcpy(line.text, line.piece, line.length);
+    const char* piece;
+    line.length = source_piece(old_index, &piece);
+    std::memcpy(line.text, piece, line.length);
     line.text[line.length] = 0;
     line.entry = parse_index_line(line.text);
     if (line.entry.number != expected) sequence_error(line.entry.number, expected);
 }
 
-// Copies one article, writes its new index line and keeps its old one for
-// the trimmed index; false on a failed write. An article without a
-// "Subject:" line keeps its old subject.
+// Copies one article and writes its new index line; false on a failed
+// write. An article without a "Subject:" line keeps its old subject.
 bool keep_article(const OLD_LINE& line) {
     char subject[SUBJECT_SIZE];
     const INDEX_LINE& entry = line.entry;
     int32_t offset = sink_size(new_text);
     if (!copy_article(old_text, entry.offset, new_text, subject)) return false;
     const char* kept_subject = subject[0] ? subject : entry.subject;
-    sink_hold(kept_index, line.piece, line.length);
-    return sink_index_line(new_index, offset, entry.number, entry.stamp, kept_subject) &&
-           !kept_index.failed;
+    return sink_index_line(new_index, offset, entry.number, entry.stamp, kept_subject);
 }
 
 // Old articles go only from the front of the group: numbers stay without
@@ -137,87 +114,90 @@ void copy_group(REWRITE& r) {
     }
 }
 
-bool close_sink(TEXT_SINK& to) {
-    bool written = sink_flush(to);
-    return pf_close(to.file) == 0 && written;
-}
-
-// Closes the five files; false when a new file was not written whole.
+// Flushes the two new files and waits until they are on the disk, then
+// closes the four files; false when a new file was not written whole.
 bool close_group_files() {
-    bool written = close_sink(new_text);
-    written = close_sink(new_index) && written;
-    written = close_sink(kept_index) && written;
+    bool written = sink_flush(new_text);
+    written = sink_flush(new_index) && written;
+    PFILE* both[] = {new_text.file, new_index.file};
+    written = written && pf_sync_all(both, 2) == 0;
+    written = pf_close(new_text.file) == 0 && written;
+    written = pf_close(new_index.file) == 0 && written;
     source_close(old_text);
     source_close(old_index);
     return written;
 }
 
-bool rename_over(const std::string& from, const std::string& to) {
-    if (plat_rename(from.c_str(), to.c_str()) == 0) {
-        forget_leftover(from);
-        return true;
-    }
-    err_printf("expire: can't replace %s, %s\n", host_path(to.c_str()).c_str(),
-               plat_strerror(errno));
-    return false;
+// The record of the rewrite: the new index and text over the old ones,
+// then the new low number.
+REWRITE_RECORD record_of(const REWRITE& r) {
+    REWRITE_RECORD record{};
+    std::string base = r.group->gp_file;
+    add_rewrite_rename(&record, base + NEW_INDEX_SUFFIX, base + INDEX_SUFFIX);
+    add_rewrite_rename(&record, base + NEW_TEXT_SUFFIX, base);
+    record.lo_num = r.lo_num;
+    record.hi_num = r.group->hi_num;
+    return record;
 }
 
-// Steps 2 to 5 of rewrite_group; false when the group stayed as it was.
-bool replace_group_files(REWRITE& r, GROUP_RESULT& result) {
-    replaced_index = pf_open(r.paths.kept_index.c_str(), "rb");
-    if (!rename_over(r.paths.kept_index, r.paths.index)) return false;
-    if (r.lo_num != r.group->lo_num) {
-        r.group->lo_num = r.lo_num;
-        update_active_entry(r.group);
-    }
-    if (!rename_over(r.paths.new_text, r.paths.text)) return true;
-    result.size_after = sink_size(new_text);
-    if (!rename_over(r.paths.new_index, r.paths.index)) {
-        leftovers.clear(); // the new index is the one the text needs now
-        expire_error("can't rename new index", r.paths.new_index.c_str());
-    }
-    return true;
-}
-
-} // namespace
-
-// Rewrites one group without its old articles. The write order:
-//   1. the kept articles go to G.NEW, their new index lines to G.NDX and
-//      their old index lines to G.ODX; the three are closed and checked,
-//      and on "no room" they are removed: the group stays as it was;
-//   2. G.ODX is renamed over G.IDX: the old text gets an index without the
-//      old articles;
-//   3. lo_num is written to the active file. The change counts from here:
-//      old text, trimmed index and numbers make a complete group;
-//   4. G.NEW is renamed over G;
-//   5. G.NDX is renamed over G.IDX.
-// A stop between 2 and 3 leaves an index whose first line is above
-// lo_num + 1: the reader names it, and grpheal gives the group back with
-// every article and number. Between 4 and 5 (two renames, nothing written
-// between them) the index has the offsets of the old text: the next run
-// finishes step 5 before it looks at the group (finish_stopped_rewrite),
-// and grpheal too rebuilds exactly the expired group.
-GROUP_RESULT rewrite_group(ACTIVE* group) {
+// Steps 1 and 2 of rewrite_group, in hand of the lock; the result.
+GROUP_RESULT rewrite_locked(ACTIVE* group) {
     REWRITE r{};
     r.group = group;
     r.lo_num = group->lo_num;
     r.paths = group_paths(group);
     GROUP_RESULT result{};
     result.size_before = static_cast<int32_t>(plat_file_size(r.paths.text.c_str()));
-    at_fatal(remove_leftovers);
-    set_group_in_hand(group);
+    result.size_after = result.size_before;
     open_group_files(r);
     copy_group(r);
     if (!close_group_files()) r.no_room = true;
-    let_go_of_replaced_index();
-    if (r.no_room) err_printf("expire: no room to expire %s\n", group->group);
-    result.size_after = result.size_before;
-    result.done = !r.no_room && replace_group_files(r, result);
-    remove_leftovers();
-    forget_fatal(remove_leftovers);
-    set_group_in_hand(nullptr);
-    if (!result.done) return result;
+    if (r.no_room) {
+        err_printf("expire: no room to expire %s\n", group->group);
+        return result;
+    }
+    REWRITE_OUTCOME outcome = commit_group_rewrite(group, record_of(r), "expire");
+    if (outcome == REWRITE_OUTCOME::UNDONE) return result;
+    leftovers.clear(); // renamed, or the record's for the next program
+    if (outcome == REWRITE_OUTCOME::LEFT) fatal_quit(1);
+    result.done = true;
+    result.size_after = sink_size(new_text);
     result.deleted = r.deleted;
     result.remaining = group->hi_num - group->lo_num;
     return result;
+}
+
+} // namespace
+
+// Rewrites one group without its old articles, in hand of the newsbase
+// lock (taken after the user's answer, so that no other program waits for
+// it). The write order:
+//   1. the kept articles go to G.NEW and their new index lines to G.NDX;
+//      both are synced and closed, and on "no room" they are removed: the
+//      group stays as it was;
+//   2. commit_group_rewrite: the rewrite record (G.NDX over G.IDX, G.NEW
+//      over G, the new lo_num) is written and synced, and the change counts
+//      from here; the renames, the new lo_num, and the record removed.
+// A stop before the record leaves the group as it was (the next program
+// removes the new files); after it, the next program that opens the group
+// finishes the rewrite from the record, before it reads the group.
+GROUP_RESULT rewrite_group(ACTIVE* group) {
+    take_newsbase_lock();
+    finish_stopped_rewrite(group);
+    at_fatal(remove_leftovers);
+    set_group_in_hand(group);
+    GROUP_RESULT result = rewrite_locked(group);
+    set_group_in_hand(nullptr);
+    remove_leftovers();
+    forget_fatal(remove_leftovers);
+    release_newsbase_lock();
+    return result;
+}
+
+void finish_stopped_rewrite(ACTIVE* group) {
+    take_newsbase_lock();
+    if (recover_group(group).rewrite_finished)
+        err_printf("expire: finished the rewrite of %s that a stopped run left half-done\n",
+                   group->group);
+    release_newsbase_lock();
 }

@@ -60,7 +60,8 @@ void print_table_head() {
 
 void walk_groups(ACTIVE* first) {
     for (ACTIVE* group = first; group; group = group->next) {
-        finish_stopped_rewrite(group);
+        if (has_rewrite_record(group)) finish_stopped_rewrite(group);
+        refresh_group_numbers(group); // what other programs did meanwhile
         WALK walk = offer_group(group);
         out_printf("\n");
         if (walk == WALK::QUIT) break;

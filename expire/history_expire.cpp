@@ -43,21 +43,12 @@ bool copy_young_records(int32_t now, int32_t limit) {
         if (!record_is_old(now, limit, parse_history_record(record).stamp))
             sink_put(new_history, record.data(), record.size());
     }
-    bool written = sink_flush(new_history);
+    bool written = sink_flush(new_history) && pf_sync(new_history.file) == 0;
     return pf_close(new_history.file) == 0 && written;
 }
 
-} // namespace
-
-// Rewrites the history file without the records that are limit seconds
-// old or older. The write order:
-//   1. the records to keep go to "history.new", which is closed and
-//      checked; when it was not written whole it is removed and "history"
-//      stays as it was;
-//   2. "history.new" is renamed over "history": the change counts from here.
-// There is no moment without a history file. A "history.bak" left by an
-// older run goes afterwards.
-void expire_history(int32_t now, int32_t limit) {
+// Steps 1 and 2 of expire_history, in hand of the lock.
+void expire_history_locked(int32_t now, int32_t limit) {
     std::string path = std::string(my_stuff.news_dir) + "history";
     std::string fresh = path + ".new";
     PFILE* from = pf_open(path.c_str(), "rb");
@@ -87,5 +78,24 @@ void expire_history(int32_t now, int32_t limit) {
         plat_remove(fresh.c_str());
         return;
     }
+    plat_sync_dir_of(path.c_str());
     plat_remove((path + ".bak").c_str());
+}
+
+} // namespace
+
+// Rewrites the history file without the records that are limit seconds
+// old or older, in hand of the newsbase lock (no record is added
+// meanwhile). The write order:
+//   1. the records to keep go to "history.new", which is synced, closed
+//      and checked; when it was not written whole it is removed and
+//      "history" stays as it was;
+//   2. "history.new" is renamed over "history" (and the directory synced):
+//      the change counts from here.
+// There is no moment without a history file. A "history.bak" left by an
+// older run goes afterwards.
+void expire_history(int32_t now, int32_t limit) {
+    take_newsbase_lock();
+    expire_history_locked(now, limit);
+    release_newsbase_lock();
 }

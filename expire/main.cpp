@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         return USAGE_EXIT;
     }
     use_store_profile(expire_profile);
+    name_newsbase_holder("expire");
     if (!load_stuff()) {
         err_printf("Couldn't read rc info\n");
         print_rc_shortfall();

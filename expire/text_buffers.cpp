@@ -4,6 +4,7 @@
 // were read.
 #include "expire.h"
 
+#include <algorithm>
 #include <cstring>
 
 void source_open(TEXT_SOURCE& from, PFILE* file) {
@@ -99,6 +100,7 @@ void sink_open(TEXT_SINK& to, PFILE* file) {
     to.held = nullptr;
     to.held_size = 0;
     to.flushed = 0;
+    to.unsynced = 0;
     to.failed = false;
 }
 
@@ -108,9 +110,22 @@ int32_t sink_size(const TEXT_SINK& to) {
 
 namespace {
 
+// The new files are synced before the rewrite counts; the disk begins to
+// write each step of this many bytes while the next one is copied.
+constexpr size_t WRITEBACK_STEP = 4 << 20;
+
 void write_out(TEXT_SINK& to, const char* bytes, size_t n) {
-    if (n && pf_write(bytes, n, to.file) != n) to.failed = true;
-    to.flushed += static_cast<int32_t>(n);
+    while (n > 0) {
+        size_t piece = std::min(n, WRITEBACK_STEP - to.unsynced);
+        if (pf_write(bytes, piece, to.file) != piece) to.failed = true;
+        to.flushed += static_cast<int32_t>(piece);
+        to.unsynced += piece;
+        bytes += piece;
+        n -= piece;
+        if (to.unsynced < WRITEBACK_STEP) continue;
+        pf_start_writeback(to.file);
+        to.unsynced = 0;
+    }
 }
 
 } // namespace

@@ -51,6 +51,67 @@ int32_t write_new_index(PFILE* text, PFILE* index, const ACTIVE* group, int32_t 
     return number;
 }
 
+// The record of the rebuild: the new index over the old one, and the
+// group's new high number.
+REWRITE_RECORD record_of(const ACTIVE* group, int32_t next_number) {
+    REWRITE_RECORD record{};
+    std::string base = group->gp_file;
+    add_rewrite_rename(&record, base + REBUILT_INDEX_SUFFIX, base + INDEX_SUFFIX);
+    record.lo_num = group->lo_num;
+    record.hi_num = next_number - 1;
+    return record;
+}
+
+void report_recovery(const GROUP_RECOVERY& done, const ACTIVE* group) {
+    if (done.rewrite_finished)
+        err_printf("\ngrpheal: finished the rewrite of %s that a stopped program left",
+                   group->group);
+    if (done.index_cut || done.text_cut)
+        err_printf("\ngrpheal: cut %ld bytes of uncounted lines and %ld of uncounted text off %s",
+                   done.index_cut, done.text_cut, group->group);
+}
+
+// Rebuilds the group's index, in hand of the newsbase lock. The write
+// order: 1. the recovery step finishes what a stopped program left (the
+// rewrite of a stopped expire, whose text then holds no expired article;
+// what a stopped writer appended without counting it); 2. the new index
+// is written beside the old one and synced; 3. commit_group_rewrite: the
+// record (the new index over the old one, hi_num), the rename, hi_num,
+// the record removed. A stop before the record leaves the group as it
+// was; after it, the next program that opens the group finishes it.
+int heal_group(ACTIVE* group, char* text_buffer, char* index_buffer) {
+    report_recovery(recover_group(group), group);
+    std::string text_path = group_text_path(group);
+    std::string temp_path = text_path + REBUILT_INDEX_SUFFIX;
+    PFILE* text = pf_open(text_path.c_str(), "rb");
+    PFILE* index = text ? pf_open(temp_path.c_str(), "wb") : nullptr;
+    if (!text || !index) {
+        err_printf("\ngrpheal: %s, %s: %s (group %s)", "can't open newsbase file",
+                   host_path((text ? temp_path : text_path).c_str()).c_str(), plat_strerror(errno),
+                   group->group);
+        if (text) pf_close(text);
+        return 1;
+    }
+    pf_setbuf(text, text_buffer, BUFFER_SIZE);
+    pf_setbuf(index, index_buffer, BUFFER_SIZE);
+    bool failed = false;
+    int32_t next_number = write_new_index(text, index, group, plat_time(), &failed);
+    int write_error = failed ? errno : 0;
+    if (pf_sync(index) != 0 && !failed) failed = true, write_error = errno;
+    if (pf_close(index) != 0 && !failed) failed = true, write_error = errno;
+    pf_close(text);
+    if (failed) {
+        plat_remove(temp_path.c_str());
+        err_printf("\nerrors occured writing to the new index (%s: %s; the old index of %s "
+                   "stays)",
+                   host_path(temp_path.c_str()).c_str(), plat_strerror(write_error), group->group);
+        return 1; // a rebuild that did not happen is no success
+    }
+    REWRITE_OUTCOME outcome = commit_group_rewrite(group, record_of(group, next_number), "grpheal");
+    if (outcome == REWRITE_OUTCOME::UNDONE) plat_remove(temp_path.c_str());
+    return outcome == REWRITE_OUTCOME::DONE ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +120,7 @@ int main(int argc, char** argv) {
         err_printf("couldn't read rc info\n");
         print_rc_shortfall();
     }
+    name_newsbase_holder("grpheal");
     char* text_buffer = static_cast<char*>(plat_alloc(BUFFER_SIZE));
     char* index_buffer = static_cast<char*>(plat_alloc(BUFFER_SIZE));
     if (!text_buffer || !index_buffer) {
@@ -66,68 +128,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     load_active_file();
-    int32_t stamp = plat_time();
-
     ACTIVE* group = argc < 2 ? nullptr : find_group(argv[1]);
+    int code = 255;
     if (!group) {
-        plat_free(text_buffer);
-        plat_free(index_buffer);
         if (argc < 2)
             err_printf("\ncan't find passed newsgroup... none was given");
         else
             err_printf("\ncan't find passed newsgroup... %s is not in %s", argv[1],
                        host_path((std::string(my_stuff.news_dir) + "active").c_str()).c_str());
         err_printf("\nusage: grpheal <newsgroup>");
-        return 255;
+    } else {
+        take_newsbase_lock();
+        code = heal_group(group, text_buffer, index_buffer);
+        release_newsbase_lock();
     }
-    std::string text_path = group_text_path(group);
-    std::string index_path = group_index_path(group);
-    std::string temp_path = text_path + ".$$$";
-
-    PFILE* text = pf_open(text_path.c_str(), "rb");
-    PFILE* index = text ? pf_open(temp_path.c_str(), "wb") : nullptr;
-    if (!text || !index) {
-        err_printf("\ngrpheal: %s, %s: %s (group %s)", "can't open newsbase file",
-                   host_path((text ? temp_path : text_path).c_str()).c_str(), plat_strerror(errno),
-                   group->group);
-        if (text) pf_close(text);
-        plat_free(text_buffer);
-        plat_free(index_buffer);
-        return 1;
-    }
-    pf_setbuf(text, text_buffer, BUFFER_SIZE);
-    pf_setbuf(index, index_buffer, BUFFER_SIZE);
-
-    // The write order: 1. the new index is written beside the old one;
-    // 2. it is renamed over the old one (the change counts from here);
-    // 3. hi_num is written to the active file. A stop before 2 leaves the
-    // group as it was; a stop between 2 and 3 leaves an index whose lines
-    // beyond hi_num are never read, and another run completes it.
-    bool failed = false;
-    int32_t next_number = write_new_index(text, index, group, stamp, &failed);
-    int write_error = failed ? errno : 0;
-    if (pf_close(index) != 0 && !failed) failed = true, write_error = errno;
-    pf_close(text);
     plat_free(text_buffer);
     plat_free(index_buffer);
-    if (failed) {
-        plat_remove(temp_path.c_str());
-        err_printf("\nerrors occured writing to the new index (%s: %s; the old index of %s "
-                   "stays)",
-                   host_path(temp_path.c_str()).c_str(), plat_strerror(write_error), group->group);
-        close_active_file();
-        return 1; // a rebuild that did not happen is no success
-    } else if (plat_rename(temp_path.c_str(), index_path.c_str()) != 0) {
-        int err = errno;
-        plat_remove(temp_path.c_str());
-        err_printf("\ngrpheal: can't replace index %s, %s", host_path(index_path.c_str()).c_str(),
-                   plat_strerror(err));
-        close_active_file();
-        return 1;
-    } else {
-        group->hi_num = next_number - 1;
-        update_active_entry(group);
-    }
     close_active_file();
-    return 0;
+    return code;
 }

@@ -4,7 +4,9 @@
 // the current group, takes the articles. Copies go to the files uncounted:
 // a group's index lines wait in memory until its files are closed or a
 // commit, and commit_groups counts every uncounted copy of the batch at
-// once (the filing of newsstore, with the batch's progress record).
+// once (the filing of newsstore, with the batch's progress record). A
+// group's files are synced before they are closed or counted, when they
+// hold copies the disk may not have yet.
 #include "karto/karto.h"
 
 #include "platform/dos_path.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr int OPEN_GROUPS = 8;
+constexpr int OPEN_GROUPS = 16;
 constexpr size_t TEXT_BUFFER = 1 << 15;
 
 struct OPEN_GROUP {
@@ -29,6 +31,7 @@ struct OPEN_GROUP {
     int32_t text_end = 0;   // where the group's next article begins
     long index_end = 0;     // the index's length with the waiting lines
     size_t pending = 0;     // the waiting lines' bytes
+    bool unsynced = false;  // copies went to the files since they were last synced
     unsigned long used = 0; // when it last became current
     std::string index_path;
     char pending_lines[PENDING_INDEX_SIZE];
@@ -65,13 +68,21 @@ void report_cut(long cut, const char* what, const std::string& path, const ACTIV
                  gp->group);
 }
 
-// At the group's first opening in the run: what a stopped run left behind
-// the counted articles comes off.
-void check_files_once(const ACTIVE* gp, const std::string& text_path,
-                      const std::string& index_path) {
-    UNCOUNTED_CUTS cuts = cut_uncounted_once(gp);
-    report_cut(cuts.index_cut, "lines", "index " + index_path, gp);
-    report_cut(cuts.text_cut, "text", text_path, gp);
+std::vector<bool> looked; // by the groups' index: the recovery step ran in this batch
+
+// At the group's first opening in the batch (the newsbase lock is held for
+// the batch): the news store's recovery step finishes a rewrite that a
+// stopped program left, and what a stopped writer left behind the counted
+// articles comes off.
+void check_files_once(ACTIVE* gp, const std::string& text_path, const std::string& index_path) {
+    size_t at = static_cast<size_t>(gp->index);
+    if (at >= looked.size()) looked.resize(at + 1, false);
+    if (looked[at]) return;
+    looked[at] = true;
+    GROUP_RECOVERY done = recover_group(gp);
+    if (done.rewrite_finished) messagef("finished the stopped rewrite of %s", gp->group);
+    report_cut(done.index_cut, "lines", "index " + index_path, gp);
+    report_cut(done.text_cut, "text", text_path, gp);
 }
 
 // Hands the slot's waiting index lines to the system.
@@ -81,17 +92,34 @@ void write_pending(OPEN_GROUP& g) {
     g.pending = 0;
 }
 
+// Syncs the files of the slots that hold copies the disk may not have yet
+// (their waiting lines written first), together; a sync that fails ends
+// the run.
+void sync_slots(const std::vector<OPEN_GROUP*>& slots) {
+    std::vector<PFILE*> files;
+    for (OPEN_GROUP* g : slots) {
+        if (!g->gp || !g->unsynced) continue;
+        write_pending(*g);
+        files.push_back(g->text);
+        files.push_back(g->nidx);
+        g->unsynced = false;
+    }
+    if (pf_sync_all(files.data(), files.size()) != 0)
+        errormsgf("can't write to newsbase, base %s, errno %d", slots.front()->gp->group, errno);
+}
+
 // Closes a slot's files and frees it. With checked, its waiting lines are
 // written first and a write that did not reach the system ends the run;
 // else they are dropped (after a failure: nothing of them counts).
 void close_slot(OPEN_GROUP& g, bool checked) {
-    if (checked && g.gp) write_pending(g);
+    if (checked && g.gp) sync_slots({&g});
     int text_rc = g.text ? pf_close(g.text) : 0;
     int index_rc = g.nidx ? pf_close(g.nidx) : 0;
     const char* base = g.gp ? g.gp->group : "";
     g.gp = nullptr;
     g.text = g.nidx = nullptr;
     g.pending = 0;
+    g.unsynced = false;
     if (checked && text_rc != 0) text_failed(base);
     if (checked && index_rc != 0) index_failed(base);
 }
@@ -123,6 +151,7 @@ bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     g.text_end = static_cast<int32_t>(text_size);
     g.index_end = index_size;
     g.pending = 0;
+    g.unsynced = false;
     return true;
 }
 
@@ -202,36 +231,48 @@ void store_copy(int32_t stamp) {
     std::memcpy(cur->pending_lines + cur->pending, line, static_cast<size_t>(n));
     cur->pending += static_cast<size_t>(n);
     cur->index_end += n;
+    cur->unsynced = true;
     filing_copy(cur->gp, cur->index_end, line, n, bytes);
 }
 
 // Makes every copy stored so far count (between two articles). The write
 // order:
 //   1. every open group's text and waiting index lines go to the system
-//      (the groups closed before wrote theirs as they closed);
-//   2. the filing's commit: the history, the batch's progress record (the
-//      commit point), each group's entry in the active file.
+//      and are synced, side by side (the groups closed before synced
+//      theirs as they closed);
+//   2. the filing's commit: the history (synced), the batch's progress
+//      record (synced, the commit point), each group's entry in the
+//      active file (synced).
 // A stop before the progress record is renamed into place leaves the
 // groups' numbers as they were, and text and index lines beyond them that
 // no reader takes; the next run cuts those off before it appends and files
 // the articles again from the record.
 void commit_groups(const BATCH_STATE& now) {
+    std::vector<OPEN_GROUP*> slots;
     for (OPEN_GROUP& g : groups) {
         if (!g.gp) continue;
         if (pf_flush(g.text) != 0) text_failed(g.gp->group);
         write_pending(g);
         if (pf_flush(g.nidx) != 0) index_failed(g.gp->group);
+        slots.push_back(&g);
     }
+    if (!slots.empty()) sync_slots(slots);
     if (!filing_commit(now))
         errormsgf("cannot write progress record %s - errno %d", progress_path(name).c_str(), errno);
 }
 
-// Closes every group's files, their waiting lines written; a write that
-// did not reach the system ends the run. Nothing is counted here.
+// Closes every group's files, their waiting lines written and synced
+// together; a write that did not reach the system ends the run. Nothing is
+// counted here. The next batch runs the recovery step on each group again.
 void close_group_files() {
     cur = nullptr;
+    std::vector<OPEN_GROUP*> slots;
+    for (OPEN_GROUP& g : groups)
+        if (g.gp) slots.push_back(&g);
+    if (!slots.empty()) sync_slots(slots);
     for (OPEN_GROUP& g : groups) close_slot(g, true);
     news[0] = 0;
+    looked.clear();
 }
 
 // Closes every group's files without looking at the results (after a
@@ -240,6 +281,7 @@ void drop_group_files() {
     cur = nullptr;
     for (OPEN_GROUP& g : groups) close_slot(g, false);
     news[0] = 0;
+    looked.clear();
 }
 
 void abandon_filing() {
@@ -249,6 +291,5 @@ void abandon_filing() {
 
 void forget_groups() {
     drop_group_files();
-    forget_uncounted_looks();
     said_full.clear();
 }

@@ -63,14 +63,17 @@ std::string reason(const UNPACKING& u) {
 }
 
 // Stores the articles of the batch name. The write order:
-//   1. the articles go uncounted to the group files and the history file,
+//   1. the newsbase lock is taken, and with it the groups' numbers as the
+//      active file has them now;
+//   2. the articles go uncounted to the group files and the history file,
 //      and count at each commit (process_cap, with the batch's progress
-//      record as the commit point);
-//   2. the group files and the history file are closed, every write
-//      checked, and the record rests;
-//   3. a batch stored whole is deleted: from here it counts as done;
-//   4. its progress record and the decompressed text are deleted.
-// A stop before step 3 leaves the batch and its record for the next run,
+//      record as the commit point, the files it counts synced before it);
+//   3. the group files and the history file are closed, every write
+//      checked, the record rests, and the lock is released;
+//   4. a batch stored whole is deleted: from here it counts as done;
+//   5. its progress record and the decompressed text are deleted, and the
+//      removals synced.
+// A stop before step 4 leaves the batch and its record for the next run,
 // which stores what the record does not count; an incomplete batch stays
 // with its record for a run that finds it whole.
 void store_batch(const std::string& file, const RECOVERY& from) {
@@ -80,10 +83,12 @@ void store_batch(const std::string& file, const RECOVERY& from) {
         return;
     }
     InPtr = InBuff;
+    take_newsbase_lock();
     open_hist_file();
     BATCH_RUN run{name, from.state, from.stamp, u.result == UNPACKING::CUT_SHORT};
     FILED filed = process_cap(run);
     close_hist_file();
+    release_newsbase_lock();
     pf_close(temp_file);
     temp_file = nullptr;
     if (filed == FILED::WHOLE) {
@@ -91,6 +96,7 @@ void store_batch(const std::string& file, const RECOVERY& from) {
             messagef("batch file %s could not be deleted - errno %d (%s)", host_path(name).c_str(),
                      errno, plat_strerror(errno));
         filing_end();
+        plat_sync_dir_of(name);
     }
     if (u.head.form == BATCH_FORM::PACKED) plat_remove(my_stuff.temp_name);
     if (filed == FILED::NOT_NEWS) set_aside(file, "holds no article");
@@ -147,6 +153,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
+    name_newsbase_holder("karto");
     at_fatal(abandon_filing); // for the library's own stops
     head = load_active_file();
     free_ng();
@@ -155,7 +162,11 @@ int main(int argc, char** argv) {
     std::snprintf(in_name, sizeof in_name, "%s*.*", my_stuff.incoming_dir);
     std::vector<std::string> files = plat_find_files(in_name);
     std::map<std::string, RECOVERY> resumed;
-    if (!no_toss) resumed = recover_batches(files);
+    if (!no_toss) {
+        take_newsbase_lock(); // the recovery changes numbers and the history
+        resumed = recover_batches(files);
+        release_newsbase_lock();
+    }
     for (const std::string& file : files) {
         std::snprintf(name, sizeof name, "%s%s", my_stuff.incoming_dir, file.c_str());
         out_printf("\nzadaror: %s => ", name);

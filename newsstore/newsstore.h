@@ -155,11 +155,27 @@ ACTIVE* find_news_group(const char* group);
 // there is no "junk" to fall back to; what it names is never junk's.
 ACTIVE* find_stored_group(const char* name);
 
+// Writes the group's numbers into its line of the active file and waits
+// until they are on the disk: the step after which a change counts.
 void update_active_entry(ACTIVE* a);
+// Stops the program: the group's entry could not be written (naming the
+// active file and why).
+[[noreturn]] void active_update_failed(const ACTIVE* a);
 // update_active_entry for a program that is taking back what it began: false
 // when the numbers could not be written, instead of a stop (the caller says
 // what that leaves).
 bool try_update_active_entry(ACTIVE* a);
+// Whether the numbers can be written into the group's line in place (it
+// holds two 8-digit fields, and they fit them).
+bool active_numbers_fit(const ACTIVE* a, int32_t lo, int32_t hi);
+// update_active_entry of several groups, with one wait for the disk.
+void update_active_entries(ACTIVE* const* groups, size_t n);
+// Reads the numbers of every loaded group (of one group) again from the
+// active file, as another program may have changed them; the read marks of
+// a group whose low number moved move with it. A line that is no longer
+// where it was (the file was edited meanwhile) stops the program.
+void refresh_active_numbers();
+void refresh_group_numbers(ACTIVE* a);
 // The newsbase paths of a group's files: its text file
 // ("<news_dir>newsbase\<gp_file>") and its index file (the same with
 // INDEX_SUFFIX).
@@ -248,10 +264,125 @@ UNCOUNTED_CUTS cut_uncounted_once(const ACTIVE* gp);
 // looked at again.
 void forget_uncounted_looks();
 
-PFILE* open_out_file(const char* ng);
+// A group's text and index file opened at their ends for appending one
+// article (stops the program when one is missing); none for an unknown
+// name in the builds without the fall-back to "junk". The article counts
+// once its index line is on the disk and hi_num + 1 in the active file.
 PFILE* open_text_file(const char* ng);
 PFILE* open_index_file(const char* ng);
 int16_t post_sequence();
+
+// ------------------------------------------- newsbase lock and recovery
+
+// The newsbase lock: the file "lock" in the news directory, held (flock,
+// which the system lets go of when the process ends, however it ends) by
+// every program while it changes the active file, a group's files or the
+// history. One change is held at a time: a batch of karto, a group's
+// rewrite, a post; never a wait for the user. Taking it waits for the
+// holder, after a notice ("waiting for the newsbase lock held by karto,
+// pid 1234"); then every loaded group's numbers are read again from the
+// active file, so that what this program writes rests on what the holder
+// wrote. Takes by the holder only count; the lock goes with the last
+// release. The lock file names its holder ("karto 1234") while held.
+inline constexpr const char NEWSBASE_LOCK_NAME[] = "lock";
+void name_newsbase_holder(const char* program);       // as the lock file names it
+void set_lock_wait_notice(void (*show)(const char*)); // none: standard error
+void take_newsbase_lock();
+void release_newsbase_lock();
+bool holds_newsbase_lock();
+void forget_newsbase_lock(); // for harnesses that run the library again and again
+
+// What the lock file tells, for a check of the site: whether a program
+// holds the lock now, and whom the file names. A name with nobody holding
+// the lock is a stale lock, left by a program that stopped: it stops
+// nobody, and the next holder replaces it.
+struct NEWSBASE_LOCK_STATE {
+    bool held;
+    char holder[64]; // the program the file names; empty when none
+    long pid;        // its process; 0 when none
+    bool holder_runs;
+};
+NEWSBASE_LOCK_STATE newsbase_lock_state();
+
+// A group's rewrite (expire, grpheal) writes its new files beside the old
+// ones, then a rewrite record, then renames them over the old ones and
+// writes the group's new numbers, then removes the record. Every program
+// that opens the group finishes a rewrite whose record it finds.
+inline constexpr const char NEW_TEXT_SUFFIX[] = ".NEW";
+inline constexpr const char NEW_INDEX_SUFFIX[] = ".NDX";
+inline constexpr const char REBUILT_INDEX_SUFFIX[] = ".$$$";
+inline constexpr const char REWRITE_RECORD_SUFFIX[] = ".RWR";
+inline constexpr int REWRITE_RENAMES_MAX = 4;
+
+struct REWRITE_RENAME {
+    char from[16]; // base names in the newsbase directory
+    char to[16];
+};
+struct REWRITE_RECORD {
+    int renames;
+    REWRITE_RENAME rename[REWRITE_RENAMES_MAX];
+    int32_t lo_num, hi_num; // the group's numbers when the rewrite is done
+};
+
+// The record as its file holds it ("rewrite GROUP", "rename FROM TO" per
+// rename, "numbers LO HI", "end"), and back; false for a text that is not
+// a whole record.
+std::string format_rewrite_record(const char* group, const REWRITE_RECORD& r);
+bool parse_rewrite_record(const std::string& text, const char* group, REWRITE_RECORD* r);
+void add_rewrite_rename(REWRITE_RECORD* r, const std::string& from, const std::string& to);
+bool read_rewrite_record(const ACTIVE* group, REWRITE_RECORD* r); // false: none, or torn
+bool has_rewrite_record(const ACTIVE* group);                     // the file is there
+
+enum class REWRITE_OUTCOME {
+    DONE,   // the group is rewritten
+    UNDONE, // the group is as it was (the record or the first rename failed)
+    LEFT,   // a later rename failed: the record stays for the next program
+};
+// Makes a rewrite whose new files are written and synced count, under the
+// newsbase lock. The write order:
+//   1. the record is written and synced, and its directory: from here the
+//      rewrite counts, whatever stops the program;
+//   2. the renames, in the record's order, and a sync of the directory;
+//   3. the group's numbers go to the active file (synced);
+//   4. the record is removed, and the directory synced.
+// The message of a failure is on standard error, with prefix. Numbers that
+// cannot be written into the group's line stop the program before step 1.
+REWRITE_OUTCOME commit_group_rewrite(ACTIVE* group, const REWRITE_RECORD& r, const char* prefix);
+
+// The recovery step, run under the newsbase lock by every program before
+// it reads or writes a group's files: a rewrite whose record is there is
+// finished (the renames whose new file is still there, the numbers, the
+// record removed); a record cut off before its end, and the temporary
+// files of a rewrite without a record, are removed; a commit of an
+// unpacker that its batch's progress record holds is finished for the
+// group (finish_recorded_commit); then index lines beyond hi_num, the
+// last perhaps torn, and text behind the last counted article are cut off
+// (a writer stopped before it counted them).
+struct GROUP_RECOVERY {
+    bool rewrite_finished;
+    long index_cut; // bytes cut off; -1 (errno set) when the cut failed
+    long text_cut;
+};
+GROUP_RECOVERY recover_group(ACTIVE* group);
+// The groups of the loaded list that have a rewrite record (an unfinished
+// rewrite, which the next program that opens the group finishes).
+std::vector<ACTIVE*> groups_with_rewrite_record();
+
+// Who a reader's open group is: the reader holds its articles by their
+// offsets, which a rewrite changes.
+struct GROUP_IDENTITY {
+    int32_t lo_num;
+    unsigned long long text_id, index_id; // the files (0: none)
+};
+// Opens the group for reading: finishes a rewrite that a stopped program
+// left (under the lock), reads the group's numbers again and tells who the
+// group is now.
+GROUP_IDENTITY open_group_for_reading(ACTIVE* group);
+// Who the group is now, its numbers read again (without the lock).
+GROUP_IDENTITY group_identity(ACTIVE* group);
+// Whether the group's text or index were replaced, or its low number
+// moved, since it was opened: its offsets no longer hold.
+bool group_changed(ACTIVE* group, const GROUP_IDENTITY& opened);
 
 // --------------------------------------------------------------- read list
 
@@ -277,6 +408,14 @@ int32_t group_unread(const ACTIVE* group);
 void make_read_room(ACTIVE* group);
 // Marks every article of the group's range read.
 void mark_group_read(ACTIVE* group);
+
+// The flag at position p moves to p - gone (the articles that left the
+// front of the range); flags that come in behind are unread.
+void shift_read_flags(ACTIVE* a, int64_t gone);
+// After a group's numbers were read again (old_lo its low number before):
+// its read marks keep their articles, and every article has its flag.
+// Nothing for a program that has not loaded the read list.
+void move_read_marks(ACTIVE* a, int32_t old_lo);
 
 // The user's rc file: load_read_list makes every group's flags and sets
 // those of the articles it lists; save_read_list writes it from the flags
@@ -327,6 +466,11 @@ bool next_history_place(HISTORY_RECORD* record, HISTORY_PLACE* place);
 
 PFILE* open_hist_file();
 void add_hist_record(const char* msg_id, const char* ng);
+// Waits until the records added so far are on the disk (a commit point).
+void sync_hist_file();
+// The history file open for appending, or none: for a commit that syncs it
+// together with other files.
+PFILE* hist_file();
 void close_hist_file();
 // Where the history file ends (after the open file's buffered records are
 // handed to the system), with a check of the bytes before that end; false
@@ -464,6 +608,12 @@ struct RECOVERY {
     bool failed = false;
 };
 RECOVERY recover_batch(const char* batch);
+// For the recovery step of any program (recover_group), in hand of the
+// newsbase lock: a commit that a stopped unpacker recorded in a batch's
+// progress record but did not finish for this group (its number not yet in
+// the active file, its last index line in place) is finished, so that no
+// other program cuts off copies that count. Gives whether it was.
+bool finish_recorded_commit(ACTIVE* group);
 
 // The filing of one batch, shared by the unpackers. A copy goes to a group
 // uncounted (its text, then its index line: a reader takes neither before
@@ -479,13 +629,15 @@ void filing_touch(ACTIVE* gp, long text_end, long index_end);
 void filing_copy(ACTIVE* gp, long index_end, const char* line, int length, long text_bytes);
 // Whether the uncounted copies have grown enough for a commit.
 bool filing_due();
-// The write order, every text and index line of the copies handed to the
-// system by the caller before:
-//   1. the history's records go to the system, and its end is noted;
-//   2. the progress record is written under another name and renamed over
-//      the batch's: from here the copies count (when the run stops before
-//      step 3 is done, recover_batch finishes it);
-//   3. each group's entry in the active file is rewritten.
+// The write order, every text and index line of the copies on the disk
+// (synced by the caller) before:
+//   1. the history's records go to the disk, and its end is noted;
+//   2. the progress record is written under another name, synced and
+//      renamed over the batch's (the directory synced): from here the
+//      copies count (when the run stops before step 3 is done,
+//      recover_batch finishes it);
+//   3. each group's entry in the active file is rewritten, and the file
+//      synced once.
 bool filing_commit(const BATCH_STATE& now);
 // The record of a batch that rests: all of it stored (it is deleted next)
 // or its text incomplete (it waits for the rest). Commits first.

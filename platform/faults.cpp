@@ -1,6 +1,7 @@
 #include "faults.h"
 
 #include "environment.h"
+#include "power_cut.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +22,10 @@ struct FAULTS {
     std::string short_match;
     long long short_at = NONE;
     long long kill_at = NONE;
+    long long step_at = NONE;
+    std::string power_dir;
     std::string rename_match;
+    std::string sync_match;
     std::string kill_rename_match;
     long long kill_rename_at = NONE;
     std::string open_match;
@@ -31,6 +35,7 @@ struct FAULTS {
     std::string trace_path;
     // running counts
     long long written = 0;
+    long long steps = 0;
     long long short_written = 0;
     long long allocated = 0;
     long long renamed = 0;
@@ -55,6 +60,12 @@ void parse_item(FAULTS& f, const std::string& item) {
         f.fill = number_after_at(item);
     else if (item.rfind("kill@", 0) == 0)
         f.kill_at = number_after_at(item);
+    else if (item.rfind("step@", 0) == 0)
+        f.step_at = number_after_at(item);
+    else if (item.rfind("power=", 0) == 0)
+        f.power_dir = item.substr(6);
+    else if (item.rfind("sync=", 0) == 0)
+        f.sync_match = item.substr(5);
     else if (item.rfind("nomem@", 0) == 0)
         f.nomem_at = number_after_at(item);
     else if (item.rfind("freemem@", 0) == 0)
@@ -110,15 +121,29 @@ size_t limit_by(long long at, long long done, size_t n) {
     return static_cast<size_t>(room) < n ? static_cast<size_t>(room) : n;
 }
 
-// One line per write, appended with a single system call, so that a
+// One line per step, appended with a single system call, so that a
 // process killed right after it leaves the whole line behind.
-void trace_write(const std::string& trace_path, long long before, size_t n, const char* path) {
+void trace_step(const std::string& trace_path, long long before, const std::string& what,
+                const char* path) {
     int fd = ::open(trace_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return;
-    std::string line = std::to_string(before) + " " + std::to_string(n) + " " + path + "\n";
+    std::string line = std::to_string(before) + " " + what + " " + path + "\n";
     ssize_t rc = ::write(fd, line.data(), line.size());
     (void)rc;
     ::close(fd);
+}
+
+// A kill fault that is due: in the power-cut mode the files go back to
+// what the disk holds first.
+[[noreturn]] void die(const FAULTS& f) {
+    if (!f.power_dir.empty()) plat_power_cut(f.power_dir.c_str());
+    kill(getpid(), SIGKILL);
+    _exit(137); // not reached
+}
+
+void count_step(FAULTS& f, const std::string& what, const char* path) {
+    f.steps++;
+    if (!f.trace_path.empty()) trace_step(f.trace_path, f.written, what, path);
 }
 
 } // namespace
@@ -148,19 +173,35 @@ bool fault_counts_in_place() {
 
 void fault_note_written(const char* host_path, size_t n) {
     FAULTS& f = faults();
-    if (!f.trace_path.empty() && n) trace_write(f.trace_path, f.written, n, host_path);
+    if (n) count_step(f, std::to_string(n), host_path);
     f.written += static_cast<long long>(n);
-    if (f.kill_at != NONE && f.written >= f.kill_at) kill(getpid(), SIGKILL);
+    if (f.kill_at != NONE && f.written >= f.kill_at) die(f);
+    if (n && f.step_at != NONE && f.steps >= f.step_at) die(f);
+}
+
+void fault_note_step(const char* step, const char* host_path) {
+    FAULTS& f = faults();
+    count_step(f, step, host_path);
+    if (f.step_at != NONE && f.steps >= f.step_at) die(f);
 }
 
 bool fault_rename_fails(const char* host_target) {
     return matches(faults().rename_match, host_target);
 }
 
+bool fault_sync_fails(const char* host_path) {
+    return matches(faults().sync_match, host_path);
+}
+
+const char* fault_power_dir() {
+    const FAULTS& f = faults();
+    return f.power_dir.empty() ? nullptr : f.power_dir.c_str();
+}
+
 void fault_note_renamed(const char* host_target) {
     FAULTS& f = faults();
     if (!matches(f.kill_rename_match, host_target)) return;
-    if (++f.renamed == f.kill_rename_at) kill(getpid(), SIGKILL);
+    if (++f.renamed == f.kill_rename_at) die(f);
 }
 
 bool fault_open_fails(const char* host_path) {

@@ -2,15 +2,19 @@
 
 #include "dos_path.h"
 #include "faults.h"
+#include "power_cut.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 struct PFILE {
     FILE* f = nullptr;
@@ -43,12 +47,16 @@ bool opens_for_writing(const char* mode) {
 
 PFILE* pf_open(const char* dos_path, const char* mode) {
     std::string path = host_path(dos_path);
-    if (fault_open_fails(path.c_str()) && opens_for_writing(mode)) {
+    bool writing = opens_for_writing(mode);
+    if (fault_open_fails(path.c_str()) && writing) {
         errno = EACCES;
         return nullptr;
     }
+    POWER_CHANGE change = mode[0] == 'a' ? POWER_CHANGE::APPEND : POWER_CHANGE::WRITE;
+    if (writing) power_before(path.c_str(), change);
     FILE* f = std::fopen(path.c_str(), host_mode(mode).c_str());
     if (!f) return nullptr;
+    if (writing) power_after_open(path.c_str(), change);
     PFILE* pf = new PFILE;
     pf->f = f;
     pf->text = is_text_mode(mode);
@@ -168,17 +176,76 @@ int pf_seek(PFILE* f, long offset, int whence) {
     return std::fseek(f->f, offset, host[whence]);
 }
 
+namespace {
+
+// fsync, or the fault that stands for a failing one.
+int sync_file(const PFILE* f) {
+    if (fault_sync_fails(f->path.c_str())) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(::fileno(f->f));
+}
+
+// What the seam notes of a sync that succeeded.
+void note_synced(const PFILE* f) {
+    power_synced(::fileno(f->f));
+    fault_note_step("sync", f->path.c_str());
+}
+
+} // namespace
+
+int pf_sync(PFILE* f) {
+    if (pf_flush(f) != 0) return -1;
+    if (sync_file(f) != 0) {
+        f->failed = true;
+        return -1;
+    }
+    note_synced(f);
+    return 0;
+}
+
+int pf_start_writeback(PFILE* f) {
+    if (pf_flush(f) != 0) return -1;
+    ::sync_file_range(::fileno(f->f), 0, 0, SYNC_FILE_RANGE_WRITE);
+    return 0;
+}
+
+// The writing of every file is started before the first is waited for,
+// and the waits run side by side (up to SYNC_THREADS), so that the file
+// system commits them together instead of one after the other.
+int pf_sync_all(PFILE* const* files, size_t n) {
+    constexpr size_t SYNC_THREADS = 8;
+    int rc = 0;
+    std::vector<int> results(n, 0);
+    for (size_t i = 0; i < n; i++) {
+        if (pf_start_writeback(files[i]) != 0) rc = -1;
+        if (fault_sync_fails(files[i]->path.c_str())) results[i] = -1;
+    }
+    size_t lanes = n < SYNC_THREADS ? n : SYNC_THREADS;
+    auto lane = [&results, files, lanes, n](size_t first) {
+        for (size_t i = first; i < n; i += lanes)
+            if (results[i] == 0) results[i] = ::fsync(::fileno(files[i]->f));
+    };
+    std::vector<std::thread> waits;
+    for (size_t first = 1; first < lanes; first++) waits.emplace_back(lane, first);
+    if (lanes) lane(0);
+    for (std::thread& t : waits) t.join();
+    for (size_t i = 0; i < n; i++) {
+        if (results[i] != 0) {
+            errno = EIO;
+            rc = -1;
+            continue;
+        }
+        note_synced(files[i]);
+    }
+    return rc;
+}
+
 int pf_flush(PFILE* f) {
     int rc = std::fflush(f->f);
     if (rc != 0) f->failed = true;
     return (rc == 0 && !f->failed) ? 0 : -1;
-}
-
-int pf_sync(PFILE* f) {
-    if (pf_flush(f) != 0) return -1;
-    if (::fsync(::fileno(f->f)) == 0) return 0;
-    f->failed = true;
-    return -1;
 }
 
 bool pf_eof(PFILE* f) {

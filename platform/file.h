@@ -45,8 +45,17 @@ int pf_printf(PFILE* f, const char* fmt, ...) // bytes written, -1 on failure
 long pf_tell(PFILE* f);
 int pf_seek(PFILE* f, long offset, int whence); // 0 on success
 int pf_flush(PFILE* f);                         // 0 on success
-// Flushes the file and waits until its bytes are on the disk; 0 on success.
+// Flushes the file and waits until its bytes are on the disk (a commit
+// point's data before the step that makes it count); 0 when they are, -1
+// (errno set) when they could not be written.
 int pf_sync(PFILE* f);
+// Flushes the file and has the system begin to write what it holds to the
+// disk, without waiting: a later pf_sync then has less to wait for.
+int pf_start_writeback(PFILE* f);
+// pf_sync of n files; the disk writes them together (the writing of each
+// is started before any is waited for, and the waits run side by side).
+// 0 when all are on the disk.
+int pf_sync_all(PFILE* const* files, size_t n);
 bool pf_eof(PFILE* f);
 bool pf_error(PFILE* f); // a read or write failed
 

@@ -2,6 +2,7 @@
 
 #include "dos_path.h"
 #include "faults.h"
+#include "power_cut.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,30 +26,48 @@ long plat_file_size(const char* dos_path) {
     return static_cast<long>(st.st_size);
 }
 
+unsigned long long plat_file_id(const char* dos_path) {
+    struct stat st;
+    if (::stat(host_path(dos_path).c_str(), &st) != 0) return 0;
+    return (static_cast<unsigned long long>(st.st_dev) << 40) ^
+           static_cast<unsigned long long>(st.st_ino);
+}
+
 int plat_remove(const char* dos_path) {
-    return ::unlink(host_path(dos_path).c_str()) == 0 ? 0 : -1;
+    std::string path = host_path(dos_path);
+    power_before(path.c_str(), POWER_CHANGE::REPLACE);
+    if (::unlink(path.c_str()) != 0) return -1;
+    power_after_remove(path.c_str());
+    fault_note_step("remove", path.c_str());
+    return 0;
 }
 
 int plat_rename(const char* dos_from, const char* dos_to) {
-    std::string to = host_path(dos_to);
+    std::string from = host_path(dos_from), to = host_path(dos_to);
     if (fault_rename_fails(to.c_str())) {
         errno = EIO;
         return -1;
     }
-    if (std::rename(host_path(dos_from).c_str(), to.c_str()) != 0) return -1;
+    power_before(from.c_str(), POWER_CHANGE::REPLACE);
+    power_before(to.c_str(), POWER_CHANGE::REPLACE);
+    if (std::rename(from.c_str(), to.c_str()) != 0) return -1;
+    power_after_rename(from.c_str(), to.c_str());
+    fault_note_step("rename", to.c_str());
     fault_note_renamed(to.c_str());
     return 0;
 }
 
 int plat_rename_new(const char* dos_from, const char* dos_to) {
-    std::string to = host_path(dos_to);
+    std::string from = host_path(dos_from), to = host_path(dos_to);
     if (fault_rename_fails(to.c_str())) {
         errno = EIO;
         return -1;
     }
-    if (::renameat2(AT_FDCWD, host_path(dos_from).c_str(), AT_FDCWD, to.c_str(),
-                    RENAME_NOREPLACE) != 0)
-        return -1;
+    power_before(from.c_str(), POWER_CHANGE::REPLACE);
+    power_before(to.c_str(), POWER_CHANGE::REPLACE);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) return -1;
+    power_after_rename(from.c_str(), to.c_str());
+    fault_note_step("rename", to.c_str());
     fault_note_renamed(to.c_str());
     return 0;
 }
@@ -58,14 +77,41 @@ int plat_make_dir(const char* dos_path) {
     return -1;
 }
 
-int plat_sync_dir(const char* dos_dir) {
-    int fd = ::open(host_path(dos_dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+namespace {
+
+int sync_host_dir(const std::string& dir) {
+    if (fault_sync_fails(dir.c_str())) {
+        errno = EIO;
+        return -1;
+    }
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     int rc = ::fsync(fd);
     int err = errno;
     ::close(fd);
-    errno = err;
-    return rc == 0 ? 0 : -1;
+    if (rc != 0) {
+        errno = err;
+        return -1;
+    }
+    power_dir_synced(dir.c_str());
+    fault_note_step("syncdir", dir.c_str());
+    return 0;
+}
+
+} // namespace
+
+int plat_sync_dir(const char* dos_dir) {
+    std::string dir = host_path(dos_dir);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return sync_host_dir(dir);
+}
+
+int plat_sync_dir_of(const char* dos_path) {
+    std::string path = host_path(dos_path);
+    size_t slash = path.rfind('/');
+    return sync_host_dir(slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash));
 }
 
 std::string plat_program_dir() {

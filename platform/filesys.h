@@ -9,6 +9,10 @@ bool plat_exists(const char* dos_path);
 // The size of a file in bytes, or -1 when it does not exist.
 long plat_file_size(const char* dos_path);
 
+// Which file the path names now (device and file number), so that a
+// program can tell when a file was replaced; 0 when there is none.
+unsigned long long plat_file_id(const char* dos_path);
+
 // Deletes a file; 0 on success, -1 (errno set) otherwise.
 int plat_remove(const char* dos_path);
 
@@ -31,6 +35,11 @@ int plat_sync_dir(const char* dos_dir);
 // programs installed beside it are found there, whatever PATH holds);
 // empty when the system does not tell.
 std::string plat_program_dir();
+// Waits until the names of the directory that holds dos_path are on the
+// disk as they are now: a rename, a creation or a removal in it counts
+// from there, also after a power cut. 0 when they are, -1 (errno set)
+// otherwise.
+int plat_sync_dir_of(const char* dos_path);
 
 // The names (without directory) of the ordinary files that match a pattern
 // such as "C:\NEWS\IN\*.*", in name order; directories and names that

@@ -63,8 +63,10 @@ struct ARTICLE {
     size_t body_start;
 };
 
-// The codes view_article returns.
+// The codes view_article returns (and read_thread: VIEW_CHANGED when the
+// group was rewritten under it).
 enum : int16_t {
+    VIEW_CHANGED = 1,
     VIEW_ESC = 2,
     VIEW_ENTER = 4,
     VIEW_TAB = 5,
@@ -106,6 +108,7 @@ void show_prompt(const char* text);
 void show_status(const char* text);
 
 THREAD* load_threads(ACTIVE* group);
+THREAD* load_threads_in_step(ACTIVE* group, std::string* fault);
 void clean_subject(char* subject); // a buffer of SUBJECT_SIZE bytes
 // The subject behind its leading blanks and any run of "re:" prefixes (any
 // letter case, each with the blanks after it).
@@ -118,7 +121,20 @@ void rename_thread(THREAD* thread, const char* subject);
 int32_t thread_unread(ACTIVE* group, THREAD* thread);
 
 void read_group(ACTIVE* group);
-void select_thread(ACTIVE* group, THREAD* first);
+// The threads of a group opened for reading (opened: who it was then),
+// loaded while other programs may write it; opened tells who it is when
+// they were loaded. None for a group without articles.
+THREAD* load_group_threads(ACTIVE* group, GROUP_IDENTITY* opened);
+// The thread list until ESC; true when it ended because the group was
+// rewritten meanwhile (it is to be loaded again).
+bool select_thread(ACTIVE* group, THREAD* first);
+
+// The group whose threads are shown, and who it was when they were loaded
+// (see open_group_for_reading): before an article is taken from its text
+// by the offsets of its threads, the reader asks whether they still hold.
+void note_open_group(ACTIVE* group, const GROUP_IDENTITY& opened);
+void forget_open_group();
+bool open_group_changed();
 void show_threads(ACTIVE* group, THREAD** top, THREAD* cursor, int16_t full);
 int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int32_t position);
 

@@ -22,24 +22,32 @@ namespace {
     fatal_quit(1);
 }
 
-// Files one batch. Order:
-//   1. every article is stored in its groups and gets its history record,
+// Files one batch, in hand of the newsbase lock. Order:
+//   1. the lock is taken, and with it the groups' numbers as the active
+//      file has them now;
+//   2. every article is stored in its groups and gets its history record,
 //      and counts at its commit (the batch's progress record the commit
-//      point);
-//   2. the history file is closed and the record rests;
-//   3. the batch is deleted: from here on it counts as done;
-//   4. its progress record and the decompressed text are deleted.
-// Any stop before step 3 leaves the batch and its record: the next run
+//      point, the copies and the records synced before it);
+//   3. the history file is closed, the record rests, and the lock is
+//      released;
+//   4. the batch is deleted: from here on it counts as done;
+//   5. its progress record and the decompressed text are deleted, and the
+//      removals synced.
+// Any stop before step 4 leaves the batch and its record: the next run
 // files what the record does not count.
 void file_batch(const std::string& batch, const std::string& unpacked, const RECOVERY& from) {
     PFILE* text = open_unpacked(unpacked);
     if (!text) could_not_unpack(batch);
+    take_newsbase_lock();
     open_hist_file();
     split_batch(text, batch.c_str(), from);
     close_hist_file();
+    forget_recovered_groups();
+    release_newsbase_lock();
     pf_close(text);
     plat_remove(batch.c_str());
     filing_end();
+    plat_sync_dir_of(batch.c_str());
     plat_remove(my_stuff.temp_name);
 }
 
@@ -70,6 +78,7 @@ int main(int argc, char** argv) {
     err_printf("ZADAROR: (%s)\n", plat_pc_text(VERSION_TEXT).c_str());
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
     use_store_profile(zadaror_profile);
+    name_newsbase_holder("zadaror");
     if (!load_stuff()) {
         std::string missing;
         for (const std::string& line : rc_shortfall()) missing += line + "\n";
@@ -84,7 +93,11 @@ int main(int argc, char** argv) {
     for (const std::string& name : plat_find_files(pattern.c_str()))
         batches.push_back(std::string(my_stuff.incoming_dir) + name);
     std::map<std::string, RECOVERY> resumed;
-    if (!no_toss) resumed = recover_batches(batches);
+    if (!no_toss) {
+        take_newsbase_lock(); // the recovery changes numbers and the history
+        resumed = recover_batches(batches);
+        release_newsbase_lock();
+    }
     for (const std::string& batch : batches) {
         out_printf("zadaror: processing %s\n", host_path(batch.c_str()).c_str());
         check_disk_space(batch.c_str());

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,13 @@ std::vector<std::string> group_names(const char* line) {
     return names;
 }
 
+// The copy's file goes to the disk and is closed (the article's commit
+// counts only what is on the disk).
 void close_or_fail(PFILE*& f, const std::string& path) {
     PFILE* g = f;
     f = nullptr;
-    if (pf_close(g) != 0) write_failed(path.c_str());
+    bool synced = pf_sync(g) == 0;
+    if (pf_close(g) != 0 || !synced) write_failed(path.c_str());
 }
 
 void report_cut(long cut, const char* what, const std::string& path) {
@@ -49,13 +53,20 @@ void report_cut(long cut, const char* what, const std::string& path) {
         out_printf("zadaror: cut %ld bytes of uncounted %s off %s\n", cut, what, path.c_str());
 }
 
-// At the group's first copy in the run: what a stopped run left behind the
-// counted articles comes off.
-void check_files_once(const ACTIVE* gp, const std::string& text_path,
-                      const std::string& index_path) {
-    UNCOUNTED_CUTS cuts = cut_uncounted_once(gp);
-    report_cut(cuts.index_cut, "lines", index_path);
-    report_cut(cuts.text_cut, "text", text_path);
+// The groups the recovery step ran on in this batch.
+std::set<const ACTIVE*> recovered;
+
+// At the group's first copy in the batch (the newsbase lock is held for
+// the batch): the news store's recovery step finishes a rewrite that a
+// stopped program left, and what a stopped writer left behind the counted
+// articles comes off.
+void check_files_once(ACTIVE* gp, const std::string& text_path, const std::string& index_path) {
+    if (!recovered.insert(gp).second) return;
+    GROUP_RECOVERY done = recover_group(gp);
+    if (done.rewrite_finished)
+        out_printf("zadaror: finished the stopped rewrite of %s\n", gp->group);
+    report_cut(done.index_cut, "lines", index_path);
+    report_cut(done.text_cut, "text", text_path);
 }
 
 // Appends the index line of the copy at offset, numbered hi_num + 1; gives
@@ -113,6 +124,10 @@ void store_article() {
                    "\njunk group *must* exist! (no group junk in %s; wrenfeld-site add-group "
                    "junk adds it)",
                    host_path((std::string(my_stuff.news_dir) + "active").c_str()).c_str());
+}
+
+void forget_recovered_groups() {
+    recovered.clear();
 }
 
 void undo_unfinished_store() {

@@ -76,3 +76,6 @@ void store_article();
 
 // A fatal hook: every group back to its counted copies.
 void undo_unfinished_store();
+// At the end of a batch: the next one runs the recovery step on each group
+// again.
+void forget_recovered_groups();

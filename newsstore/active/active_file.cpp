@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 ACTIVE* local_head = nullptr;
 POST_GROUPS* pg = nullptr;
@@ -161,32 +162,107 @@ ACTIVE* find_stored_group(const char* name) {
 namespace {
 
 // Writes the group's numbers into its line of the active file and flushes
-// it. Only the 17 bytes of the two numbers change; a line whose numbers are
-// not two 8-digit fields, or numbers that no longer fit 8 digits, are
-// refused rather than written over the rest of the line.
+// it to the system. Only the 17 bytes of the two numbers change; a line
+// whose numbers are not two 8-digit fields, or numbers that no longer fit
+// 8 digits, are refused rather than written over the rest of the line.
 bool write_active_entry(ACTIVE* a) {
     char numbers[32];
-    int n = std::snprintf(numbers, sizeof numbers, "%08ld %08ld", static_cast<long>(a->lo_num),
-                          static_cast<long>(a->hi_num));
-    bool fits = n == NUMBERS_WIDTH && a->num_width == NUMBERS_WIDTH;
-    return fits && active_file && pf_seek(active_file, a->num_pos + a->num_col, PF_SEEK_SET) == 0 &&
+    std::snprintf(numbers, sizeof numbers, "%08ld %08ld", static_cast<long>(a->lo_num),
+                  static_cast<long>(a->hi_num));
+    return active_numbers_fit(a, a->lo_num, a->hi_num) && active_file &&
+           pf_seek(active_file, a->num_pos + a->num_col, PF_SEEK_SET) == 0 &&
            pf_write(numbers, NUMBERS_WIDTH, active_file) == NUMBERS_WIDTH &&
            pf_flush(active_file) == 0;
 }
 
+bool sync_active_file() {
+    return active_file && pf_sync(active_file) == 0;
+}
+
+// The whole active file as it is now (read through a handle of its own,
+// whatever became of the one that writes).
+bool read_active_text(std::string* text) {
+    char path[512];
+    std::snprintf(path, sizeof path, "%sactive", my_stuff.news_dir);
+    PFILE* f = pf_open(path, "rb");
+    if (!f) return false;
+    text->clear();
+    char block[16384];
+    for (size_t n; (n = pf_read(block, sizeof block, f)) > 0;) text->append(block, n);
+    bool read = !pf_error(f);
+    pf_close(f);
+    return read;
+}
+
+// Takes the group's numbers from its line in text; false when the line
+// at its place is no longer the group's.
+bool take_numbers(ACTIVE* a, const std::string& text) {
+    size_t at = static_cast<size_t>(a->num_pos);
+    size_t name = std::strlen(a->group);
+    if (at + static_cast<size_t>(a->num_col) + NUMBERS_WIDTH > text.size() ||
+        text.compare(at, name, a->group) != 0 || text[at + name] != ' ')
+        return false;
+    const char* numbers = text.c_str() + at + a->num_col;
+    char* end = nullptr;
+    int32_t lo = static_cast<int32_t>(std::strtol(numbers, &end, 10));
+    int32_t hi = static_cast<int32_t>(std::strtol(end, nullptr, 10));
+    int32_t old_lo = a->lo_num;
+    a->lo_num = lo;
+    a->hi_num = hi;
+    move_read_marks(a, old_lo);
+    return true;
+}
+
 } // namespace
 
-void update_active_entry(ACTIVE* a) {
-    errno = 0;
-    if (write_active_entry(a)) return;
+bool active_numbers_fit(const ACTIVE* a, int32_t lo, int32_t hi) {
+    char numbers[32];
+    int n = std::snprintf(numbers, sizeof numbers, "%08ld %08ld", static_cast<long>(lo),
+                          static_cast<long>(hi));
+    return n == NUMBERS_WIDTH && a->num_width == NUMBERS_WIDTH;
+}
+
+void active_update_failed(const ACTIVE* a) {
+    int err = errno ? errno : EFBIG;
     if (a->num_width != NUMBERS_WIDTH)
         fatal_exit(
             1, "active file update failed for %s (%s: its numbers are not two 8-digit fields)\n",
             a->group, active_path().c_str());
     fatal_exit(1, "active file update failed for %s (%s: %s)\n", a->group, active_path().c_str(),
-               plat_strerror(errno ? errno : EFBIG));
+               plat_strerror(err));
+}
+
+void update_active_entry(ACTIVE* a) {
+    errno = 0;
+    if (!write_active_entry(a) || !sync_active_file()) active_update_failed(a);
 }
 
 bool try_update_active_entry(ACTIVE* a) {
-    return write_active_entry(a);
+    return write_active_entry(a) && sync_active_file();
+}
+
+// Every entry is written before the file is synced once.
+void update_active_entries(ACTIVE* const* groups, size_t n) {
+    errno = 0;
+    for (size_t i = 0; i < n; i++)
+        if (!write_active_entry(groups[i])) active_update_failed(groups[i]);
+    if (n && !sync_active_file()) active_update_failed(groups[0]);
+}
+
+void refresh_active_numbers() {
+    std::string text;
+    if (!local_head) return;
+    if (!read_active_text(&text)) fatal_exit(1, "cannot read the active file again\n");
+    for (ACTIVE* a = local_head; a; a = a->next)
+        if (!take_numbers(a, text))
+            fatal_exit(1,
+                       "the active file's line of %s moved while the program ran; run it again\n",
+                       a->group);
+}
+
+void refresh_group_numbers(ACTIVE* a) {
+    std::string text;
+    if (!read_active_text(&text) || !take_numbers(a, text))
+        fatal_exit(1, "the active file's line of %s moved while the program ran; run it again\n",
+                   a->group);
 }

@@ -48,6 +48,19 @@ void free_read_flags(ACTIVE* a) {
     a->read_room = 0;
 }
 
+// The flag at position p moves to p - gone; flags that fall off the front
+// go, and those that come in behind are unread.
+void shift_read_flags(ACTIVE* a, int64_t gone) {
+    if (!a->read_list) return;
+    unsigned char* flags = new_flags(a->read_room, nullptr, 0);
+    for (int32_t from = 0; from < a->read_room; from++) {
+        int64_t to = from - gone;
+        if (to >= 0 && to < a->read_room) flags[to] = a->read_list[from];
+    }
+    xfree(a->read_list);
+    a->read_list = flags;
+}
+
 void mark_article_read(ACTIVE* group, int32_t art_num) {
     int32_t position = read_flag_position(group, art_num);
     if (group->read_list && position < read_range_count(group) && position < group->read_room)

@@ -27,6 +27,8 @@ constexpr int READ_LINE_MAX = 255; // at most 254 characters a line
 constexpr int NUMBERS_PER_LINE = 10;
 constexpr const char LINE_BREAK[] = "\\ \n";
 
+bool marks_loaded = false; // the program keeps read marks (load_read_list)
+
 std::string read_list_path() {
     return std::string(my_stuff.news_dir) + my_stuff.user + ".nrc";
 }
@@ -96,12 +98,14 @@ bool give_up_writing(PFILE* f, const std::string& fresh, const char* what, int e
 // Writes the user's rc file from the flag arrays and frees the arrays;
 // false (and the message in *error) when the file could not be replaced.
 //
-// Write order: 1. the new file is written beside the old one ("<name>.new");
-// 2. it is renamed over the old one, and from then on the new marks count.
-// A failure before 2 leaves the old file as it was.
+// Write order: 1. the new file is written beside the old one ("<name>.new")
+// and synced; 2. it is renamed over the old one (and the directory synced),
+// and from then on the new marks count. A failure before 2 leaves the old
+// file as it was.
 bool write_read_list(std::string* error) {
     std::string path = read_list_path();
     std::string fresh = path + ".new";
+    marks_loaded = false; // the flags go with the writing
     PFILE* f = pf_open(fresh.c_str(), "wt");
     int write_error = 0;
     for (ACTIVE* a = local_head; a; a = a->next) {
@@ -115,17 +119,30 @@ bool write_read_list(std::string* error) {
         return false;
     }
     if (write_error) return give_up_writing(f, fresh, "write", write_error, error);
+    if (pf_sync(f) != 0) return give_up_writing(f, fresh, "write", errno, error);
     if (pf_close(f) != 0) return give_up_writing(nullptr, fresh, "write", errno, error);
     if (plat_rename(fresh.c_str(), path.c_str()) != 0)
         return give_up_writing(nullptr, fresh, "replace", errno, error);
+    plat_sync_dir_of(path.c_str());
     return true;
 }
 
 } // namespace
 
+// After the group's numbers were read again: the flags follow the
+// articles that left the front of the range, and every article of the
+// range has one.
+void move_read_marks(ACTIVE* a, int32_t old_lo) {
+    if (!marks_loaded) return;
+    if (read_range_count(a) < 1) return free_read_flags(a);
+    if (a->lo_num != old_lo) shift_read_flags(a, static_cast<int64_t>(a->lo_num) - old_lo);
+    make_read_room(a);
+}
+
 // Makes every group's flag array (room for twice the articles it has, all
 // unread) and sets the flags of the articles the user's rc file lists.
 void load_read_list() {
+    marks_loaded = true;
     for (ACTIVE* a = local_head; a; a = a->next) make_read_flags(a);
     PFILE* f = pf_open(read_list_path().c_str(), "rt");
     if (!f) return; // no file yet: everything is unread

@@ -48,37 +48,14 @@ char* make_news_group_name(const char* ng) {
     return fn;
 }
 
-// Opens the group's text file at its end for one new article, after
-// reserving the article's number:
-//   1. hi_num + 1 is written to the active file (the number is taken);
-//   2. the text file is opened and positioned at its end.
-// When the text file cannot be opened the reservation is given back before
-// the program stops, so the group's numbers still match its index.
-// Returns none for an unknown name in the builds without the fall-back.
-PFILE* open_out_file(const char* ng) {
-    ACTIVE* a = find_news_group(ng);
-    if (!a) return nullptr;
-    std::string path = group_text_path(a);
-    a->hi_num++;
-    update_active_entry(a);
-    PFILE* f = pf_open(path.c_str(), "r+b");
-    if (!f) {
-        int err = errno;
-        a->hi_num--;
-        update_active_entry(a);
-        group_file_failed("text", a->group, path, err);
-    }
-    pf_seek(f, 0, PF_SEEK_END);
-    return f;
-}
-
 namespace {
 
-// Opens one of a known group's files at its end (for reading and writing);
-// when it cannot be opened the program stops, naming the file and why.
+// Opens one of a known group's files, which must be there, at its end for
+// appending; when it cannot be opened the program stops, naming the file
+// and why.
 PFILE* open_at_end(const ACTIVE* a, const std::string& path, const char* kind) {
-    PFILE* f = pf_open(path.c_str(), "r+b");
-    if (!f) group_file_failed(kind, a->group, path, errno);
+    PFILE* f = plat_exists(path.c_str()) ? pf_open(path.c_str(), "ab") : nullptr;
+    if (!f) group_file_failed(kind, a->group, path, plat_exists(path.c_str()) ? errno : ENOENT);
     pf_seek(f, 0, PF_SEEK_END);
     return f;
 }
@@ -98,10 +75,10 @@ PFILE* open_index_file(const char* ng) {
     return a ? open_at_end(a, group_index_path(a), "index") : nullptr;
 }
 
-// The next number of the local posting sequence: 0 on a fresh newsbase,
-// then 1, 2, ...; after 32767 it goes on at 0. When "nseq" can be neither
-// read nor written, says so and gives 0.
-int16_t post_sequence() {
+namespace {
+
+// post_sequence in hand of the lock.
+int16_t next_in_sequence() {
     char path[512];
     std::snprintf(path, sizeof path, "%snseq", my_stuff.news_dir);
     int16_t number = 0;
@@ -121,7 +98,7 @@ int16_t post_sequence() {
                    plat_strerror(errno));
         return 0;
     }
-    bool written = pf_printf(out, "%d", number) > 0;
+    bool written = pf_printf(out, "%d", number) > 0 && pf_sync(out) == 0;
     if (pf_close(out) != 0 || !written || plat_rename(fresh.c_str(), path) != 0) {
         int err = errno;
         plat_remove(fresh.c_str());
@@ -129,5 +106,19 @@ int16_t post_sequence() {
                    plat_strerror(err));
         return 0;
     }
+    plat_sync_dir_of(path);
+    return number;
+}
+
+} // namespace
+
+// The next number of the local posting sequence: 0 on a fresh newsbase,
+// then 1, 2, ...; after 32767 it goes on at 0. When "nseq" can be neither
+// read nor written, says so and gives 0. Taken in hand of the newsbase
+// lock, so that two readers never get the same number.
+int16_t post_sequence() {
+    take_newsbase_lock();
+    int16_t number = next_in_sequence();
+    release_newsbase_lock();
     return number;
 }

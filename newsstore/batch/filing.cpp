@@ -115,6 +115,26 @@ BATCH_STATE settle_commits(const BATCH_PROGRESS& p, std::string* note) {
 
 } // namespace
 
+bool finish_recorded_commit(ACTIVE* group) {
+    std::string dir = my_stuff.incoming_dir;
+    if (dir.empty()) return false;
+    constexpr char SUFFIX[] = ".progress";
+    for (const std::string& name : plat_find_dot_files((dir + ".*").c_str())) {
+        if (name.size() <= sizeof SUFFIX || name.compare(name.size() - 9, 9, SUFFIX) != 0) continue;
+        BATCH_PROGRESS p;
+        std::string batch = dir + name.substr(1, name.size() - 10);
+        if (!read_progress(batch.c_str(), &p) || !p.filing) continue;
+        for (const GROUP_COMMIT& c : p.commits) {
+            if (c.group != group->group || group->hi_num != c.counted || !line_in_place(group, c))
+                continue;
+            group->hi_num = c.number;
+            update_active_entry(group);
+            return true;
+        }
+    }
+    return false;
+}
+
 RECOVERY recover_batch(const char* batch) {
     RECOVERY r;
     BATCH_PROGRESS p;
@@ -182,13 +202,16 @@ bool filing_due() {
 bool filing_commit(const BATCH_STATE& now) {
     BATCH_STATE next = now;
     if (!hist_file_end(&next.history_end, &next.history_check)) next.history_end = -1;
+    sync_hist_file();
     BATCH_PROGRESS p = progress(true, filing.done, next);
     for (const DIRTY& d : filing.dirty)
         p.commits.push_back(GROUP_COMMIT{d.gp->group, d.counted, d.gp->hi_num, d.last_end,
                                          d.last_length, d.last_check});
     if (!write_progress(filing.batch.c_str(), p)) return false;
     filing.committing = true;
-    for (const DIRTY& d : filing.dirty) update_active_entry(d.gp);
+    std::vector<ACTIVE*> counted;
+    for (const DIRTY& d : filing.dirty) counted.push_back(d.gp);
+    update_active_entries(counted.data(), counted.size());
     filing.committing = false;
     forget_dirty();
     filing.done = next;

@@ -13,7 +13,8 @@
 // K articles counted, OFFSET where the next begins in the text, HEND and
 // HCHECK the history's end and its check, ID the last article's
 // Message-ID ("-" for none). The record is written whole under the name
-// + ".new" and renamed over the old one.
+// + ".new", synced, and renamed over the old one (the directory synced
+// after), so that the disk holds the one before or the one after.
 #include "newsstore/newsstore.h"
 
 #include "platform/filesys.h"
@@ -125,9 +126,10 @@ bool write_progress(const char* batch, const BATCH_PROGRESS& progress) {
     std::string text = record_text(progress);
     PFILE* f = pf_open(fresh.c_str(), "wb");
     if (!f) return false;
-    bool ok = pf_write(text.data(), text.size(), f) == text.size();
+    bool ok = pf_write(text.data(), text.size(), f) == text.size() && pf_sync(f) == 0;
     if (pf_close(f) != 0) ok = false;
-    return ok && plat_rename(fresh.c_str(), path.c_str()) == 0;
+    return ok && plat_rename(fresh.c_str(), path.c_str()) == 0 &&
+           plat_sync_dir_of(path.c_str()) == 0;
 }
 
 void remove_progress(const char* batch) {

@@ -125,6 +125,14 @@ void add_hist_record(const char* msg_id, const char* ng) {
     if (pf_write(record.data(), record.size(), hist) != record.size()) history_write_failed();
 }
 
+PFILE* hist_file() {
+    return hist;
+}
+
+void sync_hist_file() {
+    if (hist && pf_sync(hist) != 0) history_write_failed();
+}
+
 namespace {
 
 // The check of the file's bytes before end: a CRC-32 of the last

@@ -21,40 +21,67 @@ void copy_article(PFILE* data, PFILE* text) {
     }
 }
 
-// Takes a copy that could not be written whole back out of its group: both
-// files are cut back to where they ended and the number is given back, so
-// the group keeps its index in step and no torn entry stays in front of
-// the next one.
-void give_back(ACTIVE* group, const std::string& text_path, long text_end, long index_end) {
-    plat_truncate(text_path.c_str(), text_end);
-    if (index_end >= 0) plat_truncate(group_index_path(group).c_str(), index_end);
-    group->hi_num--;
-    try_update_active_entry(group); // when even that fails, grpheal mends the group
+// Where a copy's writes began, to take it back.
+struct COPY_START {
+    long text_end = -1, index_end = -1;
+    int32_t number = 0;
+};
+
+// Takes a copy that could not be written whole back out of its group when
+// it does not count: both files are cut back to where they ended, so the
+// group keeps its index in step and no torn entry stays in front of the
+// next one.
+void give_back(ACTIVE* group, const COPY_START& start) {
+    refresh_group_numbers(group); // as far as they reached the disk
+    if (group->hi_num >= start.number) return;
+    if (start.text_end >= 0) plat_truncate(group_text_path(group).c_str(), start.text_end);
+    if (start.index_end >= 0) plat_truncate(group_index_path(group).c_str(), start.index_end);
 }
 
-// Stores the article in one group:
-//   1. open_out_file reserves the next number in the active file;
-//   2. the entry and its separator go to the end of the text file;
-//   3. the index line goes to the end of the index file — the post is
-//      stored in the group from here on.
+bool sync_and_close(PFILE* f) {
+    bool synced = pf_sync(f) == 0;
+    return pf_close(f) == 0 && synced;
+}
+
+// Steps 2 to 4 of store_in_group; false when a write failed.
+bool append_and_count(PFILE* data, ACTIVE* group, const char* subject, int32_t stamp,
+                      COPY_START* start) {
+    start->number = group->hi_num + 1;
+    PFILE* text = open_text_file(group->group);
+    start->text_end = pf_tell(text);
+    copy_article(data, text);
+    pf_puts(ARTICLE_END, text);
+    if (!sync_and_close(text)) return false;
+    PFILE* index = open_index_file(group->group);
+    start->index_end = pf_tell(index);
+    bool written = write_index_line(index, static_cast<int32_t>(start->text_end), start->number,
+                                    stamp, subject);
+    if (!sync_and_close(index) || !written) return false;
+    group->hi_num++;
+    return try_update_active_entry(group);
+}
+
+// Stores the article in one group, in hand of the newsbase lock (for the
+// append and the count only, so that the count rests on what other
+// programs counted before):
+//   1. the lock is taken, the groups' numbers are read again, and the
+//      recovery step runs on the group;
+//   2. the entry and its separator go to the end of the text file, synced;
+//   3. the index line (number hi_num + 1) goes to the end of the index
+//      file, synced;
+//   4. hi_num + 1 goes to the active file, synced: the post is stored in
+//      the group from here on.
 // False when a write failed; the copy is then taken back out (give_back).
 bool store_in_group(PFILE* data, const char* name, const char* subject, int32_t stamp) {
     if (pf_seek(data, 0, PF_SEEK_SET) != 0) fatal_exit(1, "cannot rewind temp file\n");
-    PFILE* text = open_out_file(name);
-    if (!text) return true;
     ACTIVE* group = find_news_group(name);
-    std::string text_path = group_text_path(group);
-    long offset = pf_tell(text);
-    copy_article(data, text);
-    pf_puts(ARTICLE_END, text);
-    bool written = pf_close(text) == 0;
-    PFILE* index = open_index_file(name);
-    long index_end = pf_tell(index);
-    written =
-        write_index_line(index, static_cast<int32_t>(offset), group->hi_num, stamp, subject) &&
-        written;
-    written = pf_close(index) == 0 && written;
-    if (!written) give_back(group, text_path, offset, index_end);
+    if (!group) return true;
+    take_newsbase_lock();
+    recover_group(group);
+    COPY_START start;
+    bool written = append_and_count(data, group, subject, stamp, &start);
+    if (!written) give_back(group, start);
+    release_newsbase_lock();
     make_read_room(group);
     return written;
 }

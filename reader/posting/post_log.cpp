@@ -8,9 +8,14 @@ std::string post_log_path() {
     return std::string(my_stuff.news_dir) + "post.log";
 }
 
+// In hand of the newsbase lock: the entries of two readers never mix.
 bool append_post_log(PFILE* data, const std::string& not_queued) {
+    take_newsbase_lock();
     PFILE* log = pf_open(post_log_path().c_str(), "at");
-    if (!log) return false;
+    if (!log) {
+        release_newsbase_lock();
+        return false;
+    }
     pf_puts(ENTRY_SEPARATOR, log);
     if (!not_queued.empty()) pf_printf(log, "Not queued: %s\n", not_queued.c_str());
     bool read = pf_seek(data, 0, PF_SEEK_SET) == 0;
@@ -20,5 +25,7 @@ bool append_post_log(PFILE* data, const std::string& not_queued) {
         read = !pf_error(data);
     }
     bool written = !pf_error(log);
-    return pf_close(log) == 0 && written && read;
+    bool closed = pf_close(log) == 0;
+    release_newsbase_lock();
+    return closed && written && read;
 }

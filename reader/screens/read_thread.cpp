@@ -58,12 +58,19 @@ int16_t cannot_open_text(const ACTIVE* group) {
 
 // Shows the thread's articles from start (at position) on, as the viewer's
 // codes ask; every article shown is marked read with its cross-posted
-// copies, ESC included. Returns the last code.
+// copies, ESC included. Returns the last code, or VIEW_CHANGED when the
+// group was rewritten before the next article was taken.
 int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int32_t position) {
     std::string text_file = group_text_path(group);
     int16_t code = VIEW_ENTER;
     for (ART_ENTRY* a = start; a;) {
+        // asked once the text is read: a rewrite before or while it was
+        // opened shows there, and what was read is then not shown
         ARTICLE* article = load_article(text_file.c_str(), a->offset);
+        if (open_group_changed()) {
+            if (article) free_article(article);
+            return VIEW_CHANGED;
+        }
         if (!article) return cannot_open_text(group);
         code = view_article(group, article, thread, position, thread->count);
         mark_article_read(group, a->art_num);

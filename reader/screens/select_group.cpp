@@ -145,6 +145,7 @@ ACTIVE* empty_group_list() {
 // The group list: returns the group chosen with ENTER, none after ESC.
 ACTIVE* select_group(ACTIVE* head, ACTIVE* current) {
     if (!head) return empty_group_list();
+    refresh_active_numbers(); // what the unpackers and expire did meanwhile
     GROUP_LIST s{head, current ? current : head, current ? current : head, nullptr, false};
     redraw(s);
     while (!s.done) {

@@ -27,11 +27,20 @@ void announce(const char* step) {
     out_flush();
 }
 
-} // namespace
-
 // Loads what the reader needs, announcing each step on standard output.
 // Returns the first group; stops the program when settings are missing.
+// A wait for the newsbase lock (another program changes the newsbase) is
+// told on the message row.
+void show_lock_wait(const char* text) {
+    show_message(text);
+    con_flush();
+}
+
+} // namespace
+
 ACTIVE* start_reader() {
+    name_newsbase_holder("wrenrd");
+    set_lock_wait_notice(show_lock_wait);
     announce("loading config... ");
     if (!load_stuff()) {
         std::string missing;

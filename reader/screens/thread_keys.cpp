@@ -17,11 +17,14 @@ struct THREAD_LIST {
 };
 
 // What a key leaves behind.
-enum KEY_RESULT { STAY, REDRAW, LEAVE };
+enum KEY_RESULT { STAY, REDRAW, LEAVE, RELOAD };
+
+KEY_RESULT after_reading(int16_t code) {
+    return code == VIEW_CHANGED ? RELOAD : REDRAW;
+}
 
 KEY_RESULT read_cursor_thread(THREAD_LIST* l) {
-    read_thread(l->group, l->cursor, l->cursor->articles, 1);
-    return REDRAW;
+    return after_reading(read_thread(l->group, l->cursor, l->cursor->articles, 1));
 }
 
 // The first unread article from the cursor thread on (no wrap to the
@@ -32,8 +35,7 @@ KEY_RESULT read_next_unread(THREAD_LIST* l) {
         for (ART_ENTRY* a = t->articles; a; a = a->next, position++) {
             if (article_is_read(l->group, a->art_num)) continue;
             l->cursor = t;
-            read_thread(l->group, t, a, position);
-            return REDRAW;
+            return after_reading(read_thread(l->group, t, a, position));
         }
     }
     show_message("-- No more articles to read --");
@@ -62,11 +64,13 @@ KEY_RESULT post_new(THREAD_LIST* l) {
 }
 
 KEY_RESULT save(THREAD_LIST* l) {
+    if (open_group_changed()) return RELOAD;
     save_thread(l->group, l->cursor);
     return STAY;
 }
 
 KEY_RESULT extract(THREAD_LIST* l) {
+    if (open_group_changed()) return RELOAD;
     extract_mode = 1;
     save_thread(l->group, l->cursor);
     extract_mode = 0;
@@ -167,13 +171,15 @@ KEY_RESULT thread_key(THREAD_LIST* l, int key) {
 
 } // namespace
 
-// Runs the thread list of the group until ESC.
-void select_thread(ACTIVE* group, THREAD* first) {
+// Runs the thread list of the group until ESC; true when it ends because
+// the group was rewritten meanwhile.
+bool select_thread(ACTIVE* group, THREAD* first) {
     THREAD_LIST l{group, first, first, first};
     show_threads(group, &l.top, l.cursor, 1);
     for (;;) {
         KEY_RESULT r = thread_key(&l, read_key());
-        if (r == LEAVE) return;
+        if (r == LEAVE) return false;
+        if (r == RELOAD) return true;
         if (r == REDRAW) show_threads(group, &l.top, l.cursor, 1);
         show_threads(group, &l.top, l.cursor, 0);
     }

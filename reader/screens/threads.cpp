@@ -83,40 +83,44 @@ void show_progress(int processed) {
 } // namespace
 
 // Reads the group's index file from its first line to the line of hi_num
-// and returns the first of the group's threads (lo_num < hi_num: never
-// none). A missing file, a missing line or a line out of order ends the
-// program.
-THREAD* load_threads(ACTIVE* group) {
+// and gives the first of the group's threads (lo_num < hi_num: never none);
+// a missing file, a missing line or a line out of order gives none and its
+// message in fault.
+THREAD* load_threads_in_step(ACTIVE* group, std::string* fault) {
     std::string name = group_index_path(group);
     con_goto(1, 25);
     con_puts("articles processed: ");
     PFILE* f = pf_open(name.c_str(), "rb");
-    if (!f)
-        fatal_exit(1, "\nwrenrd: can't open index file %s: %s (group %s; grpheal %s rebuilds it)\n",
-                   host_path(name.c_str()).c_str(), plat_strerror(errno), group->group,
-                   group->group);
+    if (!f) {
+        *fault = "\nwrenrd: can't open index file " + host_path(name.c_str()) + ": " +
+                 plat_strerror(errno) + " (group " + group->group + "; grpheal " + group->group +
+                 " rebuilds it)\n";
+        return nullptr;
+    }
     THREAD_LIST_BUILD b{};
     subject_table_open(&b.table, group->hi_num - group->lo_num);
     subject_decoder_open(&b.decoder);
     INDEX_READER in;
     index_reader_open(&in, f);
     int processed = 0;
-    for (int32_t expected = group->lo_num + 1; expected <= group->hi_num; expected++) {
+    for (int32_t expected = group->lo_num + 1; expected <= group->hi_num && fault->empty();
+         expected++) {
         if (processed++ % 10 == 0) show_progress(processed - 1);
         char line[INDEX_LINE_MAX + 1];
         size_t line_length = index_reader_line(&in, line);
-        if (!line_length)
-            fatal_exit(1,
-                       "\nwrenrd: index file is corrupt (%s ends before article %ld of %s; "
-                       "grpheal %s mends it)\n",
-                       host_path(name.c_str()).c_str(), static_cast<long>(expected), group->group,
-                       group->group);
+        if (!line_length) {
+            *fault = "\nwrenrd: index file is corrupt (" + host_path(name.c_str()) +
+                     " ends before article " + std::to_string(expected) + " of " + group->group +
+                     "; grpheal " + group->group + " mends it)\n";
+            break;
+        }
         INDEX_LINE parsed = parse_index_line(line);
-        if (parsed.number != expected)
-            fatal_exit(
-                1, "\nwrenrd: article %ld found when %ld expected (%s, %s; grpheal %s mends it)\n",
-                static_cast<long>(parsed.number), static_cast<long>(expected), group->group,
-                host_path(name.c_str()).c_str(), group->group);
+        if (parsed.number != expected) {
+            *fault = "\nwrenrd: article " + std::to_string(parsed.number) + " found when " +
+                     std::to_string(expected) + " expected (" + group->group + ", " +
+                     host_path(name.c_str()) + "; grpheal " + group->group + " mends it)\n";
+            break;
+        }
         char subject[SUBJECT_SIZE];
         size_t field_length = strnlen(parsed.subject, line_length - (parsed.subject - line));
         size_t length = thread_subject(&b.decoder, subject, parsed.subject, field_length);
@@ -127,7 +131,17 @@ THREAD* load_threads(ACTIVE* group) {
     subject_table_close(&b.table);
     subject_decoder_close(&b.decoder);
     keep_record_blocks(&b.records, b.first);
-    return b.first;
+    if (fault->empty()) return b.first;
+    free_threads(b.first);
+    return nullptr;
+}
+
+// load_threads_in_step, with its fault as the program's end.
+THREAD* load_threads(ACTIVE* group) {
+    std::string fault;
+    THREAD* first = load_threads_in_step(group, &fault);
+    if (!first) fatal_exit(1, "%s", fault.c_str());
+    return first;
 }
 
 // A list that load_threads built goes back in whole blocks; one whose

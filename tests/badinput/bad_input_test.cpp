@@ -2,6 +2,7 @@
 // code that tells, and what was stored before stays stored. (The README's
 // table "Bad input" names these tests and the others that show a row.)
 #include "badinput_fixture.h"
+#include "tests/support/write_trace.h"
 
 #include <filesystem>
 
@@ -48,9 +49,8 @@ class EveryWriter : public BadInput, public ::testing::WithParamInterface<std::s
 // A line whose low number has seven digits: its numbers cannot be
 // rewritten in place without running into the line end, so the first
 // update of the group stops the program, and nothing it had not counted
-// yet counts. expire has then put the trimmed index in place (its numbers
-// did not move): grpheal, which stops the same way once it replaced the
-// index, gives the group back with every article.
+// yet counts. expire and grpheal find it out before their rewrite counts:
+// the group stays as it was.
 TEST_P(EveryWriter, stops_at_the_first_update_of_a_line_whose_numbers_are_too_short) {
     const std::string& program = GetParam();
     put_batch("b1", rnews(FOUR), program == "zadaror");
@@ -66,10 +66,6 @@ TEST_P(EveryWriter, stops_at_the_first_update_of_a_line_whose_numbers_are_too_sh
     EXPECT_EQ(read_file(news.file("active")), active);
     if (program == "karto" || program == "zadaror") {
         EXPECT_TRUE(file_exists(batch("b1")));
-    }
-    if (program == "expire") {
-        EXPECT_NE(violations(0), "");
-        EXPECT_EQ(run_each("grpheal").code, 1);
     }
     EXPECT_EQ(violations(0), "");
     EXPECT_EQ(ids("comp.lang.c"), (std::vector<std::string>{"<1@x>", "<2@x>", "<3@x>"}));
@@ -378,9 +374,7 @@ TEST_F(BadInput, zadaror_stopped_by_a_full_disk_anywhere_loses_nothing) {
     put_batch("b1", plain, true);
     ASSERT_EQ(run("zadaror", {}, NOW, "trace=" + trace).code, 0);
     auto whole = stored();
-    std::string last = read_file(trace);
-    last = last.substr(last.rfind('\n', last.size() - 2) + 1);
-    long long total = std::stoll(last) + std::stoll(last.substr(last.find(' ') + 1));
+    long long total = read_trace(trace).back().end();
     for (const char* fault : {"fill@", "full@"})
         for (int share = 1; share < 10; share++) {
             restore(empty);

@@ -7,8 +7,10 @@
 // stored.
 #pragma once
 
+#include "platform/power_cut.h"
 #include "tests/support/files.h"
 #include "tests/support/newsdir.h"
+#include "tests/support/recovery.h"
 #include "tests/support/run.h"
 #include "tests/support/store_rules.h"
 #include "tests/support/write_trace.h"
@@ -16,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -24,6 +28,68 @@
 #include <vector>
 
 inline constexpr int KILLED = 128 + 9;
+
+// A moment at which a rewriting program (expire, grpheal) is stopped:
+// right behind a step of its trace that the pick chooses (0: the run has
+// none), when a share of its bytes were written, from outside after a
+// share of its run time, or by a disk that fills up after a share of its
+// bytes. Killed, or by a power cut that takes every write not yet on the
+// disk. (The unpackers' moments: stop_moments.h.)
+using STEP_PICK = std::function<long long(const std::vector<WRITE>& steps)>;
+struct STOP {
+    std::string name;
+    enum { AT_STEP, AT_BYTES, AT_TIME, DISK_FULL } how;
+    STEP_PICK pick;
+    int share = 0, of = 1;
+    bool power = false;
+};
+
+inline void PrintTo(const STOP& m, std::ostream* os) {
+    *os << m.name;
+}
+
+inline std::string stop_name(const ::testing::TestParamInfo<STOP>& info) {
+    return info.param.name;
+}
+
+// Stops behind the step the pick chooses: killed, and by a power cut.
+inline void add_step_stops(std::vector<STOP>& list, const std::string& name,
+                           const STEP_PICK& pick) {
+    list.push_back({name, STOP::AT_STEP, pick});
+    list.push_back({"power_cut_" + name, STOP::AT_STEP, pick, 0, 1, true});
+}
+
+// The moments every writer is stopped at besides its own steps (added to
+// list): shares of its bytes and its time, killed and by a power cut, and
+// a full disk.
+inline std::vector<STOP> with_common_stops(std::vector<STOP> list) {
+    for (int share = 1; share < 20; share++)
+        list.push_back(
+            {"bytes_" + std::to_string(share) + "_of_20", STOP::AT_BYTES, nullptr, share, 20});
+    for (int share : {2, 7, 12, 17})
+        list.push_back({"power_cut_bytes_" + std::to_string(share) + "_of_20", STOP::AT_BYTES,
+                        nullptr, share, 20, true});
+    for (int share : {1, 3, 5, 7, 9}) {
+        std::string of = std::to_string(share) + "_of_10";
+        list.push_back({"outside_time_" + of, STOP::AT_TIME, nullptr, share, 10});
+        list.push_back({"power_cut_outside_time_" + of, STOP::AT_TIME, nullptr, share, 10, true});
+        list.push_back({"disk_full_" + of, STOP::DISK_FULL, nullptr, share, 10});
+    }
+    return list;
+}
+
+// The first step of the kind whose path ends with tail, at or after step
+// from (a number, from 1); 0 when there is none.
+inline long long step_after(const std::vector<WRITE>& steps, long long from,
+                            const std::string& kind, const std::string& tail = "") {
+    for (const WRITE& w : steps)
+        if (w.number >= from && w.step == kind && ends_with(w.path, tail)) return w.number;
+    return 0;
+}
+
+// A run of a program with the faults given, killed from outside after the
+// microseconds when they are not negative.
+using PROGRAM_RUN = std::function<RUN_RESULT(const std::string& faults, long microseconds)>;
 inline constexpr int32_t OLD_CLOCK = 700000000;              // the first half of the feed arrives
 inline constexpr int32_t NEW_CLOCK = OLD_CLOCK + 20 * 86400; // and the second half
 inline constexpr int32_t EXPIRE_CLOCK = NEW_CLOCK + 86400;   // expire runs with 14 days
@@ -43,10 +109,6 @@ inline std::vector<GROUP_SPEC> crash_groups() {
             {"misc.legal", "misclegl"},
             {"comp.org.eff.talk", "compeff"},
             {"junk", "junk"}};
-}
-
-inline bool ends_with(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The feed (made by make_feed.py at build time): the batches of the old
@@ -93,6 +155,75 @@ class CrashNews : public ::testing::Test {
         return writes;
     }
 
+    // The run stopped at the moment, given its steps and its time when
+    // undisturbed; by a power cut the files are as the disk holds them
+    // afterwards.
+    RUN_RESULT stop_run(const STOP& m, const PROGRAM_RUN& run, const std::vector<WRITE>& steps,
+                        long run_time) {
+        std::string journal = news.root() + "/journal" + std::to_string(++journals);
+        std::filesystem::create_directories(journal);
+        std::string power = m.power ? ",power=" + journal : "";
+        long long bytes = 0;
+        for (const WRITE& w : steps) bytes = std::max(bytes, w.end());
+        switch (m.how) {
+        case STOP::AT_STEP: {
+            long long k = m.pick(steps);
+            EXPECT_GT(k, 0) << "no such step in the run";
+            return run("step@" + std::to_string(k) + power, -1);
+        }
+        case STOP::AT_BYTES:
+            return run("kill@" + std::to_string(bytes * m.share / m.of) + power, -1);
+        case STOP::DISK_FULL:
+            return run("full@" + std::to_string(bytes * m.share / m.of), -1);
+        case STOP::AT_TIME: {
+            RUN_RESULT r = run(m.power ? power.substr(1) : "", run_time * m.share / m.of);
+            if (m.power) {
+                EXPECT_TRUE(plat_power_cut(journal.c_str()));
+            }
+            return r;
+        }
+        }
+        return {};
+    }
+
+    // The steps of an undisturbed run, and its time in microseconds.
+    std::vector<WRITE> traced_steps(const PROGRAM_RUN& run, long* run_time) const {
+        std::string trace = news.root() + "/write.trace";
+        std::remove(trace.c_str());
+        auto start = std::chrono::steady_clock::now();
+        RUN_RESULT r = run("trace=" + trace, -1);
+        *run_time = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        std::vector<WRITE> steps = read_steps(trace);
+        std::remove(trace.c_str());
+        return steps;
+    }
+
+    // The exit code of a stopped run: killed (or ended, when its time was
+    // up only after it), or one of full_codes when a full disk stopped it.
+    static void expect_stopped(const RUN_RESULT& r, const STOP& m,
+                               std::initializer_list<int> full_codes) {
+        if (m.how == STOP::AT_TIME) {
+            EXPECT_TRUE(r.code == KILLED || r.code == 0) << r.code << r.out << r.err;
+        } else if (m.how == STOP::DISK_FULL) {
+            EXPECT_NE(std::find(full_codes.begin(), full_codes.end(), r.code), full_codes.end())
+                << r.code << r.out << r.err;
+        } else {
+            EXPECT_EQ(r.code, KILLED) << r.out << r.err;
+        }
+    }
+
+    // What every stop of a writer leaves: groups that the readers take
+    // whole, and once the recovery step has run, nothing uncounted in a
+    // text file.
+    void expect_whole_after_stop() const {
+        EXPECT_EQ(describe(violations(RULES_UNCOUNTED_TAIL)), "") << "after the stop";
+        recover_every_group(news);
+        EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after the recovery step";
+    }
+
     // The active file, the history and every group's files.
     std::map<std::string, std::string> snapshot() const {
         return newsbase_files(news, crash_groups());
@@ -105,6 +236,9 @@ class CrashNews : public ::testing::Test {
         for (const std::string& dir : {news.incoming(), news.temp(), news.news() + "/newsbase"})
             for (const auto& e : std::filesystem::directory_iterator(dir))
                 if (!files.count(e.path().string())) std::filesystem::remove_all(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(news.root()))
+            if (e.path().filename().string().rfind("journal", 0) == 0)
+                std::filesystem::remove_all(e.path());
         for (const char* leftover : {"/$$item", "/karto.log"})
             std::remove((news.root() + leftover).c_str());
         std::remove(news.file("history.new").c_str());
@@ -207,4 +341,5 @@ class CrashNews : public ::testing::Test {
 
     NewsDir news;
     std::map<std::string, std::string> empty_files; // the newsbase before any run
+    int journals = 0;
 };

@@ -1,16 +1,14 @@
 // expire stopped at many moments of "expire 14" on a newsbase that karto
 // filled from the real feed, its old half three weeks before its new half:
-// killed behind each new file of a group and each group's new numbers, at
-// shares of all the bytes it writes, and from outside after shares of its
-// run time, or met by a disk that fills up at shares of the bytes. Every
-// moment leaves each group as it was or as the whole run
-// leaves it, or (between a group's trimmed index and its new numbers) in a
-// state that grpheal gives back whole; the history is the old one or the
-// new one. A run to the end then leaves every group by the store rules
-// with every article the whole run keeps there exactly once.
+// behind each step of a group's rewrite and of the history's, at shares of
+// all the bytes it writes, from outside after shares of its run time
+// (killed, or by a power cut that takes what was not on the disk), and by
+// a disk that fills up. Once the next program that touches a group has run
+// the recovery step, every group is whole, holding what it held before or
+// what the whole run leaves, with nothing else in its text; the history is
+// the old one or the new one. The next run then leaves exactly what one
+// undisturbed run leaves.
 #include "crash_fixture.h"
-
-#include <chrono>
 
 namespace {
 
@@ -24,49 +22,61 @@ struct HELD {
 };
 using HOLDINGS = std::map<std::string, std::vector<HELD>>;
 
-struct MOMENT {
-    std::string name;
-    enum { AT_WRITE, AT_BYTES, AT_TIME, DISK_FULL } how;
-    std::string file; // AT_WRITE: the end of the path written ("compgrap.NEW", "history.new"),
-                      // or a group's base name for the rewrite of its active entry
-    bool active = false;
-    int share = 0, of = 1;
+// The steps of a group's rewrite, from its first write of the new text to
+// the sync that makes the record's removal last.
+struct REWRITE_STEP {
+    const char* name;
+    const char* kind;
+    const char* file; // behind the group's base name; "active", or "" for any
+};
+const REWRITE_STEP REWRITE_STEPS[] = {
+    {"1_copying", "write", ".NEW"},          {"2_new_text_synced", "sync", ".NEW"},
+    {"3_new_index_synced", "sync", ".NDX"},  {"4_record_written", "write", ".RWR"},
+    {"5_record_synced", "sync", ".RWR"},     {"6_record_named", "syncdir", ""},
+    {"7_index_renamed", "rename", ".IDX"},   {"8_text_renamed", "rename", "<text>"},
+    {"9_renames_named", "syncdir", ""},      {"10_numbers_written", "write", "active"},
+    {"11_numbers_synced", "sync", "active"}, {"12_record_removed", "remove", ".RWR"},
+    {"13_removal_named", "syncdir", ""},
 };
 
-void PrintTo(const MOMENT& m, std::ostream* os) {
-    *os << m.name;
+// The step of the group's rewrite: the steps are found one behind the
+// other, from the first write of its new text on.
+STEP_PICK in_rewrite_of(const std::string& group, size_t which) {
+    return [group, which](const std::vector<WRITE>& steps) -> long long {
+        long long at = 1;
+        for (size_t i = 0; i <= which && at; i++) {
+            std::string file = REWRITE_STEPS[i].file;
+            std::string tail = file == "active"   ? "/active"
+                               : file == "<text>" ? "/" + group
+                               : file.empty()     ? ""
+                                                  : "/" + group + file;
+            at = step_after(steps, i == 0 ? at : at + 1, REWRITE_STEPS[i].kind, tail);
+        }
+        return at;
+    };
 }
 
-std::vector<MOMENT> moments() {
-    std::vector<MOMENT> list;
+std::vector<STOP> stops() {
+    std::vector<STOP> list;
     // the first group, one a cross-post fills, and the last
     for (const char* group : {"compgrap", "scturk", "junk"})
-        for (const char* suffix : {".NEW", ".NDX", ".ODX"}) {
-            std::string file = std::string(group) + suffix;
-            std::string kind = suffix == std::string(".NEW")   ? "new_text"
-                               : suffix == std::string(".NDX") ? "new_index"
-                                                               : "trimmed_index";
-            list.push_back({"after_" + kind + "_of_" + group, MOMENT::AT_WRITE, file});
-        }
-    // between each group's trimmed index and its numbers (the active entry
-    // is written, not yet on disk); sci.astro has only new articles
-    for (const GROUP_SPEC& g : crash_groups())
-        if (g.file != "sciastro")
-            list.push_back({"after_active_entry_of_" + g.file, MOMENT::AT_WRITE, g.file, true});
-    list.push_back({"after_new_history", MOMENT::AT_WRITE, "history.new"});
-    for (int share = 1; share < 20; share++)
-        list.push_back({"after_" + std::to_string(share) + "_20ths_of_the_bytes", MOMENT::AT_BYTES,
-                        "", false, share, 20});
-    for (int share : {1, 3, 5, 7, 9})
-        list.push_back({"killed_at_" + std::to_string(share) + "_10ths_of_the_run", MOMENT::AT_TIME,
-                        "", false, share, 10});
-    for (int share : {1, 3, 5, 7, 9})
-        list.push_back({"disk_full_at_" + std::to_string(share) + "_10ths_of_the_bytes",
-                        MOMENT::DISK_FULL, "", false, share, 10});
-    return list;
+        for (size_t k = 0; k < std::size(REWRITE_STEPS); k++)
+            add_step_stops(list, std::string(group) + "_" + REWRITE_STEPS[k].name,
+                           in_rewrite_of(group, k));
+    const REWRITE_STEP history_steps[] = {{"copying", "write", "/history.new"},
+                                          {"synced", "sync", "/history.new"},
+                                          {"renamed", "rename", "/history"},
+                                          {"named", "syncdir", ""}};
+    for (const REWRITE_STEP& step : history_steps)
+        add_step_stops(list, std::string("history_") + step.name,
+                       [step](const std::vector<WRITE>& steps) {
+                           long long from = step_after(steps, 1, "write", "/history.new");
+                           return from ? step_after(steps, from, step.kind, step.file) : 0;
+                       });
+    return with_common_stops(std::move(list));
 }
 
-class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
+class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<STOP> {
   protected:
     // The newsbase of the feed: the old half stored at OLD_CLOCK, the new
     // half at NEW_CLOCK.
@@ -94,119 +104,51 @@ class ExpireStopped : public CrashNews, public ::testing::WithParamInterface<MOM
         return held;
     }
 
-    // The whole run: what it leaves, and its writes (or its time).
+    // The whole run: what it leaves, and its steps and its time.
     void whole_run() {
-        auto start = std::chrono::steady_clock::now();
-        writes = traced([&](const std::string& f) { return expire(f); });
-        run_time = std::chrono::duration_cast<std::chrono::microseconds>(
-                       std::chrono::steady_clock::now() - start)
-                       .count();
+        steps = traced_steps([&](const std::string& f, long) { return expire(f); }, &run_time);
         expired = snapshot();
         after = holdings();
         ASSERT_EQ(describe(violations(RULES_WHOLE_TEXT)), "");
         restore(filled);
     }
 
-    // kill@N for the moment; 0 when the run has no such write.
-    long long kill_at(const MOMENT& m) const {
-        if (m.how == MOMENT::AT_BYTES || m.how == MOMENT::DISK_FULL)
-            return writes.back().end() * m.share / m.of;
-        if (!m.active) {
-            for (const WRITE& w : writes)
-                if (ends_with(w.path, "/" + m.file)) return w.end();
-            return 0;
-        }
-        // the active entries are written for the groups whose low number
-        // moves, in the order of the active file
-        size_t k = 0;
-        for (const GROUP_ENTRY& g : active_groups(news.news())) {
-            if (after.at(g.file).size() == before.at(g.file).size()) continue;
-            if (g.file == m.file) break;
-            k++;
-        }
-        for (const WRITE& w : writes)
-            if (ends_with(w.path, "/active") && k-- == 0) return w.end();
-        return 0;
-    }
-
-    // Mends with grpheal every group the kill left out of rule; each must
-    // then keep the rules. Gives the groups mended.
-    std::set<std::string> heal() {
-        std::set<std::string> healed;
-        for (const auto& [group, breaches] : violations()) {
-            RUN_RESULT r = run_program("grpheal", {group}, env(EXPIRE_CLOCK));
-            EXPECT_EQ(r.code, 0) << r.err;
-            for (const GROUP_ENTRY& g : active_groups(news.news()))
-                if (g.group == group) healed.insert(g.file);
-        }
-        EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after grpheal";
-        return healed;
-    }
-
     std::map<std::string, std::string> filled, expired;
     HOLDINGS before, after;
-    std::vector<WRITE> writes;
+    std::vector<WRITE> steps;
     long run_time = 0;
 };
 
-bool contains_all(const std::vector<HELD>& all, const std::vector<HELD>& some) {
-    return std::all_of(some.begin(), some.end(), [&](const HELD& h) {
-        return std::find(all.begin(), all.end(), h) != all.end();
-    });
-}
-
-TEST_P(ExpireStopped, leaves_whole_groups_that_a_rerun_expires_as_usual) {
-    const MOMENT& m = GetParam();
+TEST_P(ExpireStopped, ends_as_one_whole_run_after) {
+    const STOP& m = GetParam();
     fill();
     whole_run();
-    RUN_RESULT killed;
-    if (m.how == MOMENT::AT_TIME) {
-        killed = expire("", run_time * m.share / m.of);
-        EXPECT_TRUE(killed.code == KILLED || killed.code == 0) << killed.code;
-    } else if (m.how == MOMENT::DISK_FULL) {
-        // "no room" goes on; a full disk under the active file stops the run
-        killed = expire("full@" + std::to_string(kill_at(m)));
-        EXPECT_TRUE(killed.code == 0 || killed.code == 1) << killed.out << killed.err;
+    RUN_RESULT stopped = stop_run(
+        m, [&](const std::string& f, long micros) { return expire(f, micros); }, steps, run_time);
+    if (m.how == STOP::AT_TIME) {
+        EXPECT_TRUE(stopped.code == KILLED || stopped.code == 0) << stopped.code;
+    } else if (m.how == STOP::DISK_FULL) { // "no room" goes on; one under the active file stops
+        EXPECT_TRUE(stopped.code == 0 || stopped.code == 1) << stopped.out << stopped.err;
     } else {
-        long long at = kill_at(m);
-        ASSERT_GT(at, 0) << "no such write in the run";
-        killed = expire("kill@" + std::to_string(at));
-        EXPECT_EQ(killed.code, KILLED) << killed.out << killed.err;
+        EXPECT_EQ(stopped.code, KILLED) << stopped.out << stopped.err;
     }
     std::string history = read_file(news.file("history"));
-    std::string old_history = filled.at(news.file("history"));
-    std::string new_history = expired.at(news.file("history"));
-    EXPECT_TRUE(history == old_history || history == new_history);
+    EXPECT_TRUE(history == filled.at(news.file("history")) ||
+                history == expired.at(news.file("history")));
 
-    std::set<std::string> healed = heal();
-    if (m.active) {
-        EXPECT_EQ(healed, std::set<std::string>{m.file});
-    }
-    HOLDINGS now = holdings();
-    for (const auto& [file, arts] : now)
-        EXPECT_TRUE(arts == before.at(file) || arts == after.at(file)) << file << " after the kill";
+    recover_every_group(news);
+    EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after the recovery step";
+    for (const auto& [file, arts] : holdings())
+        EXPECT_TRUE(arts == before.at(file) || arts == after.at(file)) << file << " after the stop";
+    for (const auto& e : std::filesystem::directory_iterator(news.news() + "/newsbase"))
+        EXPECT_EQ(filled.count(e.path().string()), 1u) << "left behind: " << e.path();
 
     RUN_RESULT again = expire();
     ASSERT_EQ(again.code, 0) << again.out << again.err;
-    EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "");
-    EXPECT_EQ(read_file(news.file("history")), new_history);
-    for (const auto& [file, arts] : holdings()) {
-        // a group grpheal mended got new time stamps, so its old articles stay
-        if (healed.count(file)) {
-            EXPECT_TRUE(contains_all(arts, after.at(file)) && contains_all(before.at(file), arts))
-                << file;
-        } else {
-            EXPECT_TRUE(arts == after.at(file)) << file;
-        }
-    }
-    for (const auto& e : std::filesystem::directory_iterator(news.news() + "/newsbase"))
-        EXPECT_EQ(filled.count(e.path().string()), 1u) << "left behind: " << e.path();
+    EXPECT_TRUE(snapshot() == expired) << "the next run leaves another newsbase";
     EXPECT_FALSE(file_exists(news.file("history.new")));
 }
 
-INSTANTIATE_TEST_SUITE_P(, ExpireStopped, ::testing::ValuesIn(moments()),
-                         [](const ::testing::TestParamInfo<MOMENT>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(, ExpireStopped, ::testing::ValuesIn(stops()), stop_name);
 
 } // namespace

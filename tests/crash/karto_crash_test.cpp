@@ -1,5 +1,7 @@
 // karto stopped at many moments of a run on a real feed (see
-// stop_moments.h). Every moment leaves groups that the readers take whole;
+// stop_moments.h), killed and by power cuts. Every moment leaves groups
+// that the readers take whole, and nothing uncounted in a text file once
+// the recovery step has run;
 // the next run, to the end, leaves exactly what one undisturbed run leaves:
 // every group's text and index, the active file and the history, byte for
 // byte (every article of the feed once in each known group it names, or in
@@ -7,6 +9,39 @@
 #include "stop_moments.h"
 
 namespace {
+
+// A step of the commit that ends batch (from 1): the first and the last
+// sync of its files before the progress record of the commit, the record synced, named
+// (its directory synced), the first count written, the counts synced, the
+// batch removed and the removal synced.
+STEP_PICK commit_step(int batch, int which) {
+    return [=](const std::vector<WRITE>& steps) -> long long {
+        std::vector<std::vector<WRITE>> batches = by_batch(steps);
+        if (batch > static_cast<int>(batches.size())) return 0;
+        long long first_sync = 0, last_sync = 0, record = 0;
+        for (const WRITE& w : batches[static_cast<size_t>(batch - 1)]) {
+            if (w.step != "sync" || record || kind_of(w.path) == KIND::ACTIVE) continue;
+            if (ends_with(w.path, ".progress.new")) { // the record as the batch begins comes first
+                if (first_sync) record = w.number;
+                continue;
+            }
+            if (!first_sync) first_sync = w.number;
+            last_sync = w.number;
+        }
+        long long removed = 0; // the batch itself (not its record, which begins with a dot)
+        for (const WRITE& w : batches[static_cast<size_t>(batch - 1)])
+            if (!removed && w.step == "remove" && w.path.find("/incoming/.") == std::string::npos &&
+                w.path.find("/incoming/") != std::string::npos)
+                removed = w.number;
+        long long named = step_after(steps, record, "syncdir");
+        long long counted = step_after(steps, named, "write", "/active");
+        long long synced = step_after(steps, counted, "sync", "/active");
+        const long long picks[] = {
+            first_sync, last_sync, record,  named,
+            counted,    synced,    removed, step_after(steps, removed, "syncdir")};
+        return picks[which];
+    };
+}
 
 std::vector<MOMENT> karto_moments() {
     std::vector<MOMENT> list;
@@ -19,6 +54,21 @@ std::vector<MOMENT> karto_moments() {
     for (int k = 1; k <= 3 * 8; k++) renames.push_back(k);
     add_rename_moments(list, renames);
     add_share_moments(list);
+    // the same by a power cut: the writes of batch 5, every rename, and
+    // shares of the bytes and the time
+    std::vector<MOMENT> cut;
+    for (const MOMENT& m : list)
+        if ((m.how == MOMENT::AT_WRITE && m.batch == 5) || m.how == MOMENT::AT_RENAME ||
+            (m.how == MOMENT::AT_BYTES && m.share % 5 == 2) || m.how == MOMENT::AT_TIME)
+            cut.push_back(m);
+    add_power_cuts(list, cut);
+    const char* const commit_steps[] = {"first_file_synced", "last_file_synced", "record_synced",
+                                        "record_named",      "first_count",      "counts_synced",
+                                        "batch_removed",     "removal_synced"};
+    for (int batch : {1, 5})
+        for (int which = 0; which < 8; which++)
+            add_step_moments(list, "commit_b" + std::to_string(batch) + "_" + commit_steps[which],
+                             commit_step(batch, which));
     return list;
 }
 

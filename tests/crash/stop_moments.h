@@ -2,9 +2,12 @@
 // the fixture that stops it there and runs it again: killed right behind
 // the first and the last write of each kind of file in a batch, right
 // behind the n-th rename of a progress record (its commit points, which
-// write nothing), at shares of all the bytes it writes, from outside after
-// shares of its run time, or by a disk that fills up at shares of the
-// bytes (every write failing, or only those that make a file longer).
+// write nothing), right behind a step of its trace that a pick chooses
+// (the syncs of a commit), at shares of all the bytes it writes, from
+// outside after shares of its run time, or by a disk that fills up at
+// shares of the bytes (every write failing, or only those that make a file
+// longer). A stop can also be a power cut, which takes every write not
+// yet on the disk.
 #pragma once
 
 #include "crash_fixture.h"
@@ -37,13 +40,50 @@ inline std::vector<std::vector<WRITE>> by_batch(const std::vector<WRITE>& writes
 
 struct MOMENT {
     std::string name;
-    enum { AT_WRITE, AT_RENAME, AT_BYTES, AT_TIME, DISK_FULL, DISK_FILLED } how;
+    enum { AT_WRITE, AT_RENAME, AT_BYTES, AT_TIME, DISK_FULL, DISK_FILLED, AT_STEP } how;
     KIND kind = KIND::BATCH; // AT_WRITE: the first or last write of this kind in the batch
     int batch = 0;           // from 1
     bool last = false;
     int share = 0, of = 1; // share / of of the bytes (AT_BYTES, DISK_*) or of the run time;
                            // AT_RENAME: the share-th rename of a progress record
+    bool power = false;    // the stop is a power cut
+    STEP_PICK pick;        // AT_STEP: the step behind which it stops (0: none)
 };
+
+inline MOMENT moment(const std::string& name, decltype(MOMENT::how) how, KIND kind = KIND::BATCH,
+                     int batch = 0, bool last = false, int share = 0, int of = 1) {
+    MOMENT m;
+    m.name = name;
+    m.how = how;
+    m.kind = kind;
+    m.batch = batch;
+    m.last = last;
+    m.share = share;
+    m.of = of;
+    return m;
+}
+
+// The same moments as power cuts (disks that fill up left out).
+inline void add_power_cuts(std::vector<MOMENT>& list, std::vector<MOMENT> of) {
+    for (MOMENT& m : of) {
+        if (m.how == MOMENT::DISK_FULL || m.how == MOMENT::DISK_FILLED) continue;
+        m.name = "power_cut_" + m.name;
+        m.power = true;
+        list.push_back(m);
+    }
+}
+
+// Behind the step of the trace that the pick chooses, killed and by a
+// power cut.
+inline void add_step_moments(std::vector<MOMENT>& list, const std::string& name,
+                             const STEP_PICK& pick) {
+    MOMENT m = moment(name, MOMENT::AT_STEP);
+    m.pick = pick;
+    list.push_back(m);
+    m.name = "power_cut_" + name;
+    m.power = true;
+    list.push_back(m);
+}
 
 inline void PrintTo(const MOMENT& m, std::ostream* os) {
     *os << m.name;
@@ -83,35 +123,35 @@ inline void add_write_moments(std::vector<MOMENT>& list, std::initializer_list<i
     for (int batch : batches) {
         std::string of = "_write_of_batch_" + std::to_string(batch);
         for (const NAMED& k : kinds) {
-            list.push_back({"after_first_" + std::string(k.name) + of, MOMENT::AT_WRITE, k.kind,
-                            batch, false});
-            list.push_back(
-                {"after_last_" + std::string(k.name) + of, MOMENT::AT_WRITE, k.kind, batch, true});
+            list.push_back(moment("after_first_" + std::string(k.name) + of, MOMENT::AT_WRITE,
+                                  k.kind, batch, false));
+            list.push_back(moment("after_last_" + std::string(k.name) + of, MOMENT::AT_WRITE,
+                                  k.kind, batch, true));
         }
-        list.push_back({"after_last" + of, MOMENT::AT_WRITE, KIND::BATCH, batch, true});
+        list.push_back(moment("after_last" + of, MOMENT::AT_WRITE, KIND::BATCH, batch, true));
     }
 }
 
 // Right behind the given renames of progress records.
 inline void add_rename_moments(std::vector<MOMENT>& list, const std::vector<int>& renames) {
     for (int rename : renames)
-        list.push_back({"after_progress_rename_" + std::to_string(rename), MOMENT::AT_RENAME,
-                        KIND::BATCH, 0, false, rename, 1});
+        list.push_back(moment("after_progress_rename_" + std::to_string(rename), MOMENT::AT_RENAME,
+                              KIND::BATCH, 0, false, rename, 1));
 }
 
 // Shares of the bytes, of the run time and full disks.
 inline void add_share_moments(std::vector<MOMENT>& list) {
     for (int share = 1; share < 20; share++)
-        list.push_back({"after_" + std::to_string(share) + "_20ths_of_the_bytes", MOMENT::AT_BYTES,
-                        KIND::BATCH, 0, false, share, 20});
+        list.push_back(moment("after_" + std::to_string(share) + "_20ths_of_the_bytes",
+                              MOMENT::AT_BYTES, KIND::BATCH, 0, false, share, 20));
     for (int share = 1; share < 20; share += 2)
-        list.push_back({"killed_at_" + std::to_string(share) + "_20ths_of_the_run", MOMENT::AT_TIME,
-                        KIND::BATCH, 0, false, share, 20});
+        list.push_back(moment("killed_at_" + std::to_string(share) + "_20ths_of_the_run",
+                              MOMENT::AT_TIME, KIND::BATCH, 0, false, share, 20));
     for (int share : {1, 3, 5, 7, 9}) {
-        list.push_back({"disk_full_at_" + std::to_string(share) + "_10ths_of_the_bytes",
-                        MOMENT::DISK_FULL, KIND::BATCH, 0, false, share, 10});
-        list.push_back({"disk_filled_at_" + std::to_string(share) + "_10ths_of_the_bytes",
-                        MOMENT::DISK_FILLED, KIND::BATCH, 0, false, share, 10});
+        list.push_back(moment("disk_full_at_" + std::to_string(share) + "_10ths_of_the_bytes",
+                              MOMENT::DISK_FULL, KIND::BATCH, 0, false, share, 10));
+        list.push_back(moment("disk_filled_at_" + std::to_string(share) + "_10ths_of_the_bytes",
+                              MOMENT::DISK_FILLED, KIND::BATCH, 0, false, share, 10));
     }
 }
 
@@ -143,22 +183,44 @@ class Stopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
             std::chrono::duration_cast<std::chrono::microseconds>(took).count());
     }
 
-    // The stopped run of the moment, on the whole feed.
+    // The stopped run of the moment, on the whole feed; by a power cut the
+    // files are as the disk holds them afterwards.
     RUN_RESULT stopped_run(const MOMENT& m) {
         long micros = whole_run_time() * m.share / m.of;
+        std::string journal = news.root() + "/journal";
+        std::filesystem::create_directories(journal);
+        std::string power = m.power ? ",power=" + journal : "";
         feed();
-        if (m.how == MOMENT::AT_TIME) return unpack("", micros);
+        if (m.how == MOMENT::AT_TIME) {
+            RUN_RESULT r = unpack(power.empty() ? "" : power.substr(1), micros);
+            if (m.power) {
+                EXPECT_TRUE(plat_power_cut(journal.c_str()));
+            }
+            return r;
+        }
         if (m.how == MOMENT::AT_RENAME)
-            return unpack("killrename=.progress@" + std::to_string(m.share));
+            return unpack("killrename=.progress@" + std::to_string(m.share) + power);
+        if (m.how == MOMENT::AT_STEP) {
+            std::string trace = news.root() + "/steps.trace";
+            EXPECT_EQ(unpack("trace=" + trace).code, 0);
+            long long k = m.pick(read_steps(trace));
+            std::remove(trace.c_str());
+            restore(empty_files);
+            std::filesystem::create_directories(journal);
+            EXPECT_GT(k, 0) << "no such step in the run";
+            feed();
+            return unpack("step@" + std::to_string(k) + power);
+        }
         std::vector<WRITE> writes = traced([&](const std::string& f) { return unpack(f); });
         restore(empty_files);
+        std::filesystem::create_directories(journal);
         long long at = writes.empty() ? 0 : kill_at(m, writes);
         EXPECT_GT(at, 0) << "no such write in the run";
         feed();
         const char* fault = m.how == MOMENT::DISK_FULL     ? "full@"
                             : m.how == MOMENT::DISK_FILLED ? "fill@"
                                                            : "kill@";
-        return unpack(fault + std::to_string(at));
+        return unpack(fault + std::to_string(at) + (m.how == MOMENT::AT_WRITE ? power : ""));
     }
 
     // The progress records left in the incoming directory.
@@ -183,6 +245,9 @@ class Stopped : public CrashNews, public ::testing::WithParamInterface<MOMENT> {
             EXPECT_EQ(stopped.code, KILLED) << stopped.out << stopped.err;
         }
         EXPECT_EQ(describe(violations(RULES_UNCOUNTED_TAIL)), "") << "after the stop";
+        // what another program finds that touches the groups first
+        recover_every_group(news);
+        EXPECT_EQ(describe(violations(RULES_WHOLE_TEXT)), "") << "after the recovery step";
 
         RUN_RESULT again = unpack();
         ASSERT_EQ(again.code, 0) << again.out << again.err;

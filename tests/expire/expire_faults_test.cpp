@@ -1,6 +1,8 @@
 // A run that cannot write or is stopped half-way: every group stays
 // readable with its articles and numbers, and the history never goes.
 #include "expire_fixture.h"
+#include "tests/support/recovery.h"
+#include "tests/support/write_trace.h"
 
 namespace {
 
@@ -29,14 +31,19 @@ TEST_F(ExpireFaults, no_room_leaves_the_group_as_it_was_and_counts_nothing_for_i
     fill();
     auto before = snapshot();
     size_t std_kept = std_new.text.size() + 9;
-    const char* cases[] = {"short=complang.NEW@20000", "short=complang.NDX@100",
-                           "short=complang.ODX@100", "short=complang.NEW@0"};
-    for (const char* faults : cases) {
+    const std::string no_room = "expire: no room to expire comp.lang.c\n";
+    const std::string no_record = "expire: can't write the rewrite record " +
+                                  news.text("complang") + ".RWR, No space left on device\n";
+    const std::pair<const char*, std::string> cases[] = {{"short=complang.NEW@20000", no_room},
+                                                         {"short=complang.NDX@100", no_room},
+                                                         {"short=complang.NEW@0", no_room},
+                                                         {"sync=complang.NDX", no_room},
+                                                         {"short=complang.RWR@10", no_record}};
+    for (const auto& [faults, message] : cases) {
         restore(before);
         RUN_RESULT r = expire("14", "yy", faults);
         EXPECT_EQ(r.code, 0) << faults;
-        EXPECT_EQ(r.err.substr(r.err.find("expire:")), "expire: no room to expire comp.lang.c\n")
-            << faults;
+        EXPECT_EQ(r.err.substr(r.err.find("expire:")), message) << faults;
         for (const std::string& path : {news.text("complang"), news.index("complang")})
             EXPECT_EQ(read_file(path), before.at(path)) << faults;
         EXPECT_NE(news.active().find("comp.lang.c complang 00000000 00000010\n"),
@@ -85,12 +92,19 @@ TEST_F(ExpireFaults, an_index_that_cannot_be_replaced_leaves_the_group_as_it_was
     expect_holds("compstd", 2, {std_new});
 }
 
-// The run is killed once it has written n bytes, for n all along the way.
-// Before the numbers move the group is as it was; after them it is the
-// expired group; the one moment between the trimmed index and the numbers
-// is told by the reader's number check and mended by grpheal, and a later
-// run finishes the job. The history is always there, old or new.
-TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
+// The run is stopped behind each of its steps (killed, or by a power cut
+// that takes what was not synced). Before the rewrite record is on the
+// disk the group is as it was; from then on it is the expired group, once
+// the next program that touches it has run the recovery step. The history
+// is always there, old or new, and a later run finishes the job.
+struct STOP {
+    const char* name;
+    bool power;
+};
+
+class ExpireEveryStep : public ExpireFaults, public ::testing::WithParamInterface<STOP> {};
+
+TEST_P(ExpireEveryStep, leaves_the_group_as_it_was_or_expired) {
     std::vector<ART> arts;
     int i = 0;
     for (const char* name : {"60154", "60171", "59848", "60181", "59904", "60191", "60222"}) {
@@ -105,88 +119,45 @@ TEST_F(ExpireFaults, a_run_killed_at_any_write_leaves_the_group_readable) {
     auto before = snapshot();
     std::vector<ART> kept(arts.begin() + 3, arts.end());
 
-    ASSERT_EQ(expire("14", "y").code, 0);
+    std::string trace = news.root() + "/trace";
+    ASSERT_EQ(expire("14", "y", "trace=" + trace).code, 0);
     expect_holds("complang", 4, kept);
-    // the new text, its index, and the old index lines of the kept articles
-    std::string old_index = before.at(news.index("complang"));
-    size_t fourth_line = 0;
-    for (int line = 0; line < 3; line++) fourth_line = old_index.find('\n', fourth_line) + 1;
-    size_t group_bytes = read_file(news.text("complang")).size() +
-                         read_file(news.index("complang")).size() + old_index.size() - fourth_line;
-    size_t active_end = group_bytes + 17, all = active_end + new_history.size();
-
-    std::vector<size_t> points = {1, 100, 4096, group_bytes / 2, group_bytes - 1, group_bytes};
-    for (size_t n = group_bytes + 1; n <= active_end + 1; n += 4) points.push_back(n);
-    points.insert(points.end(), {active_end, active_end + 1, all - 1, all, all + 1});
-    for (size_t n : points) {
+    // the step from which the rewrite counts: the record is in its file
+    // (killed), or on the disk with its name (a power cut)
+    std::vector<WRITE> steps = read_steps(trace);
+    long long counts_from = 0;
+    for (const WRITE& s : steps)
+        if (!counts_from && s.step == "sync" && ends_with(s.path, ".RWR")) counts_from = s.number;
+    ASSERT_GT(counts_from, 0);
+    if (GetParam().power) counts_from++; // the sync of its directory
+    EXPECT_EQ(steps[static_cast<size_t>(counts_from) - 1].step,
+              GetParam().power ? "syncdir" : "sync");
+    for (const WRITE& s : steps) {
         restore(before);
-        RUN_RESULT r = expire("14", "y", "kill@" + std::to_string(n));
-        EXPECT_EQ(r.code, n <= all ? KILLED : 0) << n;
+        TempDir journal;
+        std::string faults = "step@" + std::to_string(s.number);
+        if (GetParam().power) faults += ",power=" + journal.path();
+        RUN_RESULT r = expire("14", "y", faults);
+        std::string at = std::to_string(s.number) + " " + s.step + " " + s.path;
+        ASSERT_EQ(r.code, KILLED) << at << r.err;
         std::string history = read_file(news.file("history"));
-        EXPECT_EQ(history, n <= all ? old_history + new_history : new_history) << n;
-        GROUP_VIEW v = view("complang");
-        if (n <= group_bytes) {
+        EXPECT_TRUE(history == old_history + new_history || history == new_history) << at;
+        recover_every_group(news);
+        if (s.number < counts_from)
             expect_holds("complang", 1, arts);
-        } else if (n <= active_end) {
-            EXPECT_FALSE(v.readable) << n;
-            EXPECT_NE(v.fault.find("numbered 4 where 1 belongs"), std::string::npos) << v.fault;
-            RUN_RESULT heal = run_program("grpheal", {"comp.lang.c"}, env());
-            ASSERT_EQ(heal.code, 0) << heal.err;
-            expect_holds("complang", 1, arts);
-            continue;
-        } else {
+        else
             expect_holds("complang", 4, kept);
-        }
-        ASSERT_EQ(expire("14", "y").code, 0) << n;
+        EXPECT_FALSE(leftovers("complang")) << at;
+        ASSERT_EQ(expire("14", "y").code, 0) << at;
         expect_holds("complang", 4, kept);
-        EXPECT_FALSE(leftovers("complang")) << n;
+        EXPECT_EQ(read_file(news.file("history")), new_history) << at;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, ExpireEveryStep,
+                         ::testing::Values(STOP{"killed", false}, STOP{"by_a_power_cut", true}),
+                         [](const ::testing::TestParamInfo<STOP>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
-
-// Stopped between its two renames (nothing is written between them, so
-// only a stop from outside lands there), a run leaves the group's new text
-// with the trimmed old index and the new index beside it. The next run
-// puts the new index in place before it looks at the group, taking along
-// the lines of articles stored in between, instead of copying articles
-// from the offsets of the old text.
-TEST_F(ExpireFaults, a_rewrite_stopped_between_its_renames_is_finished_by_the_next_run) {
-    fill();
-    auto before = snapshot();
-    ASSERT_EQ(expire("14", "yy").code, 0);
-    auto after = snapshot();
-    std::vector<ART> kept(c_arts.begin() + 5, c_arts.end());
-    std::string old_index = before.at(news.index("complang"));
-    size_t sixth_line = 0;
-    for (int line = 0; line < 5; line++) sixth_line = old_index.find('\n', sixth_line) + 1;
-    ART later = new_article("stored in between");
-    group_of("complang").lo = 5; // the numbers the run left
-    group_of("compstd").lo = 1;
-
-    // nothing stored since; an article stored since; the same, and an
-    // earlier try of the next run stopped half-way through its line
-    for (int since : {0, 1, 2}) {
-        restore(after);
-        group_of("complang").hi = 10;
-        write_file(news.index("complang"), old_index.substr(sixth_line)); // the trimmed index
-        std::string new_index = after.at(news.index("complang"));
-        std::vector<ART> expected = kept;
-        if (since > 0) {
-            store("complang", {later}); // an unpacker appends to text and trimmed index
-            expected.push_back(later);
-        }
-        if (since > 1) // the first bytes of the line of the later article
-            new_index +=
-                read_file(news.index("complang")).substr(old_index.size() - sixth_line, 20);
-        write_file(news.text("complang") + ".NDX", new_index);
-        RUN_RESULT r = expire("14", "yy");
-        EXPECT_EQ(r.code, 0) << r.err;
-        EXPECT_NE(r.err.find("expire: finished the rewrite of comp.lang.c that a stopped run "
-                             "left half-done\n"),
-                  std::string::npos)
-            << r.err;
-        expect_holds("complang", 6, expected);
-        EXPECT_FALSE(leftovers("complang"));
-    }
-}

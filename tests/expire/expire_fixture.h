@@ -160,7 +160,7 @@ class ExpireTest : public ::testing::Test {
     }
 
     bool leftovers(const std::string& gp_file) const {
-        for (const char* suffix : {".NEW", ".NDX", ".ODX"})
+        for (const char* suffix : {".NEW", ".NDX", ".RWR"})
             if (file_exists(news.text(gp_file) + suffix)) return true;
         return false;
     }
@@ -172,7 +172,7 @@ class ExpireTest : public ::testing::Test {
     void restore(const std::map<std::string, std::string>& files) const {
         for (const auto& [path, bytes] : files) write_file(path, bytes);
         for (const GROUP_SPEC& g : groups)
-            for (const char* suffix : {".NEW", ".NDX", ".ODX"})
+            for (const char* suffix : {".NEW", ".NDX", ".RWR"})
                 std::remove((news.text(g.file) + suffix).c_str());
         std::remove(news.file("history.new").c_str());
     }

@@ -162,7 +162,6 @@ TEST_F(ExpireRewrite, files_that_cannot_be_opened_or_made_stop_the_run) {
         {news.index("complang"), "", "can't open old index, " + path + ".IDX" + missing},
         {"", "open=complang.NEW", "can't create new text, " + path + ".NEW" + denied},
         {"", "open=complang.NDX", "can't create new index, " + path + ".NDX" + denied},
-        {"", "open=complang.ODX", "can't create new index, " + path + ".ODX" + denied},
     };
     for (const CASE& c : cases) {
         restore(before);

@@ -99,10 +99,14 @@ TEST_F(Grpheal, a_failed_rename_keeps_the_old_index_and_numbers) {
     write_file(news.index("complang"), "old index\n");
     RUN_RESULT r = heal({"comp.lang.c"}, "rename=complang.IDX");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("grpheal: can't replace index"), std::string::npos);
+    EXPECT_NE(
+        r.err.find("grpheal: can't replace " + news.index("complang") + ", Input/output error"),
+        std::string::npos)
+        << r.err;
     EXPECT_EQ(read_file(news.index("complang")), "old index\n");
     EXPECT_NE(news.active().find("comp.lang.c complang 00000041 00000099\n"), std::string::npos);
     EXPECT_FALSE(file_exists(news.text("complang") + ".$$$"));
+    EXPECT_FALSE(file_exists(news.text("complang") + ".RWR"));
 }
 
 TEST_F(Grpheal, incomplete_settings_are_reported_and_the_rebuild_goes_on) {

@@ -1,5 +1,6 @@
 // Splitting hand-made batches and storing their articles, byte for byte.
 #include "karto_fixture.h"
+#include "tests/support/recovery.h"
 
 namespace {
 
@@ -230,9 +231,11 @@ TEST_F(Karto, batches_are_taken_in_name_order_and_the_counter_runs_on) {
     EXPECT_EQ(index("complang"), index_line(0, 1, " A") + index_line(stored(a).size(), 2, " B"));
 }
 
+constexpr int MANY = 20; // more groups than karto keeps open
+
 std::vector<GROUP_SPEC> many_groups() {
     std::vector<GROUP_SPEC> groups;
-    for (int i = 0; i < 11; i++)
+    for (int i = 0; i < MANY; i++)
         groups.push_back({"alt.g" + std::to_string(i), "g" + std::to_string(i)});
     groups.push_back({"junk", "junk"});
     return groups;
@@ -247,8 +250,8 @@ TEST_F(KartoManyGroups, a_feed_that_goes_round_more_groups_than_stay_open_is_sto
     std::string plain;
     std::map<int, std::vector<std::string>> per_group;
     for (int round = 0; round < 3; round++)
-        for (int g = 0; g < 11; g++) {
-            int target = round == 1 ? 10 - g : g; // forwards, backwards, forwards
+        for (int g = 0; g < MANY; g++) {
+            int target = round == 1 ? MANY - 1 - g : g; // forwards, backwards, forwards
             std::string a =
                 article("alt.g" + std::to_string(target),
                         "<" + std::to_string(round) + "@g" + std::to_string(target) + ">",
@@ -268,6 +271,56 @@ TEST_F(KartoManyGroups, a_feed_that_goes_round_more_groups_than_stay_open_is_sto
         EXPECT_EQ(index(file), want_index) << file;
     }
     EXPECT_EQ(store_problems(news), "");
+}
+
+// The run closes groups to make room on the way, syncing their files, and
+// counts every group at the batch's end. Stopped behind each sync, each
+// count and the batch's removal (killed, and by a power cut), it leaves
+// groups that the readers take whole and, after the recovery step, nothing
+// uncounted in a text file; the next run stores every article.
+TEST_F(KartoManyGroups, stopped_behind_each_sync_and_count_the_next_run_stores_every_article) {
+    std::string plain;
+    std::vector<std::pair<std::string, std::string>> copies; // group, Message-ID
+    for (int round = 0; round < 2; round++)
+        for (int g = 0; g < 17; g++) {
+            int target = round == 1 ? 16 - g : g;
+            std::string group = "alt.g" + std::to_string(target);
+            std::string id = "<" + std::to_string(round) + "@g" + std::to_string(target) + ">";
+            plain += rnews(article(group, id, "R"));
+            copies.push_back({group, id});
+        }
+    auto empty = newsbase_files(news, many_groups());
+    std::string trace = news.root() + "/trace";
+    put_batch("b1", plain);
+    ASSERT_EQ(karto({}, "trace=" + trace).code, 0);
+    std::vector<WRITE> stops;
+    for (const WRITE& w : read_steps(trace))
+        if (w.step != "write" || ends_with(w.path, "/active")) stops.push_back(w);
+    ASSERT_GT(stops.size(), 30u);
+    for (const WRITE& w : stops)
+        for (bool power : {false, true}) {
+            for (const auto& [path, bytes] : empty) write_file(path, bytes);
+            put_batch("b1", plain);
+            TempDir journal;
+            std::string at = std::to_string(w.number) + " " + w.step + " " + w.path;
+            std::string faults = "step@" + std::to_string(w.number);
+            RUN_RESULT r = karto({}, power ? faults + ",power=" + journal.path() : faults);
+            ASSERT_EQ(r.code, 128 + 9) << at;
+            EXPECT_EQ(store_problems(news, true), "") << at;
+            recover_every_group(news);
+            EXPECT_EQ(describe(store_rule_violations(news.news(), RULES_WHOLE_TEXT)), "") << at;
+            ASSERT_EQ(karto().code, 0) << at;
+            for (const auto& [group, id] : copies) {
+                GROUP_ENTRY g;
+                for (const GROUP_ENTRY& e : active_groups(news.news()))
+                    if (e.group == group) g = e;
+                std::vector<STORED_ARTICLE> arts = indexed_articles(news.news(), g);
+                EXPECT_TRUE(
+                    std::any_of(arts.begin(), arts.end(),
+                                [&](const STORED_ARTICLE& a) { return a.message_id == id; }))
+                    << id << " after " << at;
+            }
+        }
 }
 
 TEST_F(Karto, new_articles_follow_those_already_in_the_group) {

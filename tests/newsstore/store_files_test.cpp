@@ -10,17 +10,20 @@ namespace {
 
 using StoreFiles = StoreTest;
 
-// Stores an article the way posting and zadaror do: reserve the number,
-// append the entry, then the index line.
+// Stores an article the way posting and zadaror do: append the entry, then
+// the index line, then count it.
 void store(const char* group, const std::string& article, const char* subject, int32_t stamp) {
-    PFILE* text = open_out_file(group);
+    PFILE* text = open_text_file(group);
     int32_t where = static_cast<int32_t>(pf_tell(text));
     pf_write(article.data(), article.size(), text);
     pf_puts(ARTICLE_END, text);
     pf_close(text);
     PFILE* index = open_index_file(group);
-    write_index_line(index, where, find_news_group(group)->hi_num, stamp, subject);
+    ACTIVE* a = find_news_group(group);
+    write_index_line(index, where, a->hi_num + 1, stamp, subject);
     pf_close(index);
+    a->hi_num++;
+    update_active_entry(a);
 }
 
 TEST_F(StoreFiles, a_fresh_group_gets_article_one_at_offset_zero) {
@@ -40,10 +43,10 @@ TEST_F(StoreFiles, an_unknown_group_lands_in_junk) {
     EXPECT_NE(news->active().find("junk junk 00000000 00000001\n"), std::string::npos);
 }
 
-TEST_F(StoreFiles, a_missing_text_file_gives_the_reserved_number_back) {
+TEST_F(StoreFiles, a_missing_text_file_stops_and_takes_no_number) {
     open_store();
     std::remove(news->text("scispace").c_str());
-    EXPECT_EXIT(open_out_file("sci.space"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(open_text_file("sci.space"), ::testing::ExitedWithCode(1),
                 "^active: cannot open text file .*/newsbase/scispace: No such file or directory "
                 "\\(group sci.space; wrenfeld-site check --heal makes its files\\)\n$");
     EXPECT_NE(news->active().find("sci.space scispace 00000000 00000000\n"), std::string::npos);

@@ -24,3 +24,7 @@ bool file_exists(const std::string& path);
 void make_dir(const std::string& path);
 // The path of a file under tests/data.
 std::string test_data(const std::string& name);
+// Whether s ends with tail.
+inline bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}

@@ -119,6 +119,7 @@ std::vector<std::string> batch_names(const std::string& dir) {
 void reset_store() {
     close_active_file();
     free_hist_list();
+    forget_newsbase_lock();
     std::memset(&my_stuff, 0, sizeof my_stuff);
     headf = 0, headb = 7, textf = 7, textb = 0, helpf = 7, helpb = 0, msgf = 0, msgb = 7;
     use_store_profile(current_profile);

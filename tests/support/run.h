@@ -29,3 +29,27 @@ RUN_RESULT run_until(long microseconds, const std::string& program,
 
 // The path of a built program.
 std::string bin_path(const std::string& program);
+
+// A program started without waiting for it: its standard input stays open
+// for what the test gives it, its output is read as it comes.
+class RUNNING {
+  public:
+    RUNNING(const std::string& program, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env = {}, const std::string& cwd = "");
+    ~RUNNING();
+    RUNNING(const RUNNING&) = delete;
+    RUNNING& operator=(const RUNNING&) = delete;
+
+    void give(const std::string& input); // to its standard input
+    void close_input();
+    // Waits (up to timeout_ms) until its standard output or error shows
+    // text; false when it did not.
+    bool wait_for(const std::string& text, int timeout_ms = 10000);
+    // Closes its input and waits for its end.
+    RUN_RESULT finish();
+
+  private:
+    void read_some(int timeout_ms);
+    int pid_ = -1, in_ = -1, out_ = -1, err_ = -1;
+    RUN_RESULT result_;
+};

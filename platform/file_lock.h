@@ -1,0 +1,28 @@
+// A lock on a file that the system keeps for the process: held until it is
+// released, or until the process ends, however it ends (flock). The file
+// also carries a short note of who holds the lock, for whoever waits.
+#pragma once
+
+#include <string>
+
+struct PLAT_LOCK;
+
+// Opens the lock file (made when missing); nullptr (errno set) when it
+// cannot be. plat_lock_close releases the lock too.
+PLAT_LOCK* plat_lock_open(const char* dos_path);
+void plat_lock_close(PLAT_LOCK* lock);
+
+// Takes the lock when no other holds it: true; false when one does (or it
+// cannot be asked, errno set).
+bool plat_lock_try(PLAT_LOCK* lock);
+// Waits until the lock is taken; false (errno set) when it cannot be.
+bool plat_lock_wait(PLAT_LOCK* lock);
+void plat_lock_release(PLAT_LOCK* lock);
+
+// The note in the lock file, and replacing it (the holder writes its own).
+std::string plat_lock_note(PLAT_LOCK* lock);
+void plat_lock_set_note(PLAT_LOCK* lock, const std::string& note);
+
+// Whether a process of that id runs (the process's own id:
+// plat_process_id, environment.h).
+bool plat_process_runs(long pid);
