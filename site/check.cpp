@@ -109,12 +109,40 @@ void check_duplicates() {
     }
 }
 
+// A stale lock: the lock file names a program that no longer holds it.
+// It stops nobody (the next holder replaces the name), but tells of a
+// program that stopped.
+void check_lock() {
+    NEWSBASE_LOCK_STATE lock = newsbase_lock_state();
+    if (lock.held || !lock.holder[0]) return;
+    fault("the newsbase lock " + host(std::string(my_stuff.news_dir) + NEWSBASE_LOCK_NAME) +
+              " names " + lock.holder + ", pid " + std::to_string(lock.pid) +
+              ", which no longer holds it (a program that stopped; look for what it left)",
+          {{"wrenfeld-site", "clear-lock"}});
+}
+
+// The groups with a rewrite that a stopped expire or grpheal left; the
+// recovery step finishes it (their files are checked after).
+std::vector<const ACTIVE*> check_rewrites() {
+    std::vector<const ACTIVE*> left;
+    for (const ACTIVE* a : groups_with_rewrite_record()) {
+        left.push_back(a);
+        fault(std::string("group ") + a->group +
+                  ": a rewrite that a stopped expire or grpheal left is unfinished (" +
+                  host(group_text_path(a) + REWRITE_RECORD_SUFFIX) + ")",
+              {{"wrenfeld-site", "recover", a->group}});
+    }
+    return left;
+}
+
 // The groups; those that are sound, for the history's check.
 std::vector<const ACTIVE*> check_groups() {
     bool has_junk = false;
     std::vector<const ACTIVE*> sound;
+    std::vector<const ACTIVE*> rewritten = check_rewrites();
     for (const ACTIVE* a = local_head; a; a = a->next) {
         if (text_compare_nocase(a->group, "junk") == 0) has_junk = true;
+        if (std::find(rewritten.begin(), rewritten.end(), a) != rewritten.end()) continue;
         if (check_group(a)) sound.push_back(a);
     }
     if (!has_junk)
@@ -157,6 +185,7 @@ bool check_site() {
     check_dir("temporary directory (rc key tempdir)", my_stuff.temp_str);
     check_dir("newsbase directory", news + "newsbase");
     load_active_file();
+    check_lock();
     check_history(check_groups());
     close_active_file();
     return true;

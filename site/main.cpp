@@ -1,4 +1,4 @@
-// wrenfeld-site: init, add-group, remove-group and check.
+// wrenfeld-site: init, add-group, remove-group, check and its mends.
 #include "site.h"
 
 #include "platform/output.h"
@@ -16,6 +16,8 @@ int usage() {
         "       wrenfeld-site remove-group NAME [--yes] [--delete-files]\n"
         "       wrenfeld-site check [--heal]\n"
         "       wrenfeld-site mend-history\n"
+        "       wrenfeld-site recover GROUP...\n"
+        "       wrenfeld-site clear-lock\n"
         "Every command but init works on the site that UUPCNEWS and the rc variables name.\n");
     return 2;
 }
@@ -31,5 +33,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "remove-group") == 0) return site_remove_group(args);
     if (std::strcmp(command, "check") == 0) return site_check(args);
     if (std::strcmp(command, "mend-history") == 0) return site_mend_history(args);
+    if (std::strcmp(command, "recover") == 0) return site_recover(args);
+    if (std::strcmp(command, "clear-lock") == 0) return site_clear_lock(args);
     return usage();
 }

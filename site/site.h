@@ -88,6 +88,8 @@ int site_add_group(const std::vector<std::string>& args);
 int site_remove_group(const std::vector<std::string>& args);
 int site_check(const std::vector<std::string>& args);
 int site_mend_history(const std::vector<std::string>& args);
+int site_recover(const std::vector<std::string>& args);
+int site_clear_lock(const std::vector<std::string>& args);
 
 // A command line as the user would type it.
 std::string command_text(const std::vector<std::string>& argv);

@@ -6,8 +6,10 @@
 #include "tests/support/store_rules.h"
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -32,6 +34,16 @@ class Check : public SiteTest {
         for (size_t i = 0; i < k; i++) start = text.find('\n', start) + 1;
         text.erase(start, text.find('\n', start) + 1 - start);
         write_file(path, text);
+    }
+    // expire, a month on, killed right behind the rename of sci.space's
+    // new index, before its new text's: the group's rewrite is half done.
+    void stop_expire_between_its_renames() {
+        std::map<std::string, std::string> env = this->env();
+        env["WRENFELD_CLOCK"] = std::to_string(std::time(nullptr) + 30 * 86400);
+        env["WRENFELD_FAULTS"] = "killrename=scispace.IDX@1";
+        RUN_RESULT r = run_program("expire", {"14"}, env, "yyyyyyyy", root());
+        ASSERT_NE(r.code, 0) << r.err;
+        ASSERT_TRUE(std::filesystem::exists(newsbase("scispace.RWR"))) << r.err;
     }
     size_t articles = 0;
 };
@@ -153,6 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "a copy: <",
                     "  mend: wrenfeld-site mend-history"},
                    true},
+        FAULT_CASE{"a_stale_lock",
+                   [](Check& t) { write_file(t.news() + "/lock", "karto 999999999\n"); },
+                   {"fault: the newsbase lock $NEWS/lock names karto, pid 999999999, which no "
+                    "longer holds it",
+                    "  mend: wrenfeld-site clear-lock"},
+                   true},
+        FAULT_CASE{"a_half_done_expire_rewrite",
+                   [](Check& t) { t.stop_expire_between_its_renames(); },
+                   {"fault: group sci.space: a rewrite that a stopped expire or grpheal left is "
+                    "unfinished ($NEWS/newsbase/scispace.RWR)",
+                    "  mend: wrenfeld-site recover sci.space"},
+                   false},
         FAULT_CASE{"a_missing_incoming_directory",
                    [](Check& t) { std::filesystem::remove_all(t.incoming()); },
                    {"fault: the incoming directory (rc key newsdir) $SITE/incoming is missing",
