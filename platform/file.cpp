@@ -45,7 +45,36 @@ bool opens_for_writing(const char* mode) {
 
 } // namespace
 
-PFILE* pf_open(const char* dos_path, const char* mode) {
+namespace {
+
+// The open(2) flags of a C library mode.
+int open_flags(const char* mode) {
+    bool both = std::strchr(mode, '+') != nullptr;
+    int flags = both ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+    if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+    if (std::strchr(mode, 'x')) flags |= O_EXCL;
+    return flags | O_CLOEXEC;
+}
+
+// fopen, but a file it makes gets the permission bits perms.
+FILE* open_with_perms(const char* path, const char* mode, unsigned perms) {
+    int fd = ::open(path, open_flags(mode), static_cast<mode_t>(perms));
+    if (fd < 0) return nullptr;
+    std::string host = host_mode(mode);
+    host.erase(std::remove(host.begin(), host.end(), 'x'), host.end());
+    FILE* f = ::fdopen(fd, host.c_str());
+    if (!f) {
+        int err = errno;
+        ::close(fd);
+        errno = err;
+    }
+    return f;
+}
+
+// pf_open and pf_open_with: perms 0 takes fopen's (what the umask leaves
+// of 0666).
+PFILE* open_file(const char* dos_path, const char* mode, unsigned perms) {
     std::string path = host_path(dos_path);
     bool writing = opens_for_writing(mode);
     if (fault_open_fails(path.c_str()) && writing) {
@@ -54,7 +83,8 @@ PFILE* pf_open(const char* dos_path, const char* mode) {
     }
     POWER_CHANGE change = mode[0] == 'a' ? POWER_CHANGE::APPEND : POWER_CHANGE::WRITE;
     if (writing) power_before(path.c_str(), change);
-    FILE* f = std::fopen(path.c_str(), host_mode(mode).c_str());
+    FILE* f = perms ? open_with_perms(path.c_str(), mode, perms)
+                    : std::fopen(path.c_str(), host_mode(mode).c_str());
     if (!f) return nullptr;
     if (writing) power_after_open(path.c_str(), change);
     PFILE* pf = new PFILE;
@@ -65,6 +95,16 @@ PFILE* pf_open(const char* dos_path, const char* mode) {
     pf->size = ::fstat(::fileno(f), &st) == 0 ? static_cast<long>(st.st_size) : 0;
     pf->path = std::move(path);
     return pf;
+}
+
+} // namespace
+
+PFILE* pf_open(const char* dos_path, const char* mode) {
+    return open_file(dos_path, mode, 0);
+}
+
+PFILE* pf_open_with(const char* dos_path, const char* mode, unsigned perms) {
+    return open_file(dos_path, mode, perms);
 }
 
 PFILE* pf_standard_input() {

@@ -17,6 +17,10 @@ enum { PF_SEEK_SET = 0, PF_SEEK_CUR = 1, PF_SEEK_END = 2 };
 // Opens a file; nullptr (errno set) when it cannot be opened. The caller
 // closes it with pf_close.
 PFILE* pf_open(const char* dos_path, const char* mode);
+// pf_open, but a file that it makes gets the permission bits perms (as
+// the umask leaves them), such as 0600 for a file its owner alone may read;
+// a file that exists keeps its own.
+PFILE* pf_open_with(const char* dos_path, const char* mode, unsigned perms);
 
 // The program's standard input as a binary file, for reading; the caller
 // closes it with pf_close.

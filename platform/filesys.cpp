@@ -26,6 +26,12 @@ long plat_file_size(const char* dos_path) {
     return static_cast<long>(st.st_size);
 }
 
+long long plat_file_mtime(const char* dos_path) {
+    struct stat st;
+    if (::stat(host_path(dos_path).c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_mtime);
+}
+
 unsigned long long plat_file_id(const char* dos_path) {
     struct stat st;
     if (::stat(host_path(dos_path).c_str(), &st) != 0) return 0;

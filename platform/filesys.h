@@ -9,6 +9,9 @@ bool plat_exists(const char* dos_path);
 // The size of a file in bytes, or -1 when it does not exist.
 long plat_file_size(const char* dos_path);
 
+// When the file was last written, in seconds since 1970 (as plat_time
+// counts); -1 when it does not exist.
+long long plat_file_mtime(const char* dos_path);
 // Which file the path names now (device and file number), so that a
 // program can tell when a file was replaced; 0 when there is none.
 unsigned long long plat_file_id(const char* dos_path);

@@ -8,10 +8,14 @@
 
 namespace {
 
+// The kept texts are the user's mail and posts: readable by the user alone,
+// as a mail program keeps dead.letter. A file that exists keeps its mode.
+constexpr unsigned PRIVATE_FILE = 0600;
+
 // The heading, an empty line and the text, ending in a line feed,
 // appended to path; false when they could not be written whole.
 bool append_text(const std::string& path, const std::string& text, const std::string& heading) {
-    PFILE* to = pf_open(path.c_str(), "at");
+    PFILE* to = pf_open_with(path.c_str(), "at", PRIVATE_FILE);
     if (!to) return false;
     std::string entry = heading + "\n" + text;
     if (entry.back() != '\n') entry += '\n';
