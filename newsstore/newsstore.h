@@ -555,6 +555,49 @@ UNPACKING unpack_batch(const char* batch, const char* work, char* buffer, size_t
 bool copy_batch_data(const char* batch, long from, const char* to, char* buffer, size_t size,
                      UNPACKING::RESULT* failure);
 
+// A batch set aside (set_aside_batch): moved, unchanged, into "bad" inside
+// its directory, its progress record (when it has one) beside it under the
+// record's name for the new name; or left where it was (err says why).
+struct SET_ASIDE {
+    bool moved = false;
+    std::string target; // the batch's new host path
+    std::string record; // its record's new host path; empty when it had none
+    int err = 0;
+};
+SET_ASIDE set_aside_batch(const char* batch);
+// What a message says behind the batch's name and the reason:
+// ": set aside as T" (and where its record went), or that it stays.
+std::string set_aside_text(const SET_ASIDE& s);
+// Why an unpacking that gave no text sets the batch aside ("is no news
+// batch: it begins with ...", "does not decompress: ...").
+std::string unpacking_reason(const UNPACKING& u);
+
+// How long an incomplete batch waits for its rest: a feed that writes a
+// batch in place (not through rnews) finishes it within minutes, and a
+// UUCP job that failed half way is sent again within hours; a batch left
+// unchanged (its time of last write) a whole day is not going to grow,
+// and goes to "bad" with what was stored of it noted.
+inline constexpr int32_t BATCH_WAIT = 24 * 60 * 60;
+// Whether the batch was last written BATCH_WAIT or more ago.
+bool waited_too_long(const char* batch);
+// "batch B is incomplete: N articles stored, waiting for the rest"
+std::string incomplete_text(const char* batch, int32_t articles);
+// The reason for setting aside a batch that waited too long:
+// "stayed incomplete for 24 hours (N articles of it stored)".
+std::string stayed_incomplete_text(int32_t articles);
+
+// The files of rnews: a batch is written under its work name (a dot-name,
+// which the unpackers' listing leaves out) and renamed to its batch name.
+// "rTTTTTTTTTT.PPPPP", the time and the process, with ".K" behind for the
+// K-th other try; the work name is "." + the batch name + ".in".
+std::string rnews_batch_name(int32_t time, int pid, int attempt);
+std::string rnews_work_name(int32_t time, int pid);
+bool is_rnews_work_name(const std::string& name);
+// Removes the work files of rnews (by their name alone: no other file)
+// in the incoming directory that were last written BATCH_WAIT or more
+// ago: rnews stopped while it wrote them. Gives their host paths.
+std::vector<std::string> remove_abandoned_rnews_files(const char* incoming_dir);
+
 // ------------------------------------------------------- filing a batch
 
 // How far the filing of a batch has come: its first articles wholly

@@ -3,6 +3,8 @@
 // to a name of its own, which no batch had before.
 #include "rnews.h"
 
+#include "newsstore/newsstore.h"
+
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file.h"
@@ -20,11 +22,7 @@ constexpr int TRIES = 1000;
 
 // A name that sorts by arrival: the time, then the process.
 std::string batch_name(int attempt) {
-    char name[64];
-    std::snprintf(name, sizeof name, "r%010ld.%05d", static_cast<long>(plat_time()),
-                  plat_process_id());
-    std::string s = name;
-    return attempt ? s + "." + std::to_string(attempt) : s;
+    return rnews_batch_name(plat_time(), plat_process_id(), attempt);
 }
 
 void say_failed(const char* what, const std::string& path, int err) {
@@ -71,7 +69,7 @@ std::string rename_to_new_name(const std::string& incoming, const std::string& w
 //   4. the directory is put on the disk: from here it stays.
 // Any failure before step 4 removes the dot-name file and keeps nothing.
 std::string spool_batch(const std::string& incoming, bool* empty) {
-    std::string written = incoming + "." + batch_name(0) + ".in";
+    std::string written = incoming + rnews_work_name(plat_time(), plat_process_id());
     PFILE* out = pf_open(written.c_str(), "wbx");
     if (!out) {
         say_failed("make", written, errno);
