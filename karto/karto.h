@@ -126,7 +126,8 @@ void store_article(int32_t stamp);
 // process_cap.cpp: the articles of the open text temp_file, of which an
 // earlier run stored those that from counts; cut_short: the compressed data
 // ended early. Stored whole, the batch can go; incomplete, it waits for its
-// rest; without any "#! rnews" line it is no news.
+// rest (*stored, when given, says how many of its articles are stored);
+// without any "#! rnews" line it is no news.
 enum class FILED { WHOLE, INCOMPLETE, NOT_NEWS };
 struct BATCH_RUN {
     const char* name;
@@ -134,4 +135,4 @@ struct BATCH_RUN {
     int32_t stamp = 0; // an earlier run's, or 0 for the time now
     bool cut_short = false;
 };
-FILED process_cap(const BATCH_RUN& run);
+FILED process_cap(const BATCH_RUN& run, int32_t* stored = nullptr);

@@ -20,46 +20,26 @@
 
 namespace {
 
-constexpr int SET_ASIDE = 2;
-constexpr char BAD_DIR[] = "bad";
+constexpr int SET_ASIDE_EXIT = 2;
 
 int set_aside_count = 0;
 
 // A bad batch goes, unchanged, into "bad" inside the incoming directory
 // (under a name of its own there), with a line in the log that says why;
 // the run goes on with the next batch.
-void set_aside(const std::string& file, const std::string& why) {
+void set_aside(const std::string& why) {
     set_aside_count++;
-    std::string dir = std::string(my_stuff.incoming_dir) + BAD_DIR;
-    std::string target = dir + "\\" + file;
-    int rc = plat_make_dir(dir.c_str());
-    for (int k = 1; rc == 0; k++) {
-        rc = plat_rename_new(name, target.c_str());
-        if (rc == 0 || errno != EEXIST) break;
-        target = dir + "\\" + file + "." + std::to_string(k);
-        rc = 0;
-    }
-    remove_progress(name);
-    std::string line = std::string("batch ") + name + " " + why;
-    if (rc == 0)
-        line += ": set aside as " + host_path(target.c_str());
-    else
-        line += ": it cannot be set aside (errno " + std::to_string(errno) + ") and stays";
-    log_line(line.c_str());
+    SET_ASIDE s = set_aside_batch(name);
+    log_line((std::string("batch ") + name + " " + why + set_aside_text(s)).c_str());
 }
 
-std::string reason(const UNPACKING& u) {
-    switch (u.result) {
-    case UNPACKING::NOT_NEWS:
-        return "is no news batch: it begins with " + u.first_bytes;
-    case UNPACKING::NOT_VALID:
-        return "does not decompress: " + u.tool + " -d gave exit status " +
-               std::to_string(u.status) + " (" + u.head.packing + " data)";
-    case UNPACKING::NO_BATCH:
-        return "cannot be read - errno " + std::to_string(u.err);
-    default:
-        return "holds no article";
-    }
+// An incomplete batch waits for its rest, and says so, until it has not
+// changed for BATCH_WAIT: then it is set aside with what it stored.
+void incomplete(int32_t stored) {
+    if (waited_too_long(name))
+        set_aside(stayed_incomplete_text(stored));
+    else
+        message(incomplete_text(name, stored).c_str());
 }
 
 // Stores the articles of the batch name. The write order:
@@ -76,17 +56,18 @@ std::string reason(const UNPACKING& u) {
 // A stop before step 4 leaves the batch and its record for the next run,
 // which stores what the record does not count; an incomplete batch stays
 // with its record for a run that finds it whole.
-void store_batch(const std::string& file, const RECOVERY& from) {
+void store_batch(const RECOVERY& from) {
     UNPACKING u = decode_batches(name, false);
     if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) {
-        set_aside(file, reason(u));
+        set_aside(unpacking_reason(u));
         return;
     }
     InPtr = InBuff;
     take_newsbase_lock();
     open_hist_file();
     BATCH_RUN run{name, from.state, from.stamp, u.result == UNPACKING::CUT_SHORT};
-    FILED filed = process_cap(run);
+    int32_t stored = 0;
+    FILED filed = process_cap(run, &stored);
     close_hist_file();
     release_newsbase_lock();
     pf_close(temp_file);
@@ -99,14 +80,15 @@ void store_batch(const std::string& file, const RECOVERY& from) {
         plat_sync_dir_of(name);
     }
     if (u.head.form == BATCH_FORM::PACKED) plat_remove(my_stuff.temp_name);
-    if (filed == FILED::NOT_NEWS) set_aside(file, "holds no article");
+    if (filed == FILED::NOT_NEWS) set_aside("holds no article");
+    if (filed == FILED::INCOMPLETE) incomplete(stored);
 }
 
 // "-n": unpacks the batch name into temp_name and leaves both in place.
 void unpack_only() {
     UNPACKING u = decode_batches(name, true);
     if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) {
-        messagef("batch %s %s", name, reason(u).c_str());
+        messagef("batch %s %s", name, unpacking_reason(u).c_str());
         errormsg("could not unpack compressed news batch");
     }
     out_printf("decompressed text left in %s, nothing stored\n",
@@ -129,6 +111,13 @@ std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& 
         if (r.state.articles || r.stamp) found[file] = r;
     }
     return found;
+}
+
+// What a stopped rnews left: its work files, unchanged for BATCH_WAIT.
+void remove_abandoned_work_files() {
+    for (const std::string& path : remove_abandoned_rnews_files(my_stuff.incoming_dir))
+        log_line(("rnews's unfinished batch " + path + " was not written to for 24 hours: removed")
+                     .c_str());
 }
 
 void allocate_buffers() {
@@ -163,6 +152,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files = plat_find_files(in_name);
     std::map<std::string, RECOVERY> resumed;
     if (!no_toss) {
+        remove_abandoned_work_files();
         take_newsbase_lock(); // the recovery changes numbers and the history
         resumed = recover_batches(files);
         release_newsbase_lock();
@@ -175,10 +165,10 @@ int main(int argc, char** argv) {
             break;
         }
         auto it = resumed.find(file);
-        store_batch(file, it == resumed.end() ? RECOVERY{} : it->second);
+        store_batch(it == resumed.end() ? RECOVERY{} : it->second);
     }
     release_buffers();
     close_active_file();
     out_flush();
-    return set_aside_count ? SET_ASIDE : 0;
+    return set_aside_count ? SET_ASIDE_EXIT : 0;
 }

@@ -129,13 +129,12 @@ void begin_filing(const char* name, int32_t stamp, const BATCH_STATE& from) {
 // carry one time stamp, taken when its first "#! rnews" line is found (or
 // by the run that began it). The group files are closed at the end, and
 // the batch's progress record rests: the batch is stored whole, or waits.
-FILED process_cap(const BATCH_RUN& run) {
+// *stored (when given) gets how many of its articles are stored.
+FILED process_cap(const BATCH_RUN& run, int32_t* stored) {
     bool found = find_first_article();
     news[0] = 0;
-    if (!found && run.cut_short) { // not even its first article has come
-        messagef("%s is incomplete: none of its articles is whole yet", run.name);
-        return FILED::INCOMPLETE;
-    }
+    if (stored) *stored = run.from.articles;
+    if (!found && run.cut_short) return FILED::INCOMPLETE; // not even its first article has come
     if (!found) {
         message("not a news file or no msgs found.");
         return FILED::NOT_NEWS;
@@ -159,8 +158,6 @@ FILED process_cap(const BATCH_RUN& run) {
     if (!filing_rest(state))
         errormsgf("cannot write progress record %s - errno %d", progress_path(run.name).c_str(),
                   errno);
-    if (pass == PASS::DONE) return FILED::WHOLE;
-    messagef("%s is incomplete: %ld of its articles are stored, the rest waits for the next run",
-             run.name, static_cast<long>(state.articles));
-    return FILED::INCOMPLETE;
+    if (stored) *stored = state.articles;
+    return pass == PASS::DONE ? FILED::WHOLE : FILED::INCOMPLETE;
 }

@@ -1,7 +1,8 @@
 // zadaror: takes every file of the incoming directory in name order,
 // decompresses it, files the articles of the rnews batch into the newsbase
-// and deletes the batch. Exit codes: 0 after a complete run, 1 for every
-// fatal stop, 255 when the group "junk" is needed and missing.
+// and deletes the batch; a batch that cannot be unpacked is set aside.
+// Exit codes: 0 after a complete run, 2 when it set batches aside, 1 for
+// every fatal stop, 255 when the group "junk" is needed and missing.
 #include "zadaror.h"
 
 #include "newsstore/newsstore.h"
@@ -17,9 +18,30 @@
 
 namespace {
 
+constexpr int SET_ASIDE_EXIT = 2;
+
+int set_aside_count = 0;
+
 [[noreturn]] void could_not_unpack(const std::string& batch) {
     out_printf("could not unpack compressed news batch %s\n", host_path(batch.c_str()).c_str());
     fatal_quit(1);
+}
+
+// A bad batch goes, unchanged, into "bad" inside the incoming directory,
+// with a line that says why; the run goes on with the next batch.
+void set_aside(const std::string& batch, const std::string& why) {
+    set_aside_count++;
+    SET_ASIDE s = set_aside_batch(batch.c_str());
+    out_printf("zadaror: batch %s %s%s\n", batch.c_str(), why.c_str(), set_aside_text(s).c_str());
+}
+
+// An incomplete batch waits for its rest, and says so, until it has not
+// changed for BATCH_WAIT: then it is set aside with what it stored.
+void incomplete(const std::string& batch, int32_t stored) {
+    if (waited_too_long(batch.c_str()))
+        set_aside(batch, stayed_incomplete_text(stored));
+    else
+        out_printf("zadaror: %s\n", incomplete_text(batch.c_str(), stored).c_str());
 }
 
 // Files one batch, in hand of the newsbase lock. Order:
@@ -34,21 +56,26 @@ namespace {
 //   5. its progress record and the decompressed text are deleted, and the
 //      removals synced.
 // Any stop before step 4 leaves the batch and its record: the next run
-// files what the record does not count.
-void file_batch(const std::string& batch, const std::string& unpacked, const RECOVERY& from) {
+// files what the record does not count. A batch cut short stays with its
+// record (steps 4 and 5 wait) for a run that finds it whole.
+void file_batch(const std::string& batch, const std::string& unpacked, const RECOVERY& from,
+                bool cut_short) {
     PFILE* text = open_unpacked(unpacked);
     if (!text) could_not_unpack(batch);
     take_newsbase_lock();
     open_hist_file();
-    split_batch(text, batch.c_str(), from);
+    int32_t stored = split_batch(text, batch.c_str(), from, cut_short);
     close_hist_file();
     forget_recovered_groups();
     release_newsbase_lock();
     pf_close(text);
-    plat_remove(batch.c_str());
-    filing_end();
-    plat_sync_dir_of(batch.c_str());
+    if (!cut_short) {
+        plat_remove(batch.c_str());
+        filing_end();
+        plat_sync_dir_of(batch.c_str());
+    }
     plat_remove(my_stuff.temp_name);
+    if (cut_short) incomplete(batch, stored);
 }
 
 // "-n": the batch stays and its decompressed text is left for the user.
@@ -101,16 +128,24 @@ int main(int argc, char** argv) {
     for (const std::string& batch : batches) {
         out_printf("zadaror: processing %s\n", host_path(batch.c_str()).c_str());
         check_disk_space(batch.c_str());
-        std::string unpacked;
-        if (!decompress_batch(batch.c_str(), &unpacked)) could_not_unpack(batch);
+        std::string unpacked, why;
+        UNPACKED got = decompress_batch(batch.c_str(), &unpacked, &why);
+        if (got == UNPACKED::BAD && no_toss)
+            out_printf("zadaror: batch %s %s\n", batch.c_str(), why.c_str());
+        if (got == UNPACKED::FAILED || (got == UNPACKED::BAD && no_toss)) could_not_unpack(batch);
         if (no_toss) {
             leave_unpacked(batch, unpacked);
             break;
         }
+        if (got == UNPACKED::BAD) {
+            set_aside(batch, why);
+            continue;
+        }
         auto it = resumed.find(batch);
-        file_batch(batch, unpacked, it == resumed.end() ? RECOVERY{} : it->second);
+        file_batch(batch, unpacked, it == resumed.end() ? RECOVERY{} : it->second,
+                   got == UNPACKED::CUT_SHORT);
     }
     close_active_file();
     out_flush();
-    return 0;
+    return set_aside_count ? SET_ASIDE_EXIT : 0;
 }

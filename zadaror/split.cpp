@@ -126,8 +126,9 @@ void take_rest_of_line(const PIECE& p) {
 }
 
 // One pass over the text from its start; false when it turns out not to
-// be the batch the earlier run's record was written for.
-bool split_pass(PFILE* batch) {
+// be the batch the earlier run's record was written for. The article at
+// the end of a text cut short is torn, and is not finished.
+bool split_pass(PFILE* batch, bool cut_short) {
     found_article = false;
     rest = REST::DROP;
     PIECE_READER reader{batch};
@@ -139,7 +140,7 @@ bool split_pass(PFILE* batch) {
             take_rest_of_line(piece);
     }
     if (pf_error(batch)) read_failed(my_stuff.temp_name);
-    if (!pass.not_the_batch) finish_article(reader.position);
+    if (!pass.not_the_batch && !cut_short) finish_article(reader.position);
     remove_spool();
     return !pass.not_the_batch && pass.ended >= pass.counted.articles;
 }
@@ -153,18 +154,19 @@ void begin_filing(const BATCH_STATE& from) {
 
 } // namespace
 
-void split_batch(PFILE* batch, const char* name, const RECOVERY& from) {
+int32_t split_batch(PFILE* batch, const char* name, const RECOVERY& from, bool cut_short) {
     batch_stamp = from.stamp ? from.stamp : plat_time();
     pass.name = name;
     begin_filing(from.state);
-    if (!split_pass(batch)) {
+    if (!split_pass(batch, cut_short)) {
         out_printf("zadaror: %s is not the batch its progress record was written for: it is "
                    "filed whole\n",
                    name);
         if (pf_seek(batch, 0, PF_SEEK_SET) != 0) read_failed(name);
         begin_filing(BATCH_STATE{});
-        split_pass(batch);
+        split_pass(batch, cut_short);
     }
-    if (!found_article) out_printf("zadaror: not a news file or no msgs found.\n");
+    if (!found_article && !cut_short) out_printf("zadaror: not a news file or no msgs found.\n");
     if (!filing_rest(pass.state)) write_failed(progress_path(name).c_str());
+    return pass.state.articles;
 }

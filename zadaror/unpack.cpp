@@ -15,33 +15,35 @@ constexpr size_t BLOCK = 1024;
 
 } // namespace
 
-bool decompress_batch(const char* batch, std::string* text) {
+UNPACKED decompress_batch(const char* batch, std::string* text, std::string* why) {
     char block[BLOCK];
     UNPACKING u = unpack_batch(batch, my_stuff.temp_name, block, sizeof block);
     std::string copy = std::string(my_stuff.temp_name) + ".z";
+    *text = u.text;
     switch (u.result) {
     case UNPACKING::TEXT:
-        *text = u.text;
-        return true;
+        return UNPACKED::WHOLE;
+    case UNPACKING::CUT_SHORT:
+        return UNPACKED::CUT_SHORT;
+    case UNPACKING::NOT_NEWS:
+    case UNPACKING::NOT_VALID:
+        *why = unpacking_reason(u);
+        return UNPACKED::BAD;
     case UNPACKING::NO_BATCH:
         out_printf("batchfile %s could not be opened: %s\n", host_path(batch).c_str(),
                    plat_strerror(u.err));
-        return false;
+        return UNPACKED::FAILED;
     case UNPACKING::NO_WORK_COPY:
         out_printf("cannot open output file %s: %s\n", host_path(copy.c_str()).c_str(),
                    plat_strerror(u.err));
-        return false;
+        return UNPACKED::FAILED;
     case UNPACKING::COPY_FAILED:
         errno = u.err;
         write_failed(copy.c_str());
-    case UNPACKING::NOT_NEWS:
-        out_printf("zadaror: %s is no news batch: it begins with %s\n", batch,
-                   u.first_bytes.c_str());
-        return false;
     default:
         out_printf("zadaror: %s -d failed with exit status %d on %s\n", u.tool.c_str(), u.status,
                    batch);
-        return false;
+        return UNPACKED::FAILED;
     }
 }
 

@@ -38,9 +38,11 @@ extern int32_t batch_stamp;         // the time stamp of every article of the ba
 void check_disk_space(const char* batch);
 
 // Unpacks the batch: its text is the batch itself (rnews text) or the
-// decompressed temp_name; false (with a message) when it cannot be
-// unpacked.
-bool decompress_batch(const char* batch, std::string* text);
+// decompressed temp_name, whole or what compressed data cut short gave.
+// A batch that is no news batch or does not decompress is bad (why says
+// how); FAILED (with a message) when the fault is not the batch's.
+enum class UNPACKED { WHOLE, CUT_SHORT, BAD, FAILED };
+UNPACKED decompress_batch(const char* batch, std::string* text, std::string* why);
 
 // "-n": the text left in temp_name; false when it cannot be copied there.
 bool leave_text(const std::string& text);
@@ -51,8 +53,9 @@ PFILE* open_unpacked(const std::string& text);
 
 // Cuts the batch's text into articles and files those that an earlier run
 // did not count (from, of the batch name): each article counts once it is
-// stored in its groups with its history record.
-void split_batch(PFILE* batch, const char* name, const RECOVERY& from);
+// stored in its groups with its history record. Of a text cut short, the
+// last article (torn) is not stored. Gives how many articles are stored.
+int32_t split_batch(PFILE* batch, const char* name, const RECOVERY& from, bool cut_short);
 
 // Takes one header line of the current article (its first piece).
 void note_header_line(const char* line, size_t length);
