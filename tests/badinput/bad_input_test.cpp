@@ -162,10 +162,10 @@ TEST_F(BadInput, expire_stops_at_an_index_line_over_254_bytes_and_grpheal_cuts_i
 
 // ------------------------------------------------ batches
 
-// What becomes of a broken batch: karto sets it aside (into "bad/", the
-// run going on) or keeps it for a later run that finds it whole; zadaror
-// stops at it, or files what it decompresses to.
-enum class OUTCOME { SET_ASIDE, WAITS, STOPS, FILED };
+// What becomes of a broken batch: it is set aside (into "bad/", the run
+// going on) or kept for a later run that finds it whole; zadaror files
+// what LZW data decompresses to.
+enum class OUTCOME { SET_ASIDE, WAITS, FILED };
 
 struct BROKEN_BATCH {
     const char* name;
@@ -207,19 +207,18 @@ class BrokenBatches : public BadInput,
                       public ::testing::WithParamInterface<std::tuple<std::string, BROKEN_BATCH>> {
 };
 
-// A batch that is no batch form or does not decompress: karto sets it
-// aside unchanged with a line in its log and files the next one; zadaror
-// stops at it and stores nothing. Compressed data cut short (a batch still
-// being written): karto stores its whole articles, not the one cut off,
-// and keeps the batch for the run that finds it whole; zadaror stops at
-// gzip data cut short and files LZW data as far as it decompresses (that
-// format has no end mark).
+// A batch that is no batch form or does not decompress is set aside
+// unchanged with a line (in karto's log, on zadaror's standard output) and
+// the next one is filed. Compressed data cut short (a batch still being
+// written): its whole articles are stored, not the one cut off, and the
+// batch is kept for the run that finds it whole; zadaror files LZW data as
+// far as it decompresses (it does not count, and that format has no end
+// mark).
 TEST_P(BrokenBatches, are_set_aside_or_wait_or_give_what_they_hold) {
     const auto& [program, broken] = GetParam();
     std::string bytes = (program == "zadaror" ? CZADAROR : "") + broken.bytes();
     write_file(batch("b1"), bytes);
     put_batch("b2", rnews(FOUR), program == "zadaror");
-    auto before = stored();
     RUN_RESULT r = run_each(program);
     OUTCOME outcome = program == "karto" ? broken.karto : broken.zadaror;
     EXPECT_EQ(violations(), "");
@@ -227,7 +226,8 @@ TEST_P(BrokenBatches, are_set_aside_or_wait_or_give_what_they_hold) {
     case OUTCOME::SET_ASIDE:
         EXPECT_EQ(r.code, 2) << r.out << r.err;
         EXPECT_EQ(read_file(news.incoming() + "/bad/b1"), bytes);
-        EXPECT_NE(read_file(news.root() + "/karto.log").find("batch " + batch("b1") + " "),
+        EXPECT_NE((program == "karto" ? read_file(news.root() + "/karto.log") : r.out)
+                      .find("batch " + batch("b1") + " "),
                   std::string::npos);
         EXPECT_EQ(ids("comp.lang.c").back(), "<4@x>");
         EXPECT_EQ(batch_names(news.incoming()), std::vector<std::string>{});
@@ -238,15 +238,6 @@ TEST_P(BrokenBatches, are_set_aside_or_wait_or_give_what_they_hold) {
         EXPECT_GT(ids("comp.lang.c").size(), 3u + 3u);
         EXPECT_EQ(ids("comp.lang.c").back(), "<4@x>");
         EXPECT_EQ(read_file(batch("b1")), bytes);
-        break;
-    case OUTCOME::STOPS:
-        EXPECT_EQ(r.code, 1) << r.out << r.err;
-        EXPECT_NE(r.out.find("could not unpack compressed news batch " + batch("b1") + "\n"),
-                  std::string::npos)
-            << r.out;
-        EXPECT_EQ(stored(), before);
-        EXPECT_TRUE(file_exists(batch("b1")));
-        EXPECT_TRUE(file_exists(batch("b2")));
         break;
     case OUTCOME::FILED:
         EXPECT_EQ(r.code, 0) << r.out << r.err;
@@ -261,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, BrokenBatches,
     ::testing::Combine(::testing::Values("karto", "zadaror"),
                        ::testing::Values(BROKEN_BATCH{"binary_garbage", random_bytes,
-                                                      OUTCOME::SET_ASIDE, OUTCOME::STOPS},
+                                                      OUTCOME::SET_ASIDE, OUTCOME::SET_ASIDE},
                                          BROKEN_BATCH{"gzip_cut_in_half", gzip_cut_in_half,
-                                                      OUTCOME::WAITS, OUTCOME::STOPS},
+                                                      OUTCOME::WAITS, OUTCOME::WAITS},
                                          BROKEN_BATCH{"lzw_cut_in_half", lzw_cut_in_half,
                                                       OUTCOME::WAITS, OUTCOME::FILED})),
     [](const auto& info) { return std::get<0>(info.param) + "_" + std::get<1>(info.param).name; });

@@ -160,13 +160,61 @@ TEST_F(Karto, a_batch_cut_before_its_first_article_waits) {
     write_file(batch("b1"), packed.substr(0, 12));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find(batch("b1") + " is incomplete: none of its articles is whole yet"),
+    EXPECT_NE(r.out.find("batch " + batch("b1") +
+                         " is incomplete: 0 articles stored, waiting for the rest"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
     write_file(batch("b1"), packed);
     ASSERT_EQ(karto().code, 0);
     EXPECT_EQ(text("complang"), stored(article("comp.lang.c", "<a@x>", "A")));
+}
+
+// An incomplete batch says each run, once, that it waits; unchanged for a
+// day, it goes to "bad/" with its progress record beside it. Both moved back
+// with the batch whole, the run files only what was not stored.
+TEST_P(KartoCutShort, waits_a_day_then_is_set_aside_and_moved_back_goes_on) {
+    const CUT_BATCH& c = GetParam();
+    if (c.lzw && !have_lzw_compress()) GTEST_SKIP() << "no LZW compress (ncompress)";
+    std::string text = demo_text();
+    std::string whole = pack_as(FEED_FORM{c.name, c.pipe, c.lzw}, text);
+    std::string cut = whole.substr(0, whole.size() / 2);
+    write_file(batch("b1"), cut);
+    const long long now = std::stoll(CLOCK);
+    set_written_time(batch("b1"), now - BATCH_WAIT + 1);
+    RUN_RESULT waits = karto();
+    ASSERT_EQ(waits.code, 0) << waits.out << waits.err;
+    const std::string said = "batch " + batch("b1") + " is incomplete: ";
+    size_t at = waits.out.find(said);
+    ASSERT_NE(at, std::string::npos) << waits.out;
+    int n = std::atoi(waits.out.c_str() + at + said.size());
+    EXPECT_GT(n, 3);
+    EXPECT_EQ(waits.out.substr(at + said.size()),
+              std::to_string(n) + " articles stored, waiting for the rest");
+    EXPECT_EQ(waits.out.find(said, at + 1), std::string::npos) << "said once";
+    auto stored_part = newsbase_of(news);
+
+    set_written_time(batch("b1"), now - BATCH_WAIT);
+    RUN_RESULT aside = karto();
+    EXPECT_EQ(aside.code, 2) << aside.out << aside.err;
+    const std::string bad = news.incoming() + "/bad/";
+    EXPECT_EQ(incoming(), std::vector<std::string>{});
+    EXPECT_EQ(read_file(bad + "b1"), cut);
+    EXPECT_NE(log().find("\nbatch " + batch("b1") + " stayed incomplete for 24 hours (" +
+                         std::to_string(n) + " articles of it stored): set aside as " + bad +
+                         "b1, with its progress record " + bad + ".b1.progress"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(newsbase_of(news), stored_part);
+
+    write_file(batch("b1"), whole);
+    ASSERT_EQ(
+        std::rename((bad + ".b1.progress").c_str(), (news.incoming() + "/.b1.progress").c_str()),
+        0);
+    RUN_RESULT back = karto();
+    ASSERT_EQ(back.code, 0) << back.out << back.err;
+    EXPECT_TRUE(incoming().empty());
+    EXPECT_EQ(newsbase_of(news), one_run_of(text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,6 +290,42 @@ TEST_F(Karto, the_progress_records_of_batches_that_are_gone_go) {
     put_batch("b1", rnews(article("comp.lang.c", "<a@x>", "A")));
     ASSERT_EQ(karto().code, 0);
     EXPECT_EQ(file_names(news.incoming()), std::vector<std::string>{".r1.in"});
+}
+
+// What a stopped rnews left under its work name goes once it has not been
+// written to for a day, with a line in the log; a younger one, and every
+// other name that begins with a dot, stays.
+TEST_F(Karto, the_work_files_a_stopped_rnews_left_go_after_a_day) {
+    struct LEFT {
+        std::string name;
+        long long age;
+        bool goes;
+    };
+    const std::string rnews_own = rnews_work_name(699990000, 42);
+    EXPECT_EQ(rnews_own, ".r0699990000.00042.in");
+    const std::vector<LEFT> left{{rnews_own, BATCH_WAIT, true},
+                                 {".r0699990000.1234567.in", 3 * BATCH_WAIT, true},
+                                 {".r0699999999.00043.in", BATCH_WAIT - 1, false},
+                                 {".r1.in", 3 * BATCH_WAIT, false},
+                                 {".r0699990000.00042.in.new", 3 * BATCH_WAIT, false},
+                                 {".x0699990000.00042.in", 3 * BATCH_WAIT, false},
+                                 {".r0699990000.0004a.in", 3 * BATCH_WAIT, false},
+                                 {".keep", 3 * BATCH_WAIT, false}};
+    const long long now = std::stoll(CLOCK);
+    for (const LEFT& f : left) {
+        write_file(news.incoming() + "/" + f.name, "#! rnews 10\n");
+        set_written_time(news.incoming() + "/" + f.name, now - f.age);
+    }
+    RUN_RESULT r = karto();
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string lines;
+    for (const LEFT& f : left) {
+        EXPECT_EQ(file_exists(news.incoming() + "/" + f.name), !f.goes) << f.name;
+        if (f.goes)
+            lines += "\nrnews's unfinished batch " + news.incoming() + "/" + f.name +
+                     " was not written to for 24 hours: removed\n";
+    }
+    EXPECT_EQ(log(), lines);
 }
 
 // ------------------------------------------------ full groups

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +32,34 @@ TEST_F(Files, text_mode_reads_cr_lf_lines_as_lf_lines_and_binary_mode_keeps_them
     ASSERT_NE(pf_gets(line, sizeof line, f), nullptr);
     EXPECT_STREQ(line, "one\r\n");
     pf_close(f);
+}
+
+// A file that pf_open_with makes gets the bits asked for, in every mode
+// that makes one; a file that exists keeps its own, and what it holds is
+// read, added to or replaced as pf_open would.
+TEST_F(Files, open_with_makes_a_file_with_the_bits_asked_for_and_keeps_an_old_ones) {
+    for (const char* mode : {"at", "ab", "wb", "w+b", "a+b", "wbx"}) {
+        SCOPED_TRACE(mode);
+        std::string fresh = dir / (std::string("new-") + mode);
+        PFILE* f = pf_open_with(fresh.c_str(), mode, 0600);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(pf_write("x\n", 2, f), 2u);
+        EXPECT_EQ(pf_close(f), 0);
+        EXPECT_EQ(file_permissions(fresh), 0600u);
+        EXPECT_EQ(read_file(fresh), "x\n");
+    }
+    std::string old = dir / "old";
+    write_file(old, "kept\n");
+    ASSERT_EQ(::chmod(old.c_str(), 0644), 0);
+    PFILE* f = pf_open_with(old.c_str(), "at", 0600);
+    ASSERT_NE(f, nullptr);
+    pf_puts("more\n", f);
+    EXPECT_EQ(pf_close(f), 0);
+    EXPECT_EQ(file_permissions(old), 0644u);
+    EXPECT_EQ(read_file(old), "kept\nmore\n");
+    EXPECT_EQ(pf_open_with(old.c_str(), "wbx", 0600), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(pf_open_with((dir / "none").c_str(), "rb", 0600), nullptr);
 }
 
 TEST_F(Files, a_cut_line_stays_one_line) {

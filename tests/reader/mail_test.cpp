@@ -158,6 +158,7 @@ TEST_P(KeptLetters, a_reply_not_sent_is_kept_where_it_can_be) {
     expect_kept("The message", news->root() + c.kept_in);
     EXPECT_EQ(read_file(news->root() + c.kept_in),
               entry + "first\n" + entry + "second, no line end\n");
+    EXPECT_EQ(file_permissions(news->root() + c.kept_in), 0600u); // the user's alone
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 TempDir::TempDir() {
@@ -47,4 +49,16 @@ void make_dir(const std::string& path) {
 
 std::string test_data(const std::string& name) {
     return std::string(WRENFELD_TEST_DATA) + "/" + name;
+}
+
+void set_written_time(const std::string& path, long long seconds) {
+    struct timeval times[2] = {{static_cast<time_t>(seconds), 0},
+                               {static_cast<time_t>(seconds), 0}};
+    if (::utimes(path.c_str(), times) != 0) throw std::runtime_error("utimes failed: " + path);
+}
+
+unsigned file_permissions(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return static_cast<unsigned>(st.st_mode & 07777);
 }

@@ -22,6 +22,9 @@ void write_file(const std::string& path, const std::string& bytes);
 void append_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 void make_dir(const std::string& path);
+// The file's time of last write, in seconds since 1970; and its permission bits.
+void set_written_time(const std::string& path, long long seconds);
+unsigned file_permissions(const std::string& path);
 // The path of a file under tests/data.
 std::string test_data(const std::string& name);
 // Whether s ends with tail.
