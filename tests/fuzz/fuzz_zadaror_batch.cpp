@@ -29,7 +29,7 @@ void file_the_batch() {
     batch = open_unpacked(my_stuff.temp_name);
     if (!batch) fuzz_fail("cannot open %s", my_stuff.temp_name);
     open_hist_file();
-    split_batch(batch, batch_name().c_str(), RECOVERY{});
+    split_batch(batch, batch_name().c_str(), RECOVERY{}, false);
     close_hist_file();
     pf_close(batch);
     batch = nullptr;
