@@ -120,19 +120,26 @@ struct CUT_BATCH {
     bool lzw;
 };
 
-class KartoCutShort : public KartoForms, public ::testing::WithParamInterface<CUT_BATCH> {};
+// The demo text packed in the case's form, its first half in "b1".
+class KartoCutShort : public KartoForms, public ::testing::WithParamInterface<CUT_BATCH> {
+  protected:
+    void SetUp() override {
+        const CUT_BATCH& c = GetParam();
+        if (c.lzw && !have_lzw_compress()) GTEST_SKIP() << "no LZW compress (ncompress)";
+        whole = pack_as(FEED_FORM{c.name, c.pipe, c.lzw}, text);
+        cut = whole.substr(0, whole.size() / 2);
+        write_file(batch("b1"), cut);
+    }
+
+    const std::string text = demo_text();
+    std::string whole, cut;
+};
 
 // A batch that is still being written when karto runs: the articles it
 // holds whole are stored, the one cut off is not, and the batch stays with
 // its progress record. Once the batch is whole, the next run stores the
 // rest, and the newsbase is then what one run on the whole batch leaves.
 TEST_P(KartoCutShort, stores_its_whole_articles_and_the_rest_once_it_is_whole) {
-    const CUT_BATCH& c = GetParam();
-    if (c.lzw && !have_lzw_compress()) GTEST_SKIP() << "no LZW compress (ncompress)";
-    std::string text = demo_text();
-    std::string whole = pack_as(FEED_FORM{c.name, c.pipe, c.lzw}, text);
-    std::string cut = whole.substr(0, whole.size() / 2);
-    write_file(batch("b1"), cut);
     RUN_RESULT first = karto();
     ASSERT_EQ(first.code, 0) << first.out << first.err;
     EXPECT_NE(first.out.find(batch("b1") + " is incomplete: "), std::string::npos) << first.out;
@@ -160,10 +167,7 @@ TEST_F(Karto, a_batch_cut_before_its_first_article_waits) {
     write_file(batch("b1"), packed.substr(0, 12));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("batch " + batch("b1") +
-                         " is incomplete: 0 articles stored, waiting for the rest"),
-              std::string::npos)
-        << r.out;
+    EXPECT_EQ(said_waiting(r.out, batch("b1")), 0) << r.out;
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
     write_file(batch("b1"), packed);
     ASSERT_EQ(karto().code, 0);
@@ -174,24 +178,12 @@ TEST_F(Karto, a_batch_cut_before_its_first_article_waits) {
 // day, it goes to "bad/" with its progress record beside it. Both moved back
 // with the batch whole, the run files only what was not stored.
 TEST_P(KartoCutShort, waits_a_day_then_is_set_aside_and_moved_back_goes_on) {
-    const CUT_BATCH& c = GetParam();
-    if (c.lzw && !have_lzw_compress()) GTEST_SKIP() << "no LZW compress (ncompress)";
-    std::string text = demo_text();
-    std::string whole = pack_as(FEED_FORM{c.name, c.pipe, c.lzw}, text);
-    std::string cut = whole.substr(0, whole.size() / 2);
-    write_file(batch("b1"), cut);
     const long long now = std::stoll(CLOCK);
     set_written_time(batch("b1"), now - BATCH_WAIT + 1);
     RUN_RESULT waits = karto();
     ASSERT_EQ(waits.code, 0) << waits.out << waits.err;
-    const std::string said = "batch " + batch("b1") + " is incomplete: ";
-    size_t at = waits.out.find(said);
-    ASSERT_NE(at, std::string::npos) << waits.out;
-    int n = std::atoi(waits.out.c_str() + at + said.size());
-    EXPECT_GT(n, 3);
-    EXPECT_EQ(waits.out.substr(at + said.size()),
-              std::to_string(n) + " articles stored, waiting for the rest");
-    EXPECT_EQ(waits.out.find(said, at + 1), std::string::npos) << "said once";
+    int n = said_waiting(waits.out, batch("b1"));
+    EXPECT_GT(n, 3) << waits.out;
     auto stored_part = newsbase_of(news);
 
     set_written_time(batch("b1"), now - BATCH_WAIT);

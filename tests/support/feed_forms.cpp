@@ -4,6 +4,7 @@
 #include "run.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,4 +55,14 @@ std::vector<std::string> demo_folder(const std::string& folder) {
     std::vector<std::string> texts;
     for (const std::string& n : names) texts.push_back(read_file(n));
     return texts;
+}
+
+int said_waiting(const std::string& out, const std::string& batch) {
+    const std::string said = "batch " + batch + " is incomplete: ";
+    size_t at = out.find(said);
+    if (at == std::string::npos || out.find(said, at + 1) != std::string::npos) return -1;
+    int n = std::atoi(out.c_str() + at + said.size());
+    std::string rest =
+        std::to_string(n) + (n == 1 ? " article" : " articles") + " stored, waiting for the rest";
+    return out.compare(at + said.size(), rest.size(), rest) == 0 ? n : -1;
 }

@@ -24,5 +24,10 @@ bool have_lzw_compress();
 // "#! rnews N" (N the article's length in bytes), then the article.
 std::string rnews_of(const std::string& article);
 
+// How many articles the unpacker's line "batch B is incomplete: N articles
+// stored, waiting for the rest" in out says are stored; -1 unless out has
+// that line exactly once.
+int said_waiting(const std::string& out, const std::string& batch);
+
 // The articles of a folder of the demo articles, in name order.
 std::vector<std::string> demo_folder(const std::string& folder);

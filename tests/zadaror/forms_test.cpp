@@ -29,6 +29,16 @@ class ZadarorForms : public ZadarorTest, public ::testing::WithParamInterface<FE
             files[path.substr(news.news().size())] = bytes;
         return files;
     }
+
+    // The newsbase back to empty groups.
+    void empty_newsbase() const {
+        for (const auto& [path, bytes] : newsbase_files(news, FORM_GROUPS))
+            write_file(path, path.find("/active") != std::string::npos
+                                 ? std::string("comp.graphics compgrap 00000000 00000000\n"
+                                               "sci.space scispace 00000000 00000000\n"
+                                               "junk junk 00000000 00000000\n")
+                                 : "");
+    }
 };
 
 TEST_P(ZadarorForms, are_filed_as_their_rnews_text_is) {
@@ -38,12 +48,7 @@ TEST_P(ZadarorForms, are_filed_as_their_rnews_text_is) {
     write_file(batch_path("b1"), text);
     ASSERT_EQ(run().code, 0);
     auto plain = newsbase();
-    for (const auto& [path, bytes] : newsbase_files(news, FORM_GROUPS))
-        write_file(path, path.find("/active") != std::string::npos
-                             ? std::string("comp.graphics compgrap 00000000 00000000\n"
-                                           "sci.space scispace 00000000 00000000\n"
-                                           "junk junk 00000000 00000000\n")
-                             : "");
+    empty_newsbase();
     write_file(batch_path("b1"), pack_as(form, text));
     RUN_RESULT r = run();
     ASSERT_EQ(r.code, 0) << r.out << r.err;
@@ -93,12 +98,7 @@ TEST_F(ZadarorForms, a_batch_cut_short_waits_a_day_then_is_set_aside) {
     write_file(batch_path("b1"), text);
     ASSERT_EQ(run().code, 0);
     auto whole_run = newsbase();
-    for (const auto& [path, bytes] : newsbase_files(news, FORM_GROUPS))
-        write_file(path, path.find("/active") != std::string::npos
-                             ? std::string("comp.graphics compgrap 00000000 00000000\n"
-                                           "sci.space scispace 00000000 00000000\n"
-                                           "junk junk 00000000 00000000\n")
-                             : "");
+    empty_newsbase();
     std::string whole = batch_of(text);
     std::string cut = whole.substr(0, whole.size() / 2);
     write_file(batch_path("b1"), cut);
@@ -106,13 +106,9 @@ TEST_F(ZadarorForms, a_batch_cut_short_waits_a_day_then_is_set_aside) {
     set_written_time(batch_path("b1"), now - BATCH_WAIT + 1);
     RUN_RESULT waits = run();
     ASSERT_EQ(waits.code, 0) << waits.out << waits.err;
-    const std::string said = "zadaror: batch " + batch_path("b1") + " is incomplete: ";
-    size_t at = waits.out.find(said);
-    ASSERT_NE(at, std::string::npos) << waits.out;
-    int n = std::atoi(waits.out.c_str() + at + said.size());
-    EXPECT_GT(n, 3);
-    EXPECT_EQ(waits.out.substr(at + said.size()),
-              std::to_string(n) + " articles stored, waiting for the rest\n");
+    int n = said_waiting(waits.out, batch_path("b1"));
+    EXPECT_GT(n, 3) << waits.out;
+    EXPECT_TRUE(waits.out.ends_with(" waiting for the rest\n")) << waits.out;
     auto stored_part = newsbase();
 
     set_written_time(batch_path("b1"), now - BATCH_WAIT);
