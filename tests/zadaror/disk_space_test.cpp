@@ -20,9 +20,10 @@ TEST_F(DiskSpace, the_room_needed_is_the_batch_size_times_5_6_with_the_fraction_
         SCOPED_TRACE(std::to_string(c.batch_size) + " bytes, " + c.free + " free");
         write_file(batch_path("b1"), std::string(static_cast<size_t>(c.batch_size), 'x'));
         RUN_RESULT r = run({}, std::string("freedisk@") + c.free);
-        EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(file_exists(batch_path("b1")));
-        // with room enough the batch is looked at (and these bytes are no batch)
+        // with room enough the batch is looked at (and these bytes are no
+        // batch: it is set aside)
+        EXPECT_EQ(r.code, c.enough ? 2 : 1);
+        EXPECT_EQ(file_exists(batch_path("b1")), !c.enough);
         EXPECT_EQ(r.out.find("is no news batch") != std::string::npos, c.enough) << r.out;
         if (!c.enough) {
             EXPECT_EQ(r.out, processing("b1"));
