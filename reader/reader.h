@@ -110,9 +110,6 @@ void show_status(const char* text);
 THREAD* load_threads(ACTIVE* group);
 THREAD* load_threads_in_step(ACTIVE* group, std::string* fault);
 void clean_subject(char* subject); // a buffer of SUBJECT_SIZE bytes
-// The subject behind its leading blanks and any run of "re:" prefixes (any
-// letter case, each with the blanks after it).
-const char* skip_reply_prefixes(const char* subject);
 void free_threads(THREAD* first);
 // Gives a thread of a list that load_threads built a new subject (a
 // follow-up's); a list built otherwise keeps as much of it as the old

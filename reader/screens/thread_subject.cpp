@@ -2,6 +2,7 @@
 
 #include "subject_table.h"
 
+#include "reader/headers/headers.h"
 #include "reader/mime/mime.h"
 
 #include "platform/unicode.h"
