@@ -1,8 +1,10 @@
 // The subject under which an article is threaded.
+#include "screens.h"
 #include "subject_table.h"
 
-#include "platform/unicode.h"
 #include "reader/headers/headers.h"
+
+#include "platform/unicode.h"
 
 #include <cstring>
 

@@ -1,8 +1,11 @@
 // The group list's key loop: one small function per key.
 #include "list_screen.h"
+#include "screens.h"
 
+#include "reader/posting/posting.h"
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 namespace {

@@ -1,8 +1,12 @@
 // The key loop of the thread list: one small function per key.
 #include "list_screen.h"
+#include "screens.h"
 
+#include "reader/posting/posting.h"
 #include "reader/reader.h"
+#include "reader/viewer/viewer.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 int16_t extract_mode = 0;

@@ -1,7 +1,13 @@
 // The article viewer's key loop: one small function per key. Each returns
 // the code for read_thread, or tells the loop to redraw or to read on.
 #include "compose.h"
+#include "viewer.h"
 
+#include "reader/posting/posting.h"
+#include "reader/reader.h"
+#include "reader/screens/screens.h"
+
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 #include <cstring>
