@@ -40,6 +40,8 @@ bool record_is_old(int32_t now, int32_t limit, int32_t stamp);
 
 void print_banner();
 void print_usage();
+// The messages below name the group set here (none: nullptr).
+void set_group_in_hand(const ACTIVE* group);
 [[noreturn]] void expire_error(const char* message, const char* path);
 [[noreturn]] void sequence_error(int32_t found, int32_t expected);
 int32_t kilobytes(int32_t bytes);

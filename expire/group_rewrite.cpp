@@ -3,6 +3,7 @@
 // article removed.
 #include "expire.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
@@ -184,7 +185,9 @@ GROUP_RESULT rewrite_group(ACTIVE* group) {
     take_newsbase_lock();
     finish_stopped_rewrite(group);
     at_fatal(remove_leftovers);
+    set_group_in_hand(group);
     GROUP_RESULT result = rewrite_locked(group);
+    set_group_in_hand(nullptr);
     remove_leftovers();
     forget_fatal(remove_leftovers);
     release_newsbase_lock();

@@ -2,6 +2,7 @@
 // time stamp (parse_history_record).
 #include "expire.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
@@ -51,9 +52,16 @@ void expire_history_locked(int32_t now, int32_t limit) {
     std::string path = std::string(my_stuff.news_dir) + "history";
     std::string fresh = path + ".new";
     PFILE* from = pf_open(path.c_str(), "rb");
-    if (!from) fatal_exit(1, "expire: cannot open file %s for input\n", path.c_str());
+    if (!from)
+        fatal_exit(1, "expire: cannot open file %s for input: %s\n",
+                   host_path(path.c_str()).c_str(), plat_strerror(errno));
     PFILE* to = pf_open(fresh.c_str(), "wb");
-    if (!to) fatal_exit(1, "expire: cannot open file %s for output\n", fresh.c_str());
+    if (!to) {
+        int err = errno;
+        pf_close(from);
+        fatal_exit(1, "expire: cannot open file %s for output: %s\n",
+                   host_path(fresh.c_str()).c_str(), plat_strerror(err));
+    }
     source_open(old_history, from);
     source_map(old_history);
     sink_open(new_history, to);
@@ -61,11 +69,12 @@ void expire_history_locked(int32_t now, int32_t limit) {
     source_close(old_history);
     if (!written) {
         plat_remove(fresh.c_str());
-        err_printf("expire: no room to expire %s\n", path.c_str());
+        err_printf("expire: no room to expire %s\n", host_path(path.c_str()).c_str());
         return;
     }
     if (plat_rename(fresh.c_str(), path.c_str()) != 0) {
-        err_printf("expire: can't replace %s, %s\n", path.c_str(), plat_strerror(errno));
+        err_printf("expire: can't replace %s, %s\n", host_path(path.c_str()).c_str(),
+                   plat_strerror(errno));
         plat_remove(fresh.c_str());
         return;
     }

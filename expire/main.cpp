@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
     }
     use_store_profile(expire_profile);
     name_newsbase_holder("expire");
-    if (!load_stuff()) err_printf("Couldn't read rc info\n");
+    if (!load_stuff()) {
+        err_printf("Couldn't read rc info\n");
+        print_rc_shortfall();
+    }
     ACTIVE* first = load_active_file();
     now = plat_time();
     age_limit = age_limit_of(argv[1]);

@@ -3,6 +3,7 @@
 #include "newsstore/newsstore.h"
 
 #include "platform/clock.h"
+#include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
 #include "platform/memory.h"
@@ -85,7 +86,9 @@ int heal_group(ACTIVE* group, char* text_buffer, char* index_buffer) {
     PFILE* text = pf_open(text_path.c_str(), "rb");
     PFILE* index = text ? pf_open(temp_path.c_str(), "wb") : nullptr;
     if (!text || !index) {
-        err_printf("\ngrpheal: %s, %s", "can't open newsbase file", temp_path.c_str());
+        err_printf("\ngrpheal: %s, %s: %s (group %s)", "can't open newsbase file",
+                   host_path((text ? temp_path : text_path).c_str()).c_str(), plat_strerror(errno),
+                   group->group);
         if (text) pf_close(text);
         return 1;
     }
@@ -93,12 +96,15 @@ int heal_group(ACTIVE* group, char* text_buffer, char* index_buffer) {
     pf_setbuf(index, index_buffer, BUFFER_SIZE);
     bool failed = false;
     int32_t next_number = write_new_index(text, index, group, plat_time(), &failed);
-    if (pf_sync(index) != 0) failed = true;
-    if (pf_close(index) != 0) failed = true;
+    int write_error = failed ? errno : 0;
+    if (pf_sync(index) != 0 && !failed) failed = true, write_error = errno;
+    if (pf_close(index) != 0 && !failed) failed = true, write_error = errno;
     pf_close(text);
     if (failed) {
         plat_remove(temp_path.c_str());
-        err_printf("\nerrors occured writing to the new index");
+        err_printf("\nerrors occured writing to the new index (%s: %s; the old index of %s "
+                   "stays)",
+                   host_path(temp_path.c_str()).c_str(), plat_strerror(write_error), group->group);
         return 1; // a rebuild that did not happen is no success
     }
     REWRITE_OUTCOME outcome = commit_group_rewrite(group, record_of(group, next_number), "grpheal");
@@ -110,7 +116,10 @@ int heal_group(ACTIVE* group, char* text_buffer, char* index_buffer) {
 
 int main(int argc, char** argv) {
     err_printf("grpheal %s", VERSION);
-    if (!load_stuff()) err_printf("couldn't read rc info\n");
+    if (!load_stuff()) {
+        err_printf("couldn't read rc info\n");
+        print_rc_shortfall();
+    }
     name_newsbase_holder("grpheal");
     char* text_buffer = static_cast<char*>(plat_alloc(BUFFER_SIZE));
     char* index_buffer = static_cast<char*>(plat_alloc(BUFFER_SIZE));
@@ -122,7 +131,11 @@ int main(int argc, char** argv) {
     ACTIVE* group = argc < 2 ? nullptr : find_group(argv[1]);
     int code = 255;
     if (!group) {
-        err_printf("\ncan't find passed newsgroup...");
+        if (argc < 2)
+            err_printf("\ncan't find passed newsgroup... none was given");
+        else
+            err_printf("\ncan't find passed newsgroup... %s is not in %s", argv[1],
+                       host_path((std::string(my_stuff.news_dir) + "active").c_str()).c_str());
         err_printf("\nusage: grpheal <newsgroup>");
     } else {
         take_newsbase_lock();

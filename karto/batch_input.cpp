@@ -3,6 +3,8 @@
 // that count is right.
 #include "karto/karto.h"
 
+#include "platform/dos_path.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -32,7 +34,8 @@ void getchunk() {
     chunk_start += buflen;
     size_t got = pf_read(InBuff, CHUNK, temp_file);
     if (got == 0 && pf_error(temp_file))
-        errormsgf("reading from uncompressed bacth file - errno %d", errno);
+        errormsgf("reading from uncompressed bacth file - errno %d (%s)", errno,
+                  host_path(my_stuff.temp_name).c_str());
     buflen = static_cast<uint16_t>(got);
     InPtr = InBuff;
 }
@@ -111,7 +114,8 @@ bool text_at(long offset, char* out, size_t n) {
     long back = pf_tell(temp_file);
     bool got = pf_seek(temp_file, offset, PF_SEEK_SET) == 0 && pf_read(out, n, temp_file) == n;
     if (pf_seek(temp_file, back, PF_SEEK_SET) != 0)
-        errormsgf("reading from uncompressed bacth file - errno %d", errno);
+        errormsgf("reading from uncompressed bacth file - errno %d (%s)", errno,
+                  host_path(my_stuff.temp_name).c_str());
     return got;
 }
 

@@ -3,6 +3,9 @@
 // text is read where it is.
 #include "karto/karto.h"
 
+#include "platform/dos_path.h"
+#include "platform/output.h"
+
 #include "platform/filesys.h"
 
 #include <cerrno>
@@ -16,7 +19,8 @@ void copy_plain(const UNPACKING& u) {
     UNPACKING::RESULT failure;
     if (!copy_batch_data(u.text.c_str(), u.text_start, my_stuff.temp_name, OutBuff, CHUNK,
                          &failure))
-        errormsgf("Unable to write to disk! (tmp batch file) - errno %d", errno);
+        errormsgf("Unable to write to disk! (tmp batch file) - errno %d (%s)", errno,
+                  host_path(my_stuff.temp_name).c_str());
 }
 
 // The failures that are no fault of the batch end the run.
@@ -24,11 +28,13 @@ void stop_on_system_failure(const UNPACKING& u, const char* fn) {
     std::string packed = std::string(my_stuff.temp_name) + ".z";
     switch (u.result) {
     case UNPACKING::NO_WORK_COPY:
-        messagef("cannot open output file %s - errno %d", packed.c_str(), u.err);
-        errormsg("could not unpack compressed news batch");
+        messagef("cannot open output file %s - errno %d (%s)", host_path(packed.c_str()).c_str(),
+                 u.err, plat_strerror(u.err));
+        errormsgf("could not unpack compressed news batch %s", host_path(fn).c_str());
     case UNPACKING::COPY_FAILED:
         errno = u.err;
-        errormsgf("Unable to write to disk! (tmp batch file) - errno %d", u.err);
+        errormsgf("Unable to write to disk! (tmp batch file) - errno %d (%s)", u.err,
+                  host_path(packed.c_str()).c_str());
     case UNPACKING::TOOL_FAILED: {
         std::string why = "exit status " + std::to_string(u.status);
         std::snprintf(buf, sizeof buf, "spawning to compress: %s -d failed with %s on %s",
@@ -51,7 +57,9 @@ UNPACKING decode_batches(const char* fn, bool no_toss) {
         return u;
     }
     temp_file = pf_open(u.text.c_str(), "rb");
-    if (!temp_file) errormsgf("cannot open uncompressed file %s - errno %d", u.text.c_str(), errno);
+    if (!temp_file)
+        errormsgf("cannot open uncompressed file %s - errno %d", host_path(u.text.c_str()).c_str(),
+                  errno);
     start_text(plat_file_size(u.text.c_str()));
     return u;
 }

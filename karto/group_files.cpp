@@ -9,6 +9,9 @@
 // hold copies the disk may not have yet.
 #include "karto/karto.h"
 
+#include "platform/dos_path.h"
+#include "platform/output.h"
+
 #include "platform/filesys.h"
 
 #include <cerrno>
@@ -55,9 +58,14 @@ PFILE* open_existing(const std::string& path, long size) {
 
 std::vector<bool> said_full; // by the groups' index: "group G is full" said in this run
 
-void report_cut(long cut, const char* what, const std::string& path) {
-    if (cut < 0) errormsgf("cannot cut uncounted %s off %s - errno %d", what, path.c_str(), errno);
-    if (cut > 0) messagef("cut %ld bytes of uncounted %s off %s", cut, what, path.c_str());
+void report_cut(long cut, const char* what, const std::string& path, const ACTIVE* gp) {
+    std::string file = host_path(path.c_str());
+    if (cut < 0)
+        errormsgf("cannot cut uncounted %s off %s - errno %d (group %s)", what, file.c_str(), errno,
+                  gp->group);
+    if (cut > 0)
+        messagef("cut %ld bytes of uncounted %s off %s (group %s)", cut, what, file.c_str(),
+                 gp->group);
 }
 
 std::vector<bool> looked; // by the groups' index: the recovery step ran in this batch
@@ -73,8 +81,8 @@ void check_files_once(ACTIVE* gp, const std::string& text_path, const std::strin
     looked[at] = true;
     GROUP_RECOVERY done = recover_group(gp);
     if (done.rewrite_finished) messagef("finished the stopped rewrite of %s", gp->group);
-    report_cut(done.index_cut, "lines", "index " + index_path);
-    report_cut(done.text_cut, "text", text_path);
+    report_cut(done.index_cut, "lines", "index " + index_path, gp);
+    report_cut(done.text_cut, "text", text_path, gp);
 }
 
 // Hands the slot's waiting index lines to the system.
@@ -130,8 +138,11 @@ bool open_slot(OPEN_GROUP& g, ACTIVE* gp) {
     g.nidx = open_existing(g.index_path, index_size);
     if (!g.nidx) err = errno;
     if (!g.text || !g.nidx) {
-        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d", g.nidx ? 1 : -1,
-                 g.text ? 1 : -1, err);
+        const std::string& failed = g.text ? g.index_path : path;
+        messagef("couldn't open newsbase files, nidx: %d, text: %d, errno %d (group %s: %s: %s%s)",
+                 g.nidx ? 1 : -1, g.text ? 1 : -1, err, gp->group,
+                 host_path(failed.c_str()).c_str(), plat_strerror(err),
+                 err == ENOENT ? "; wrenfeld-site check --heal makes the missing files" : "");
         close_slot(g, false);
         return false;
     }

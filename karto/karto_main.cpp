@@ -93,7 +93,8 @@ void store_batch(const std::string& file, const RECOVERY& from) {
     temp_file = nullptr;
     if (filed == FILED::WHOLE) {
         if (plat_remove(name) != 0)
-            messagef("batch file %s could not be deleted - errno %d", name, errno);
+            messagef("batch file %s could not be deleted - errno %d (%s)", host_path(name).c_str(),
+                     errno, plat_strerror(errno));
         filing_end();
         plat_sync_dir_of(name);
     }
@@ -147,7 +148,8 @@ void release_buffers() {
 int main(int argc, char** argv) {
     out_printf("%s", program);
     if (!load_stuff()) {
-        err_printf("\nCouldn't read rc info");
+        err_printf("\nCouldn't read rc info\n");
+        print_rc_shortfall();
         return 1;
     }
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;

@@ -2,6 +2,7 @@
 // the spool file "$$item" (file mode) for an article too big for OutBuff.
 #include "karto/karto.h"
 
+#include "platform/directory.h"
 #include "platform/filesys.h"
 
 #include <cerrno>
@@ -11,7 +12,9 @@ namespace {
 
 void open_spool() {
     spool = pf_open(tempfil, "w+b");
-    if (!spool) errormsgf("could not open spool file, errno - %d", errno);
+    if (!spool)
+        errormsgf("could not open spool file, errno - %d (%s)", errno,
+                  plat_absolute_path(tempfil).c_str());
 }
 
 } // namespace

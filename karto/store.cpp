@@ -3,6 +3,9 @@
 // does, and its history record.
 #include "karto/karto.h"
 
+#include "platform/dos_path.h"
+#include "platform/output.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -42,6 +45,17 @@ TAKES group_for(const char* p) {
     return takes;
 }
 
+// "junk" is needed and cannot take the article: it is not in the active
+// file, or its files cannot be opened (said just before).
+[[noreturn]] void junk_missing() {
+    if (find_group("junk"))
+        errormsg("there must be a junk file! (junk is in the active file but its files cannot be "
+                 "opened; wrenfeld-site check --heal mends them)");
+    errormsgf("there must be a junk file! (no group junk in %s; wrenfeld-site add-group junk "
+              "adds it)",
+              host_path((std::string(my_stuff.news_dir) + "active").c_str()).c_str());
+}
+
 bool is_junk(const char* p) {
     return text_compare_nocase(p, "junk") == 0;
 }
@@ -65,7 +79,7 @@ std::vector<std::string> store_in_groups(int32_t stamp) {
         } else if (fallback && takes == TAKES::FULL) {
             errormsg("group junk is full: run expire");
         } else if (is_junk(p) && (fallback || !find_group(p))) {
-            errormsg("there must be a junk file!");
+            junk_missing();
         } else if (takes != TAKES::UNKNOWN) {
             passed_over.emplace_back(p);
         }

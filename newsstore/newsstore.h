@@ -84,10 +84,21 @@ const STORE_PROFILE& store_profile();
 // Fills my_stuff and the colours from the environment and the rc files;
 // 1 when enough settings were found, else 0.
 int16_t load_stuff();
+// load_stuff without its messages about rc files that are not set or
+// cannot be read (rc_shortfall names them).
+int16_t load_stuff_quietly();
 // One rc file's key lines into my_stuff; how many it took, -1 when the
 // file cannot be opened.
 int16_t load_rc_file(const char* path);
 void set_colors(const char* keyword, const char* value);
+// What the last load_stuff found missing, one text a line: each key of
+// the profile that no rc file gave, and, for a profile that needs an exact
+// count of key lines, each key given more than once; every line names the
+// rc files read, as in "rc key 'tempdir' missing (WRENRDRC=/site/personal.rc,
+// UUPCSYSRC=/site/uupc.rc)". print_rc_shortfall writes them to standard
+// error, for a program whose settings were not enough.
+std::vector<std::string> rc_shortfall();
+void print_rc_shortfall();
 
 // ----------------------------------------------------- active file and list
 
@@ -114,6 +125,16 @@ struct POST_GROUPS {
 extern ACTIVE* local_head;
 extern POST_GROUPS* pg;
 
+// A line of the active file, its line feed included, is at most this long.
+inline constexpr int ACTIVE_LINE_MAX = 79;
+// Formats a group's line "%s %s %08ld %08ld\n" (name, base name, lo_num,
+// hi_num) into out (ACTIVE_LINE_MAX + 1 bytes); its length, or -1 when a
+// field does not fit: a name of over 59 or a base name of over 8
+// characters or one with a blank, a number that is not 0 to 99999999, a
+// line over ACTIVE_LINE_MAX bytes.
+int format_active_line(char* out, const char* group, const char* gp_file, int32_t lo_num,
+                       int32_t hi_num);
+
 ACTIVE* load_active_file();
 void close_active_file();
 void close_active();
@@ -137,6 +158,9 @@ ACTIVE* find_stored_group(const char* name);
 // Writes the group's numbers into its line of the active file and waits
 // until they are on the disk: the step after which a change counts.
 void update_active_entry(ACTIVE* a);
+// Stops the program: the group's entry could not be written (naming the
+// active file and why).
+[[noreturn]] void active_update_failed(const ACTIVE* a);
 // update_active_entry for a program that is taking back what it began: false
 // when the numbers could not be written, instead of a stop (the caller says
 // what that leaves).

@@ -22,6 +22,7 @@ need /usr/include/gmock/gmock.h libgmock-dev
 need /usr/include/ncurses.h libncurses-dev
 need /usr/include/zlib.h zlib1g-dev
 need clang-format-14 clang-format-14
+need pandoc pandoc # the man pages
 need /usr/sbin/uuxqt uucp # Taylor UUCP, for the tests with two private nodes
 # the reader's character rules (widths, letter case) and the tmux tests need
 # a UTF-8 locale: C.UTF-8, which comes with Debian's libc-bin

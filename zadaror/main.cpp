@@ -5,6 +5,7 @@
 #include "zadaror.h"
 
 #include "newsstore/newsstore.h"
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
@@ -17,7 +18,7 @@
 namespace {
 
 [[noreturn]] void could_not_unpack(const std::string& batch) {
-    out_printf("could not unpack compressed news batch %s\n", batch.c_str());
+    out_printf("could not unpack compressed news batch %s\n", host_path(batch.c_str()).c_str());
     fatal_quit(1);
 }
 
@@ -53,7 +54,8 @@ void file_batch(const std::string& batch, const std::string& unpacked, const REC
 // "-n": the batch stays and its decompressed text is left for the user.
 void leave_unpacked(const std::string& batch, const std::string& unpacked) {
     if (!leave_text(unpacked)) could_not_unpack(batch);
-    out_printf("zadaror: %s decompressed into %s\n", batch.c_str(), my_stuff.temp_name);
+    out_printf("zadaror: %s decompressed into %s\n", host_path(batch.c_str()).c_str(),
+               host_path(my_stuff.temp_name).c_str());
 }
 
 // Before any batch is filed: every batch that a stopped run was filing is
@@ -73,11 +75,15 @@ std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& 
 } // namespace
 
 int main(int argc, char** argv) {
-    err_printf("ZADAROR: (%s)\n", VERSION_TEXT);
+    err_printf("ZADAROR: (%s)\n", plat_pc_text(VERSION_TEXT).c_str());
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
     use_store_profile(zadaror_profile);
     name_newsbase_holder("zadaror");
-    if (!load_stuff()) fatal_exit(1, "Couldn't read rc info\n");
+    if (!load_stuff()) {
+        std::string missing;
+        for (const std::string& line : rc_shortfall()) missing += line + "\n";
+        fatal_exit(1, "Couldn't read rc info\n%s", missing.c_str());
+    }
     load_active_file();
     free_ng();
     at_fatal(undo_unfinished_store);
@@ -93,7 +99,7 @@ int main(int argc, char** argv) {
         release_newsbase_lock();
     }
     for (const std::string& batch : batches) {
-        out_printf("zadaror: processing %s\n", batch.c_str());
+        out_printf("zadaror: processing %s\n", host_path(batch.c_str()).c_str());
         check_disk_space(batch.c_str());
         std::string unpacked;
         if (!decompress_batch(batch.c_str(), &unpacked)) could_not_unpack(batch);

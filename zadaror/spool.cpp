@@ -2,8 +2,12 @@
 // copied from it to each of its groups.
 #include "zadaror.h"
 
+#include "platform/directory.h"
 #include "platform/fatal.h"
 #include "platform/filesys.h"
+#include "platform/output.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -17,7 +21,9 @@ constexpr size_t BLOCK = 1024;
 void open_spool() {
     close_spool();
     spool = pf_open(SPOOL_NAME, "w+b");
-    if (!spool) fatal_exit(1, "can't open temp article file %s\n", SPOOL_NAME);
+    if (!spool)
+        fatal_exit(1, "can't open temp article file %s: %s\n",
+                   plat_absolute_path(SPOOL_NAME).c_str(), plat_strerror(errno));
     spool_made = true;
 }
 

@@ -4,6 +4,7 @@
 #include "zadaror.h"
 
 #include "newsstore/newsstore.h"
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
@@ -118,7 +119,11 @@ void store_article() {
     bool posted = false;
     for (const std::string& name : group_names(newsgroups))
         if (store_in_group(name.c_str())) posted = true;
-    if (!posted && !store_in_group("junk")) fatal_exit(255, "\njunk group *must* exist!");
+    if (!posted && !store_in_group("junk"))
+        fatal_exit(255,
+                   "\njunk group *must* exist! (no group junk in %s; wrenfeld-site add-group "
+                   "junk adds it)",
+                   host_path((std::string(my_stuff.news_dir) + "active").c_str()).c_str());
 }
 
 void forget_recovered_groups() {

@@ -4,6 +4,7 @@
 #include "zadaror.h"
 
 #include "newsstore/newsstore.h"
+#include "platform/dos_path.h"
 #include "platform/output.h"
 
 #include <cerrno>
@@ -23,10 +24,12 @@ bool decompress_batch(const char* batch, std::string* text) {
         *text = u.text;
         return true;
     case UNPACKING::NO_BATCH:
-        out_printf("batchfile %s could not be opened\n", batch);
+        out_printf("batchfile %s could not be opened: %s\n", host_path(batch).c_str(),
+                   plat_strerror(u.err));
         return false;
     case UNPACKING::NO_WORK_COPY:
-        out_printf("cannot open output file %s\n", copy.c_str());
+        out_printf("cannot open output file %s: %s\n", host_path(copy.c_str()).c_str(),
+                   plat_strerror(u.err));
         return false;
     case UNPACKING::COPY_FAILED:
         errno = u.err;
@@ -52,6 +55,8 @@ bool leave_text(const std::string& text) {
 
 PFILE* open_unpacked(const std::string& text) {
     PFILE* f = pf_open(text.c_str(), "rb");
-    if (!f) out_printf("cannot open uncompressed file %s\n", text.c_str());
+    if (!f)
+        out_printf("cannot open uncompressed file %s: %s\n", host_path(text.c_str()).c_str(),
+                   plat_strerror(errno));
     return f;
 }

@@ -3,9 +3,12 @@
 #include "group_table.h"
 #include "newsstore/newsstore.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
+#include "platform/output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +23,7 @@ PFILE* active_file = nullptr;
 
 // A line with its line end is at most 79 bytes; a longer one is still read
 // whole (up to this much) and its fields are cut to their sizes.
-constexpr int ACTIVE_LINE_MAX = 512;
+constexpr int ACTIVE_READ_MAX = 512;
 constexpr int NUMBERS_WIDTH = 17; // "%08ld %08ld"
 
 struct FIELD {
@@ -56,10 +59,17 @@ void copy_field(char* dst, size_t size, const FIELD& f) {
     dst[n] = 0;
 }
 
+std::string active_path() {
+    return host_path((std::string(my_stuff.news_dir) + "active").c_str());
+}
+
 ACTIVE* make_group(const char* line, int line_no, int32_t position, int16_t index) {
     FIELD fields[4];
     if (split_active_line(line, fields) < 4)
-        fatal_exit(1, "active file corrupt at line %d\n", line_no);
+        fatal_exit(1,
+                   "active file corrupt at line %d (%s: a line holds a group's name, base name "
+                   "and two 8-digit numbers)\n",
+                   line_no, active_path().c_str());
     ACTIVE* a = static_cast<ACTIVE*>(xmalloc(sizeof(ACTIVE)));
     std::memset(a, 0, sizeof *a);
     copy_field(a->group, sizeof a->group, fields[0]);
@@ -84,14 +94,15 @@ ACTIVE* load_active_file() {
     char path[512];
     std::snprintf(path, sizeof path, "%sactive", my_stuff.news_dir);
     active_file = pf_open(path, "r+b");
-    if (!active_file) fatal_exit(1, "cannot open %s\n", path);
+    if (!active_file)
+        fatal_exit(1, "cannot open %s: %s\n", host_path(path).c_str(), plat_strerror(errno));
 
     ACTIVE *first = nullptr, *prev = nullptr;
     local_head = nullptr;
     int32_t position = 0;
     int line_no = 0;
     int16_t index = 0;
-    char line[ACTIVE_LINE_MAX];
+    char line[ACTIVE_READ_MAX];
     long taken;
     while ((taken = pf_getline_cut(line, sizeof line, active_file)) > 0 && line[0] != 0x1A) {
         line_no++;
@@ -130,7 +141,10 @@ void close_active() {
 ACTIVE* junk_group() {
     if (!store_profile().junk_fallback) return nullptr;
     ACTIVE* junk = find_group("junk");
-    if (!junk) fatal_exit(1, "active file must have newsgroup junk\n");
+    if (!junk)
+        fatal_exit(
+            1, "active file must have newsgroup junk (%s; wrenfeld-site add-group junk adds it)\n",
+            active_path().c_str());
     return junk;
 }
 
@@ -208,9 +222,19 @@ bool active_numbers_fit(const ACTIVE* a, int32_t lo, int32_t hi) {
     return n == NUMBERS_WIDTH && a->num_width == NUMBERS_WIDTH;
 }
 
+void active_update_failed(const ACTIVE* a) {
+    int err = errno ? errno : EFBIG;
+    if (a->num_width != NUMBERS_WIDTH)
+        fatal_exit(
+            1, "active file update failed for %s (%s: its numbers are not two 8-digit fields)\n",
+            a->group, active_path().c_str());
+    fatal_exit(1, "active file update failed for %s (%s: %s)\n", a->group, active_path().c_str(),
+               plat_strerror(err));
+}
+
 void update_active_entry(ACTIVE* a) {
-    if (!write_active_entry(a) || !sync_active_file())
-        fatal_exit(1, "active file update failed for %s\n", a->group);
+    errno = 0;
+    if (!write_active_entry(a) || !sync_active_file()) active_update_failed(a);
 }
 
 bool try_update_active_entry(ACTIVE* a) {
@@ -219,11 +243,10 @@ bool try_update_active_entry(ACTIVE* a) {
 
 // Every entry is written before the file is synced once.
 void update_active_entries(ACTIVE* const* groups, size_t n) {
+    errno = 0;
     for (size_t i = 0; i < n; i++)
-        if (!write_active_entry(groups[i]))
-            fatal_exit(1, "active file update failed for %s\n", groups[i]->group);
-    if (n && !sync_active_file())
-        fatal_exit(1, "active file update failed for %s\n", groups[0]->group);
+        if (!write_active_entry(groups[i])) active_update_failed(groups[i]);
+    if (n && !sync_active_file()) active_update_failed(groups[0]);
 }
 
 void refresh_active_numbers() {

@@ -1,6 +1,7 @@
 // The post-groups file "ng": the groups the local user may post to.
 #include "newsstore/newsstore.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 
@@ -35,7 +36,8 @@ POST_GROUPS* post_group_file() {
         while (*end && !is_ng_separator(*end)) end++;
         if (end == p) {
             pf_close(f);
-            fatal_exit(1, "newsgroup 'ng' file corrupt at line %d\n", line_no);
+            fatal_exit(1, "newsgroup 'ng' file corrupt at line %d (%s: a line names one group)\n",
+                       line_no, host_path(path).c_str());
         }
         POST_GROUPS* entry = static_cast<POST_GROUPS*>(xmalloc(sizeof(POST_GROUPS)));
         size_t n = static_cast<size_t>(end - p);

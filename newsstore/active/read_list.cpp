@@ -9,6 +9,7 @@
 //   start of the next line), and a line end.
 #include "newsstore/newsstore.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
@@ -89,7 +90,7 @@ bool give_up_writing(PFILE* f, const std::string& fresh, const char* what, int e
     plat_remove(fresh.c_str());
     char text[600];
     std::snprintf(text, sizeof text, "can't %s user's rc file %s: %s\n", what,
-                  read_list_path().c_str(), plat_strerror(err));
+                  host_path(read_list_path().c_str()).c_str(), plat_strerror(err));
     *error = text;
     return false;
 }
@@ -113,7 +114,8 @@ bool write_read_list(std::string* error) {
         free_read_flags(a);
     }
     if (!f) {
-        *error = "can't open user's rc file for output\n";
+        *error = std::string("can't open user's rc file for output (") + host_path(fresh.c_str()) +
+                 ": " + plat_strerror(errno) + ")\n";
         return false;
     }
     if (write_error) return give_up_writing(f, fresh, "write", write_error, error);

@@ -2,12 +2,14 @@
 // the colour settings.
 #include "newsstore/newsstore.h"
 
+#include "platform/dos_path.h"
 #include "platform/environment.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/output.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +127,18 @@ std::string join_from(const std::vector<std::string>& words, size_t from) {
     return value;
 }
 
+// What the last load_stuff found: the key lines of each key (by its place
+// in rc_keys), and for each rc file its variable and path (empty when the
+// variable is not set) and why it could not be read (0 when it was).
+struct RC_FILE_SEEN {
+    const char* var;
+    std::string path;
+    int err;
+};
+int16_t key_lines[sizeof rc_keys / sizeof rc_keys[0]];
+std::vector<RC_FILE_SEEN> files_seen;
+bool quiet = false;
+
 // Takes one rc line; returns whether it counts as a key line.
 bool take_rc_line(const char* line) {
     std::vector<std::string> words = split_rc_words(line);
@@ -138,6 +152,7 @@ bool take_rc_line(const char* line) {
         if (!(known & key.bit) || text_compare_nocase(words[0].c_str(), key.name) != 0) continue;
         if (words.size() < 2) return false; // a key without its value is left alone
         key.store((key.value == VALUE::WORDS ? join_from(words, 1) : words[1]).c_str());
+        if (key.counted) key_lines[&key - rc_keys]++;
         return key.counted;
     }
     return false;
@@ -145,13 +160,15 @@ bool take_rc_line(const char* line) {
 
 int16_t read_rc_file(const char* var) {
     const char* path = plat_getenv(var);
+    files_seen.push_back(RC_FILE_SEEN{var, path ? path : "", 0});
     if (!path) {
-        err_printf("Enviroment variable %s not defined\n", var);
+        if (!quiet) err_printf("Enviroment variable %s not defined\n", var);
         return 0;
     }
     int16_t counted = load_rc_file(path);
     if (counted >= 0) return counted;
-    err_printf("Cannot open %s\n", path);
+    files_seen.back().err = errno;
+    if (!quiet) err_printf("Cannot open %s: %s\n", host_path(path).c_str(), plat_strerror(errno));
     return 0;
 }
 
@@ -189,9 +206,48 @@ int16_t load_stuff() {
     if (profile.reply_default) set_field(my_stuff.replyuser, "-none-");
     if (profile.keys & RC_CHARSET) set_field(my_stuff.charset, DEFAULT_CHARSET);
     int16_t counted = 0;
+    std::memset(key_lines, 0, sizeof key_lines);
+    files_seen.clear();
     for (const char* var : profile.rc_vars) counted += read_rc_file(var);
     if (profile.lines_exact) return counted == profile.lines_needed;
     return counted >= profile.lines_needed;
+}
+
+int16_t load_stuff_quietly() {
+    quiet = true;
+    int16_t found = load_stuff();
+    quiet = false;
+    return found;
+}
+
+std::vector<std::string> rc_shortfall() {
+    const STORE_PROFILE& profile = store_profile();
+    std::string where;
+    for (const RC_FILE_SEEN& f : files_seen) {
+        where += where.empty() ? " (" : ", ";
+        where += f.var;
+        if (f.path.empty())
+            where += " not set";
+        else
+            where += "=" + host_path(f.path.c_str());
+        if (f.err) where += std::string(": ") + plat_strerror(f.err);
+    }
+    if (!where.empty()) where += ")";
+    std::vector<std::string> lines;
+    for (size_t k = 0; k < sizeof rc_keys / sizeof rc_keys[0]; k++) {
+        const RC_KEY& key = rc_keys[k];
+        if (!(profile.keys & key.bit) || !key.counted) continue;
+        if (key_lines[k] == 0)
+            lines.push_back(std::string("rc key '") + key.name + "' missing" + where);
+        else if (profile.lines_exact && key_lines[k] > 1)
+            lines.push_back(std::string("rc key '") + key.name + "' given " +
+                            std::to_string(key_lines[k]) + " times, once is all" + where);
+    }
+    return lines;
+}
+
+void print_rc_shortfall() {
+    for (const std::string& line : rc_shortfall()) err_printf("%s\n", line.c_str());
 }
 
 // Sets one colour setting from a colour word: the first three letters name

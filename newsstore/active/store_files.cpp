@@ -2,11 +2,13 @@
 // file for appending one article, and the posting sequence file "nseq".
 #include "newsstore/newsstore.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,15 @@ char fn[512];
 
 std::string newsbase_path(const char* base) {
     return std::string(my_stuff.news_dir) + "newsbase\\" + base;
+}
+
+// A group file that must exist cannot be opened: the message names the
+// file, the reason and the group, and what mends a missing one.
+[[noreturn]] void group_file_failed(const char* which, const char* group, const std::string& path,
+                                    int err) {
+    fatal_exit(1, "active: cannot open %s file %s: %s (group %s%s)\n", which,
+               host_path(path.c_str()).c_str(), plat_strerror(err), group,
+               err == ENOENT ? "; wrenfeld-site check --heal makes its files" : "");
 }
 
 } // namespace
@@ -40,11 +51,11 @@ char* make_news_group_name(const char* ng) {
 namespace {
 
 // Opens one of a known group's files, which must be there, at its end for
-// appending; when it cannot be opened the program stops, naming the
-// group's text path.
+// appending; when it cannot be opened the program stops, naming the file
+// and why.
 PFILE* open_at_end(const ACTIVE* a, const std::string& path, const char* kind) {
     PFILE* f = plat_exists(path.c_str()) ? pf_open(path.c_str(), "ab") : nullptr;
-    if (!f) fatal_exit(1, "active: cannot open %s file %s\n", kind, group_text_path(a).c_str());
+    if (!f) group_file_failed(kind, a->group, path, plat_exists(path.c_str()) ? errno : ENOENT);
     pf_seek(f, 0, PF_SEEK_END);
     return f;
 }
@@ -83,13 +94,16 @@ int16_t next_in_sequence() {
     std::string fresh = std::string(path) + ".new";
     PFILE* out = pf_open(fresh.c_str(), "wt");
     if (!out) {
-        err_printf("cannot create sequence file %s\n", path);
+        err_printf("cannot create sequence file %s: %s\n", host_path(path).c_str(),
+                   plat_strerror(errno));
         return 0;
     }
     bool written = pf_printf(out, "%d", number) > 0 && pf_sync(out) == 0;
     if (pf_close(out) != 0 || !written || plat_rename(fresh.c_str(), path) != 0) {
+        int err = errno;
         plat_remove(fresh.c_str());
-        err_printf("cannot write sequence file %s\n", path);
+        err_printf("cannot write sequence file %s: %s\n", host_path(path).c_str(),
+                   plat_strerror(err));
         return 0;
     }
     plat_sync_dir_of(path);

@@ -3,6 +3,7 @@
 // the text of articles that were never counted, the last one perhaps torn.
 #include "newsstore/newsstore.h"
 
+#include "platform/dos_path.h"
 #include "platform/filesys.h"
 #include "platform/truncate.h"
 

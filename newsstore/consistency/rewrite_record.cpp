@@ -2,6 +2,7 @@
 // commit of a group's rewrite that it drives.
 #include "finish_rewrite.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
@@ -107,17 +108,20 @@ bool read_rewrite_record(const ACTIVE* group, REWRITE_RECORD* r) {
 }
 
 REWRITE_OUTCOME commit_group_rewrite(ACTIVE* group, const REWRITE_RECORD& r, const char* prefix) {
-    if (!active_numbers_fit(group, r.lo_num, r.hi_num))
-        fatal_exit(1, "active file update failed for %s\n", group->group);
+    if (!active_numbers_fit(group, r.lo_num, r.hi_num)) {
+        errno = EFBIG;
+        active_update_failed(group);
+    }
     if (!write_record(group, r)) {
         err_printf("%s: can't write the rewrite record %s, %s\n", prefix,
-                   record_path(group).c_str(), plat_strerror(errno));
+                   host_path(record_path(group).c_str()).c_str(), plat_strerror(errno));
         return REWRITE_OUTCOME::UNDONE;
     }
     for (int i = 0; i < r.renames; i++) {
         if (rename_step(r.rename[i])) continue;
         std::string to = newsbase_dir() + r.rename[i].to;
-        err_printf("%s: can't replace %s, %s\n", prefix, to.c_str(), plat_strerror(errno));
+        err_printf("%s: can't replace %s, %s\n", prefix, host_path(to.c_str()).c_str(),
+                   plat_strerror(errno));
         if (i > 0) {
             err_printf("%s: the next program that opens %s finishes its rewrite\n", prefix,
                        group->group);

@@ -4,9 +4,12 @@
 #include "history_index.h"
 #include "newsstore/newsstore.h"
 
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/memory.h"
+#include "platform/output.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -65,7 +68,10 @@ bool read_record(int32_t offset, std::string* line) {
 HIST_LIST* load_history_list() {
     std::string path = history_path();
     hist = pf_open(path.c_str(), "rb");
-    if (!hist) fatal_exit(1, "history: cannot open file %s for reading\n", path.c_str());
+    if (!hist)
+        fatal_exit(1, "history: cannot open file %s for reading: %s%s\n",
+                   host_path(path.c_str()).c_str(), plat_strerror(errno),
+                   errno == ENOENT ? " (wrenfeld-site check --heal makes an empty one)" : "");
     hlist = nullptr;
     HIST_LIST* last = nullptr;
     for_each_line(hist, [&](const std::string& line, int32_t offset) {

@@ -4,11 +4,13 @@
 #include "newsstore/newsstore.h"
 
 #include "platform/clock.h"
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
 #include "platform/truncate.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ std::vector<std::string> split_group_names(const char* ng) {
 }
 
 [[noreturn]] void history_write_failed() {
-    fatal_exit(1, "history: cannot write to file %s\n", history_path().c_str());
+    fatal_exit(1, "history: cannot write to file %s: %s\n",
+               host_path(history_path().c_str()).c_str(), plat_strerror(errno));
 }
 
 // Where the history file's whole records end: behind its last line feed
@@ -74,9 +77,10 @@ void cut_torn_record(const std::string& path) {
     long keep = whole_records_end(path, size);
     if (keep < 0 || keep == size) return;
     if (plat_truncate(path.c_str(), keep) != 0)
-        fatal_exit(1, "history: cannot cut the record cut off at the end of %s\n", path.c_str());
+        fatal_exit(1, "history: cannot cut the record cut off at the end of %s: %s\n",
+                   host_path(path.c_str()).c_str(), plat_strerror(errno));
     err_printf("history: cut %ld bytes of a record cut off at the end of %s\n", size - keep,
-               path.c_str());
+               host_path(path.c_str()).c_str());
 }
 
 } // namespace
@@ -87,7 +91,9 @@ PFILE* open_hist_file() {
     std::string path = history_path();
     cut_torn_record(path);
     hist = pf_open(path.c_str(), "ab");
-    if (!hist) fatal_exit(1, "history: cannot open file %s for append\n", path.c_str());
+    if (!hist)
+        fatal_exit(1, "history: cannot open file %s for append: %s\n",
+                   host_path(path.c_str()).c_str(), plat_strerror(errno));
     return hist;
 }
 

@@ -6,6 +6,7 @@
 
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
+#include "reader/viewer/compose.h"
 
 #include <string>
 
@@ -48,8 +49,11 @@ ART_ENTRY* following(ACTIVE* group, ART_ENTRY* a, int16_t code, int32_t* positio
     return a->next;
 }
 
-int16_t cannot_open_text() {
-    show_message("*** Cannot open article text file - press any key ***");
+int16_t cannot_open_text(const ACTIVE* group) {
+    char text[MESSAGE_WIDTH + 1];
+    fit_message(text, "*** Cannot open article text file of ", group->group,
+                " - press any key ***");
+    show_message(text);
     read_key();
     return VIEW_ESC;
 }
@@ -71,7 +75,7 @@ int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int32_t pos
             if (article) free_article(article);
             return VIEW_CHANGED;
         }
-        if (!article) return cannot_open_text();
+        if (!article) return cannot_open_text(group);
         code = view_article(group, article, thread, position, thread->count);
         mark_article_read(group, a->art_num);
         mark_cross_posts(group, article);

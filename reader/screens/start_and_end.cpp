@@ -8,6 +8,8 @@
 #include "platform/fatal.h"
 #include "platform/output.h"
 
+#include <string>
+
 namespace {
 
 bool marks_written = false;
@@ -43,7 +45,11 @@ ACTIVE* start_reader() {
     name_newsbase_holder("wrenrd");
     set_lock_wait_notice(show_lock_wait);
     announce("loading config... ");
-    if (!load_stuff()) fatal_exit(1, "Couldn't find neccessary item in the .rc files\n");
+    if (!load_stuff()) {
+        std::string missing;
+        for (const std::string& line : rc_shortfall()) missing += line + "\n";
+        fatal_exit(1, "Couldn't find neccessary item in the .rc files\n%s", missing.c_str());
+    }
     announce("loading active... ");
     ACTIVE* head = load_active_file();
     announce("loading read list... ");

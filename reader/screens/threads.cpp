@@ -6,8 +6,12 @@
 
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
+#include "platform/dos_path.h"
 #include "platform/fatal.h"
 #include "platform/file.h"
+#include "platform/output.h"
+
+#include <cerrno>
 
 #include <cstring>
 #include <string>
@@ -90,7 +94,9 @@ THREAD* load_threads_in_step(ACTIVE* group, std::string* fault) {
     con_puts("articles processed: ");
     PFILE* f = pf_open(name.c_str(), "rb");
     if (!f) {
-        *fault = "\nwrenrd: can't open index file " + name + "\n";
+        *fault = "\nwrenrd: can't open index file " + host_path(name.c_str()) + ": " +
+                 plat_strerror(errno) + " (group " + group->group + "; grpheal " + group->group +
+                 " rebuilds it)\n";
         return nullptr;
     }
     THREAD_LIST_BUILD b{};
@@ -105,13 +111,16 @@ THREAD* load_threads_in_step(ACTIVE* group, std::string* fault) {
         char line[INDEX_LINE_MAX + 1];
         size_t line_length = index_reader_line(&in, line);
         if (!line_length) {
-            *fault = "\nwrenrd: index file is corrupt\n";
+            *fault = "\nwrenrd: index file is corrupt (" + host_path(name.c_str()) +
+                     " ends before article " + std::to_string(expected) + " of " + group->group +
+                     "; grpheal " + group->group + " mends it)\n";
             break;
         }
         INDEX_LINE parsed = parse_index_line(line);
         if (parsed.number != expected) {
             *fault = "\nwrenrd: article " + std::to_string(parsed.number) + " found when " +
-                     std::to_string(expected) + " expected\n";
+                     std::to_string(expected) + " expected (" + group->group + ", " +
+                     host_path(name.c_str()) + "; grpheal " + group->group + " mends it)\n";
             break;
         }
         char subject[SUBJECT_SIZE];

@@ -32,7 +32,10 @@ TEST_P(EveryProgram, stops_at_an_active_line_without_its_four_fields_and_changes
     auto before = stored();
     RUN_RESULT r = run_each(GetParam());
     EXPECT_EQ(r.code, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("active file corrupt at line 6\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("active file corrupt at line 6 (" + news.file("active") +
+                         ": a line holds a group's name, base name and two 8-digit numbers)\n"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(stored(), before);
     EXPECT_TRUE(file_exists(batch("b1")));
 }
@@ -56,7 +59,9 @@ TEST_P(EveryWriter, stops_at_the_first_update_of_a_line_whose_numbers_are_too_sh
     write_file(news.file("active"), active);
     RUN_RESULT r = run_each(program);
     EXPECT_EQ(r.code, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("active file update failed for comp.lang.c\n"), std::string::npos)
+    EXPECT_NE(r.err.find("active file update failed for comp.lang.c (" + news.file("active") +
+                         ": its numbers are not two 8-digit fields)\n"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(read_file(news.file("active")), active);
     if (program == "karto" || program == "zadaror") {
@@ -97,7 +102,8 @@ TEST_F(NoJunk, the_reader_stops_at_a_read_list_line_of_a_vanished_group_and_keep
     RUN_RESULT r = run("wrenrd");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "loading config... loading active... loading read list... ");
-    EXPECT_EQ(r.err, "active file must have newsgroup junk\n");
+    EXPECT_EQ(r.err, "active file must have newsgroup junk (" + news.file("active") +
+                         "; wrenfeld-site add-group junk adds it)\n");
     EXPECT_EQ(read_file(news.file("fred.nrc")), marks);
 }
 
@@ -143,7 +149,9 @@ TEST_F(BadInput, expire_stops_at_an_index_line_over_254_bytes_and_grpheal_cuts_i
     auto before = stored();
     RUN_RESULT r = run_each("expire");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("\nwrenrd: article 0 found when 3 expected\n"), std::string::npos)
+    EXPECT_NE(r.err.find("\nwrenrd: article 0 found when 3 expected (comp.lang.c, " +
+                         news.index("complang") + "; grpheal comp.lang.c mends it)\n"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(stored(), before);
     EXPECT_FALSE(file_exists(news.text("complang") + ".NEW"));

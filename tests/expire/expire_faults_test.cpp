@@ -32,8 +32,8 @@ TEST_F(ExpireFaults, no_room_leaves_the_group_as_it_was_and_counts_nothing_for_i
     auto before = snapshot();
     size_t std_kept = std_new.text.size() + 9;
     const std::string no_room = "expire: no room to expire comp.lang.c\n";
-    const std::string no_record = "expire: can't write the rewrite record " + dos_path("complang") +
-                                  ".RWR, No space left on device\n";
+    const std::string no_record = "expire: can't write the rewrite record " +
+                                  news.text("complang") + ".RWR, No space left on device\n";
     const std::pair<const char*, std::string> cases[] = {{"short=complang.NEW@20000", no_room},
                                                          {"short=complang.NDX@100", no_room},
                                                          {"short=complang.NEW@0", no_room},
@@ -71,7 +71,7 @@ TEST_F(ExpireFaults, a_full_disk_leaves_every_group_and_the_history_as_they_were
     EXPECT_NE(
         r.err.find("expire: no room to expire comp.lang.c\nexpire: no room to expire comp.std.c\n"
                    "expire: no room to expire " +
-                   news.news() + "\\history\n"),
+                   news.file("history") + "\n"),
         std::string::npos)
         << r.err;
     EXPECT_EQ(snapshot(), before);
@@ -84,7 +84,7 @@ TEST_F(ExpireFaults, an_index_that_cannot_be_replaced_leaves_the_group_as_it_was
     RUN_RESULT r = expire("14", "yy", "rename=complang.IDX");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err.substr(r.err.find("expire:")),
-              "expire: can't replace " + dos_path("complang") + ".IDX, Input/output error\n");
+              "expire: can't replace " + news.index("complang") + ", Input/output error\n");
     for (const std::string& path : {news.text("complang"), news.index("complang")})
         EXPECT_EQ(read_file(path), before.at(path));
     EXPECT_NE(news.active().find("comp.lang.c complang 00000000 00000010\n"), std::string::npos);

@@ -109,6 +109,11 @@ class ExpireTest : public ::testing::Test {
         auto e = news.env();
         e["WRENFELD_CLOCK"] = std::to_string(NOW);
         e["WRENFELD_FAULTS"] = faults;
+        // the banner's alpha as the PC byte it is (a UTF-8 locale shows it
+        // as the character)
+        e["LANG"] = "C";
+        e["LC_ALL"] = "";
+        e["LC_CTYPE"] = "";
         return e;
     }
 
@@ -152,10 +157,6 @@ class ExpireTest : public ::testing::Test {
             text += arts[i].text + SEPARATOR;
         }
         EXPECT_TRUE(v.text == text) << gp_file << ": the text file holds more than its articles";
-    }
-
-    std::string dos_path(const std::string& gp_file) const {
-        return news.news() + "\\newsbase\\" + gp_file;
     }
 
     bool leftovers(const std::string& gp_file) const {

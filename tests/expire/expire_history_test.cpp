@@ -41,21 +41,23 @@ TEST_F(ExpireHistory, a_history_that_cannot_be_read_or_made_stops_the_run) {
     write_file(news.file("history"), history);
     RUN_RESULT r = expire("10", "", "open=history.new");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err.substr(r.err.find("expire:")),
-              "expire: cannot open file " + news.news() + "\\history.new for output\n");
+    EXPECT_EQ(r.err.substr(r.err.find("expire:")), "expire: cannot open file " +
+                                                       news.file("history.new") +
+                                                       " for output: Permission denied\n");
     EXPECT_EQ(read_file(news.file("history")), history);
 
     std::remove(news.file("history").c_str());
     r = expire("10", "");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err.substr(r.err.find("expire:")),
-              "expire: cannot open file " + news.news() + "\\history for input\n");
+    EXPECT_EQ(r.err.substr(r.err.find("expire:")), "expire: cannot open file " +
+                                                       news.file("history") +
+                                                       " for input: No such file or directory\n");
 }
 
 TEST_F(ExpireHistory, no_room_for_the_new_history_keeps_the_old_one) {
     std::string history = record("<a@x>", NOW) + record("<b@x>", NOW - 1) + record("<c@x>", 100);
     write_file(news.file("history"), history);
-    std::string path = news.news() + "\\history";
+    std::string path = news.file("history");
     const std::pair<std::string, std::string> cases[] = {
         {"short=history.new@30", "expire: no room to expire " + path + "\n"},
         {"rename=news/history", "expire: can't replace " + path + ", Input/output error\n"},

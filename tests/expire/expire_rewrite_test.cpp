@@ -129,10 +129,13 @@ TEST_F(ExpireRewrite, an_index_out_of_step_stops_the_run_and_leaves_the_group_as
     wrong_number.replace(second + 9, 8, "00000047");
     std::string too_long = good.substr(0, second) + good.substr(second, 28) +
                            std::string(300, 's') + "\n" + good.substr(third);
+    std::string mend =
+        " (comp.lang.c, " + news.index("complang") + "; grpheal comp.lang.c mends it)\n";
     const CASE cases[] = {
-        {"a wrong number", wrong_number, "\nwrenrd: article 47 found when 42 expected\n"},
-        {"a line too long", too_long, "\nwrenrd: article 0 found when 43 expected\n"},
-        {"a line missing", good.substr(0, third), "\nwrenrd: article 0 found when 43 expected\n"},
+        {"a wrong number", wrong_number, "\nwrenrd: article 47 found when 42 expected" + mend},
+        {"a line too long", too_long, "\nwrenrd: article 0 found when 43 expected" + mend},
+        {"a line missing", good.substr(0, third),
+         "\nwrenrd: article 0 found when 43 expected" + mend},
     };
     for (const CASE& c : cases) {
         write_file(news.index("complang"), c.index);
@@ -151,12 +154,14 @@ TEST_F(ExpireRewrite, files_that_cannot_be_opened_or_made_stop_the_run) {
     struct CASE {
         std::string remove, faults, message;
     };
-    std::string path = dos_path("complang");
+    std::string path = news.text("complang");
+    std::string missing = ": No such file or directory (group comp.lang.c)";
+    std::string denied = ": Permission denied (group comp.lang.c)";
     const CASE cases[] = {
-        {news.text("complang"), "", "can't open old text, " + path},
-        {news.index("complang"), "", "can't open old index, " + path + ".IDX"},
-        {"", "open=complang.NEW", "can't create new text, " + path + ".NEW"},
-        {"", "open=complang.NDX", "can't create new index, " + path + ".NDX"},
+        {news.text("complang"), "", "can't open old text, " + path + missing},
+        {news.index("complang"), "", "can't open old index, " + path + ".IDX" + missing},
+        {"", "open=complang.NEW", "can't create new text, " + path + ".NEW" + denied},
+        {"", "open=complang.NDX", "can't create new index, " + path + ".NDX" + denied},
     };
     for (const CASE& c : cases) {
         restore(before);
@@ -177,7 +182,8 @@ TEST_F(ExpireRewrite, an_old_text_that_cannot_be_read_stops_the_run_and_keeps_th
     auto before = snapshot();
     RUN_RESULT r = expire("7", "y");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("\nexpire: can't read old text, " + news.text("complang") + "\n"),
+    EXPECT_NE(r.err.find("\nexpire: can't read old text, " + news.text("complang") +
+                         ": Is a directory (group comp.lang.c)\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(snapshot(), before);

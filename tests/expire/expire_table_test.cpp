@@ -110,17 +110,43 @@ TEST_F(ExpireTable, a_wrong_argument_count_or_no_day_count_shows_the_usage_and_c
     }
 }
 
+// The banner's alpha is the PC's byte 0xE0; a UTF-8 locale shows it as
+// the character it is. The first locale variable set decides.
+TEST_F(ExpireTable, the_banner_shows_the_alpha_as_the_users_locale_does) {
+    struct CASE {
+        std::map<std::string, std::string> locale;
+        std::string version;
+    };
+    for (const CASE& c : {CASE{{{"LANG", "C.UTF-8"}}, "Wrenfeld 1.90\u03b1"},
+                          CASE{{{"LC_ALL", "en_US.utf8"}, {"LANG", "C"}}, "Wrenfeld 1.90\u03b1"},
+                          CASE{{{"LC_ALL", "C"}, {"LANG", "C.UTF-8"}}, "Wrenfeld 1.90\xE0"}}) {
+        auto e = env();
+        for (const auto& [name, value] : c.locale) e[name] = value;
+        RUN_RESULT r = run_program("expire", {}, e, "");
+        std::string head = "NEWSBASE EXPIRE\n" + c.version + " removes";
+        EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+    }
+}
+
 TEST_F(ExpireTable, incomplete_uupc_settings_are_reported_and_the_run_goes_on) {
     struct CASE {
         std::string user_rc; // empty: UUPCUSRRC unset
         std::string message;
     };
+    std::string no_user = " (UUPCSYSRC=" + news.sys_rc() + ", UUPCUSRRC not set)\n";
+    std::string user =
+        " (UUPCSYSRC=" + news.sys_rc() + ", UUPCUSRRC=" + news.root() + "/user.rc)\n";
+    std::string no_user_keys;
+    for (const char* key :
+         {"mailbox", "Signature", "name", "Organization", "Replyto", "Editor", "Home", "Aliases"})
+        no_user_keys += std::string("rc key '") + key + "' missing" + no_user;
     const CASE cases[] = {
-        {"", "Enviroment variable UUPCUSRRC not defined\nCouldn't read rc info\n"},
+        {"", "Enviroment variable UUPCUSRRC not defined\nCouldn't read rc info\n" + no_user_keys},
         // eleven key lines: "color" is no key of this build
         {"mailbox=fred\nname=Fred\nOrganization=O\nEditor=vi\nHome=/h\nAliases=a\ncolor textf "
          "red\n",
-         "Couldn't read rc info\n"},
+         "Couldn't read rc info\nrc key 'Signature' missing" + user + "rc key 'Replyto' missing" +
+             user},
         {"mailbox=fred\nname=Fred\nOrganization=O\nEditor=vi\nHome=/h\nAliases=a\nSignature=s\n",
          ""},
     };

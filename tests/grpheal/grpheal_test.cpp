@@ -62,20 +62,22 @@ TEST_F(Grpheal, a_subject_too_long_for_a_reader_is_cut) {
 }
 
 TEST_F(Grpheal, a_name_not_in_the_active_file_ends_with_255) {
-    for (auto args : {std::vector<std::string>{"alt.nowhere"}, std::vector<std::string>{}}) {
-        RUN_RESULT r = heal(args);
-        EXPECT_EQ(r.code, 255);
-        EXPECT_EQ(r.err,
-                  "grpheal 0.01\ncan't find passed newsgroup...\nusage: grpheal <newsgroup>");
-    }
+    RUN_RESULT r = heal({"alt.nowhere"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.err, "grpheal 0.01\ncan't find passed newsgroup... alt.nowhere is not in " +
+                         news.file("active") + "\nusage: grpheal <newsgroup>");
+    r = heal({});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.err, "grpheal 0.01\ncan't find passed newsgroup... none was given\nusage: grpheal "
+                     "<newsgroup>");
 }
 
 TEST_F(Grpheal, a_missing_text_file_ends_with_1) {
     std::remove(news.text("complang").c_str());
     RUN_RESULT r = heal({"comp.lang.c"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "grpheal 0.01\ngrpheal: can't open newsbase file, " + news.news() +
-                         "\\newsbase\\complang.$$$");
+    EXPECT_EQ(r.err, "grpheal 0.01\ngrpheal: can't open newsbase file, " + news.text("complang") +
+                         ": No such file or directory (group comp.lang.c)");
 }
 
 TEST_F(Grpheal, a_failed_index_write_keeps_the_old_index_and_numbers) {
@@ -83,7 +85,10 @@ TEST_F(Grpheal, a_failed_index_write_keeps_the_old_index_and_numbers) {
     write_file(news.index("complang"), "old index\n");
     RUN_RESULT r = heal({"comp.lang.c"}, "short=.$$$@40");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("\nerrors occured writing to the new index"), std::string::npos);
+    EXPECT_NE(r.err.find("\nerrors occured writing to the new index (" + news.text("complang") +
+                         ".$$$: No space left on device; the old index of comp.lang.c stays)"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(read_file(news.index("complang")), "old index\n");
     EXPECT_NE(news.active().find("comp.lang.c complang 00000041 00000099\n"), std::string::npos);
     EXPECT_FALSE(file_exists(news.text("complang") + ".$$$"));
@@ -94,9 +99,9 @@ TEST_F(Grpheal, a_failed_rename_keeps_the_old_index_and_numbers) {
     write_file(news.index("complang"), "old index\n");
     RUN_RESULT r = heal({"comp.lang.c"}, "rename=complang.IDX");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("grpheal: can't replace " + news.news() +
-                         "\\newsbase\\complang.IDX, Input/output error"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("grpheal: can't replace " + news.index("complang") + ", Input/output error"),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(read_file(news.index("complang")), "old index\n");
     EXPECT_NE(news.active().find("comp.lang.c complang 00000041 00000099\n"), std::string::npos);
@@ -109,7 +114,9 @@ TEST_F(Grpheal, incomplete_settings_are_reported_and_the_rebuild_goes_on) {
     write_file(news.text("complang"), std::string(A1) + SEP);
     RUN_RESULT r = heal({"comp.lang.c"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err.substr(0, 35), "grpheal 0.01couldn't read rc info\n\n");
+    std::string head = "grpheal 0.01couldn't read rc info\nrc key 'mailbox' missing (WRENRDRC=" +
+                       news.personal_rc() + ", UUPCSYSRC=" + news.sys_rc() + ")\n";
+    EXPECT_EQ(r.err.substr(0, head.size()), head);
     EXPECT_NE(news.active().find("comp.lang.c complang 00000041 00000042\n"), std::string::npos);
 }
 

@@ -42,7 +42,12 @@ TEST_F(Karto, settings_that_cannot_be_read_end_the_run_with_1) {
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, BANNER);
-    EXPECT_EQ(r.err, "\nCouldn't read rc info");
+    std::string files = " (WRENRDRC=" + news.personal_rc() + ", UUPCSYSRC=" + news.sys_rc() + ")\n";
+    std::string missing;
+    for (const char* key :
+         {"mailbox", "Signature", "name", "Organization", "Replyto", "Editor", "Home", "Aliases"})
+        missing += std::string("rc key '") + key + "' missing" + files;
+    EXPECT_EQ(r.err, "\nCouldn't read rc info\n" + missing);
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
 }
 
@@ -110,8 +115,8 @@ TEST_F(Karto, a_work_copy_that_cannot_be_created_stops_the_run) {
     RUN_RESULT r = karto({}, "open=$zadaror.z");
     EXPECT_EQ(r.code, 255);
     EXPECT_EQ(r.out, BANNER + batch_heading("b1") + "\nZaDaror: cannot open output file " +
-                         work_file() + ".z - errno 13" +
-                         record("could not unpack compressed news batch"));
+                         work_file() + ".z - errno 13 (Permission denied)" +
+                         record("could not unpack compressed news batch " + batch("b1")));
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
 }
 
@@ -121,11 +126,29 @@ TEST_F(Karto, junk_is_needed_and_missing) {
                         rnews(article("alt.gone", "<g@x>", "G")));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 255);
-    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) + progress(2) +
-                         record("there must be a junk file!"));
-    EXPECT_EQ(log(), record("there must be a junk file!"));
+    std::string missing = "there must be a junk file! (no group junk in " + news.file("active") +
+                          "; wrenfeld-site add-group junk adds it)";
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) + progress(2) + record(missing));
+    EXPECT_EQ(log(), record(missing));
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
     EXPECT_EQ(store_problems(news), "");
+}
+
+TEST_F(Karto, junk_whose_files_are_missing_is_told_from_junk_missing_from_the_active_file) {
+    std::remove(news.text("junk").c_str());
+    std::remove(news.index("junk").c_str());
+    put_batch("b1", rnews(article("alt.gone", "<g@x>", "G")));
+    RUN_RESULT r = karto();
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) +
+                         "\nZaDaror: couldn't open newsbase files, nidx: -1, text: -1, errno 2 "
+                         "(group junk: " +
+                         news.text("junk") +
+                         ": No such file or directory; wrenfeld-site check --heal makes the "
+                         "missing files)" +
+                         record("there must be a junk file! (junk is in the active file but its "
+                                "files cannot be opened; wrenfeld-site check --heal mends them)"));
+    EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
 }
 
 // Only an article for no known group needs "junk": a cross-post that also
@@ -148,7 +171,11 @@ TEST_F(Karto, a_group_whose_files_are_missing_is_passed_over) {
     put_batch("b1", rnews(a) + rnews(b));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 0);
-    std::string missing = "\nZaDaror: couldn't open newsbase files, nidx: 1, text: -1, errno 2";
+    std::string missing = "\nZaDaror: couldn't open newsbase files, nidx: 1, text: -1, errno 2 "
+                          "(group comp.lang.c: " +
+                          news.text("complang") +
+                          ": No such file or directory; wrenfeld-site check --heal makes the "
+                          "missing files)";
     EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) + missing + progress(2) + missing);
     EXPECT_EQ(text("scispace"), stored(a));
     EXPECT_EQ(text("junk"), stored(b)); // rather than lost
@@ -169,12 +196,16 @@ TEST_P(KartoWriteFailures, a_failed_write_stops_the_run_and_the_next_run_stores_
     put_batch("b1", three_articles());
     RUN_RESULT r = karto({}, c.faults);
     EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    std::string report = c.report;
+    if (size_t at = report.find("$TEMP"); at != std::string::npos)
+        report.replace(at, 5, news.temp());
     if (c.code == 255) {
-        EXPECT_EQ(log(), record(c.report));
-        EXPECT_EQ(r.out.substr(r.out.size() - record(c.report).size()), record(c.report));
+        EXPECT_EQ(log(), record(report));
+        ASSERT_GE(r.out.size(), record(report).size());
+        EXPECT_EQ(r.out.substr(r.out.size() - record(report).size()), record(report));
         EXPECT_EQ(r.err.substr(0, 35), "\nSystem Reports: No space left on d") << r.err;
     } else {
-        EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(report), std::string::npos) << r.err;
         EXPECT_FALSE(file_exists(news.root() + "/karto.log"));
     }
     EXPECT_EQ(incoming(), std::vector<std::string>{"b1"});
@@ -198,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WRITE_FAILURE{"spool_file_copy", "short=scispace@5000", 255,
                                     "could not write to newsbase - errno 28"},
                       WRITE_FAILURE{"work_copy", "short=$zadaror.z@10", 255,
-                                    "Unable to write to disk! (tmp batch file) - errno 28"},
+                                    "Unable to write to disk! (tmp batch file) - errno 28 "
+                                    "($TEMP/$zadaror.z)"},
                       WRITE_FAILURE{"history_file", "short=history@10", 1,
                                     "history: cannot write to file"},
                       WRITE_FAILURE{"active_file", "short=active@5", 1,
@@ -211,7 +243,7 @@ TEST_F(Karto, a_spool_file_that_cannot_be_made_stops_the_run) {
     put_batch("b1", three_articles());
     RUN_RESULT r = karto({}, "open=$$item");
     EXPECT_EQ(r.code, 255);
-    EXPECT_EQ(log(), record("could not open spool file, errno - 13"));
+    EXPECT_EQ(log(), record("could not open spool file, errno - 13 (" + news.root() + "/$$item)"));
     EXPECT_EQ(store_problems(news), "");
 }
 
@@ -365,11 +397,12 @@ TEST_F(Karto, index_lines_and_text_that_a_stopped_run_did_not_count_are_cut_befo
     put_batch("b1", rnews(a));
     RUN_RESULT r = karto();
     EXPECT_EQ(r.code, 0);
-    std::string base = news.news() + "\\newsbase\\complang";
+    std::string base = news.text("complang");
     EXPECT_EQ(r.out, BANNER + batch_heading("b1") + progress(1) +
                          "\nZaDaror: cut 38 bytes of uncounted lines off index " + base + ".IDX" +
-                         "\nZaDaror: cut " + std::to_string(two.size() + torn.size()) +
-                         " bytes of uncounted text off " + base);
+                         " (group comp.lang.c)\nZaDaror: cut " +
+                         std::to_string(two.size() + torn.size()) +
+                         " bytes of uncounted text off " + base + " (group comp.lang.c)");
     EXPECT_EQ(index("complang"), counted + index_line(one.size(), 2, " A"));
     EXPECT_EQ(text("complang"), one + stored(a));
     EXPECT_EQ(store_problems(news), "");

@@ -59,10 +59,11 @@ TEST_F(Active, an_update_that_would_overwrite_the_line_is_refused) {
     open_store({}, "comp.lang.c complang 1 2\njunk junk 00000000 99999999\n");
     local_head->hi_num = 3;
     EXPECT_EXIT(update_active_entry(local_head), ::testing::ExitedWithCode(1),
-                "active file update failed for comp.lang.c\n");
+                "active file update failed for comp.lang.c \\(.*/news/active: its numbers are "
+                "not two 8-digit fields\\)\n");
     local_head->next->hi_num = 100000000;
     EXPECT_EXIT(update_active_entry(local_head->next), ::testing::ExitedWithCode(1),
-                "active file update failed for junk\n");
+                "active file update failed for junk \\(.*/news/active: File too large\\)\n");
     EXPECT_EQ(news->active(), "comp.lang.c complang 1 2\njunk junk 00000000 99999999\n");
 }
 
@@ -118,12 +119,11 @@ TEST_F(Active, every_group_of_a_long_list_is_found_in_any_letter_case) {
 
 TEST_F(Active, without_junk_a_failed_lookup_stops_at_once) {
     open_store({{"comp.lang.c", "complang"}});
-    EXPECT_EXIT(find_news_group("JUNK"), ::testing::ExitedWithCode(1),
-                "active file must have newsgroup junk\n");
-    EXPECT_EXIT(find_news_group("alt.x"), ::testing::ExitedWithCode(1),
-                "active file must have newsgroup junk\n");
-    EXPECT_EXIT(find_stored_group("alt.x"), ::testing::ExitedWithCode(1),
-                "active file must have newsgroup junk\n");
+    const char* message = "active file must have newsgroup junk \\(.*/news/active; wrenfeld-site "
+                          "add-group junk adds it\\)\n";
+    EXPECT_EXIT(find_news_group("JUNK"), ::testing::ExitedWithCode(1), message);
+    EXPECT_EXIT(find_news_group("alt.x"), ::testing::ExitedWithCode(1), message);
+    EXPECT_EXIT(find_stored_group("alt.x"), ::testing::ExitedWithCode(1), message);
     EXPECT_EQ(find_stored_group("COMP.lang.c"), local_head);
 }
 
@@ -166,11 +166,14 @@ TEST_P(ActiveCorrupt, stops_with_the_line_number) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActiveCorrupt,
     ::testing::Values(CORRUPT_CASE{"blank_line", "junk junk 00000000 00000000\n\n",
-                                   "^active file corrupt at line 2\n$"},
+                                   "^active file corrupt at line 2 \\(.*/news/active: a line holds "
+                                   "a group.s name, base name and two 8-digit numbers\\)\n$"},
                       CORRUPT_CASE{"three_fields", "junk junk 00000000\n",
-                                   "^active file corrupt at line 1\n$"},
+                                   "^active file corrupt at line 1 \\(.*/news/active: a line holds "
+                                   "a group.s name, base name and two 8-digit numbers\\)\n$"},
                       CORRUPT_CASE{"tab_separated", "junk\tjunk\t00000000\t00000000\n",
-                                   "^active file corrupt at line 1\n$"}),
+                                   "^active file corrupt at line 1 \\(.*/news/active: a line holds "
+                                   "a group.s name, base name and two 8-digit numbers\\)\n$"}),
     [](const ::testing::TestParamInfo<CORRUPT_CASE>& info) {
         return std::string(info.param.name);
     });
@@ -181,7 +184,7 @@ TEST_F(Active, a_missing_active_file_stops_the_program) {
     news->export_env();
     load_stuff();
     EXPECT_EXIT(load_active_file(), ::testing::ExitedWithCode(1),
-                "^cannot open .*news\\\\active\n$");
+                "^cannot open .*/news/active: No such file or directory\n$");
 }
 
 TEST_F(Active, an_overlong_line_is_cut_and_stays_one_line) {
@@ -217,7 +220,8 @@ TEST_F(Active, a_post_groups_line_without_a_word_stops_the_program) {
     news->export_env();
     load_stuff();
     EXPECT_EXIT(load_active_file(), ::testing::ExitedWithCode(1),
-                "^newsgroup 'ng' file corrupt at line 2\n$");
+                "^newsgroup 'ng' file corrupt at line 2 \\(.*/news/ng: a line names one "
+                "group\\)\n$");
 }
 
 TEST_F(Active, running_out_of_memory_ends_with_the_library_message) {

@@ -135,8 +135,8 @@ TEST_F(History, a_record_cut_off_by_a_stop_is_taken_off_before_the_next_one_is_a
             EXPECT_EQ(read_file(news->file("history")),
                       before + "<two@x> 700000000 comp.lang.c 00000012  comp.std.c 00000003  \n");
             EXPECT_EQ(said, "history: cut " + std::to_string(torn.size()) +
-                                " bytes of a record cut off at the end of " + news->news() +
-                                "\\history\n");
+                                " bytes of a record cut off at the end of " +
+                                news->file("history") + "\n");
         }
     }
 }
@@ -145,14 +145,15 @@ TEST_F(History, a_missing_file_stops_the_reader) {
     open_store();
     std::remove(news->file("history").c_str());
     EXPECT_EXIT(load_history_list(), ::testing::ExitedWithCode(1),
-                "^history: cannot open file .*history for reading\n$");
+                "^history: cannot open file .*/news/history for reading: No such file or "
+                "directory \\(wrenfeld-site check --heal makes an empty one\\)\n$");
 }
 
 TEST_F(History, a_history_that_cannot_be_written_stops_the_writer) {
     open_store();
     set_faults("short=history@10");
     EXPECT_EXIT(record("<two@x>", "comp.lang.c,comp.std.c"), ::testing::ExitedWithCode(1),
-                "^history: cannot write to file .*history\n$");
+                "^history: cannot write to file .*/news/history: No space left on device\n$");
 }
 
 // ------------------------------------------------ the record, byte for byte

@@ -165,7 +165,8 @@ TEST_F(ReadList, a_failed_write_keeps_the_old_file) {
     } cases[] = {
         {"short=fred.nrc.new@12", "can't write user's rc file .*fred.nrc"},
         {"rename=fred.nrc", "can't replace user's rc file .*fred.nrc"},
-        {"open=fred.nrc.new", "can't open user's rc file for output\n"},
+        {"open=fred.nrc.new", "can't open user's rc file for output \\(.*/fred.nrc.new: "
+                              "Permission denied\\)\n"},
     };
     for (const CASE& c : cases) {
         set_faults(c.faults);

@@ -69,7 +69,7 @@ TEST_F(Settings, no_readable_rc_file_leaves_only_the_news_dir_and_the_reply_defa
     EXPECT_EQ(load_stuff(), 0);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Enviroment variable WRENRDRC not defined\nCannot open " + (dir / "missing.rc") +
-                       "\n");
+                       ": No such file or directory\n");
     EXPECT_STREQ(my_stuff.news_dir, "C:\\NEWS\\");
     EXPECT_STREQ(my_stuff.replyuser, "-none-");
     EXPECT_STREQ(my_stuff.user, "");

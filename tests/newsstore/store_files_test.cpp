@@ -47,15 +47,17 @@ TEST_F(StoreFiles, a_missing_text_file_stops_and_takes_no_number) {
     open_store();
     std::remove(news->text("scispace").c_str());
     EXPECT_EXIT(open_text_file("sci.space"), ::testing::ExitedWithCode(1),
-                "^active: cannot open text file .*newsbase\\\\scispace\n$");
+                "^active: cannot open text file .*/newsbase/scispace: No such file or directory "
+                "\\(group sci.space; wrenfeld-site check --heal makes its files\\)\n$");
     EXPECT_NE(news->active().find("sci.space scispace 00000000 00000000\n"), std::string::npos);
 }
 
-TEST_F(StoreFiles, a_missing_index_file_names_the_text_path) {
+TEST_F(StoreFiles, a_missing_index_file_names_the_index_path) {
     open_store();
     std::remove(news->index("scispace").c_str());
     EXPECT_EXIT(open_index_file("sci.space"), ::testing::ExitedWithCode(1),
-                "^active: cannot open index file .*newsbase\\\\scispace\n$");
+                "^active: cannot open index file .*/newsbase/scispace.IDX: No such file or "
+                "directory \\(group sci.space; wrenfeld-site check --heal makes its files\\)\n$");
 }
 
 struct INDEX_CASE {

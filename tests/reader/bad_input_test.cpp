@@ -60,7 +60,8 @@ TEST_F(BadGroup, an_index_line_over_254_bytes_stops_the_opening_of_the_group) {
     index.insert(index.find('\n'), std::string(300, 'x'));
     write_file(news->index("complang"), index);
     EXPECT_EXIT(load_threads(group("comp.lang.c")), ::testing::ExitedWithCode(1),
-                "\nwrenrd: article 0 found when 2 expected\n");
+                "\nwrenrd: article 0 found when 2 expected \\(comp.lang.c, "
+                ".*/newsbase/complang.IDX; grpheal comp.lang.c mends it\\)\n");
 }
 
 TEST_F(BadGroup, an_article_of_200_kb_is_shown_whole_down_to_its_last_line) {

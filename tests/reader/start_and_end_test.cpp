@@ -34,7 +34,8 @@ TEST_F(StartAndEnd, marks_that_cannot_be_written_are_reported_and_the_stop_keeps
             fatal_exit(1, "wrenrd: index file is corrupt\n");
         },
         ::testing::ExitedWithCode(1),
-        "can't open user's rc file for output\nwrenrd: index file is corrupt\n");
+        "can't open user's rc file for output \\(.*/fred.nrc.new: Permission denied\\)\n"
+        "wrenrd: index file is corrupt\n");
     EXPECT_EQ(read_list_file(), "comp.lang.c 121 \n");
 }
 
@@ -64,13 +65,25 @@ TEST(Wrenrd, loads_in_order_on_one_line_and_needs_a_terminal) {
     EXPECT_FALSE(file_exists(news.file("fred.nrc"))); // nothing was read, nothing written
 }
 
+// Each key that no rc file gives is named, with the files read.
 TEST(Wrenrd, stops_before_loading_anything_when_settings_are_missing) {
     NewsDir news;
+    std::string files = " (WRENRDRC=" + news.personal_rc() + ", UUPCSYSRC=" + news.sys_rc() + ")\n";
+    auto missing = [&](std::vector<const char*> keys) {
+        std::string text = "Couldn't find neccessary item in the .rc files\n";
+        for (const char* key : keys) text += std::string("rc key '") + key + "' missing" + files;
+        return text;
+    };
     write_file(news.personal_rc(), "mailbox=fred\n");
     RUN_RESULT r = run_program("wrenrd", {}, news.env());
     EXPECT_EQ(r.out, "loading config... ");
-    EXPECT_EQ(r.err, "Couldn't find neccessary item in the .rc files\n");
+    EXPECT_EQ(r.err, missing({"Signature", "name", "Organization", "Replyto", "Editor", "Home",
+                              "Aliases"}));
     EXPECT_EQ(r.code, 1);
+    write_file(news.sys_rc(), "");
+    r = run_program("wrenrd", {}, news.env());
+    EXPECT_EQ(r.err, missing({"mailserv", "nodename", "newsdir", "domain", "tempdir", "Signature",
+                              "name", "Organization", "Replyto", "Editor", "Home", "Aliases"}));
 }
 
 } // namespace

@@ -191,7 +191,8 @@ TEST_F(ThreadList, a_text_file_that_cannot_be_read_is_told_and_the_list_comes_ba
     open({"A", "B"});
     std::remove(news->text("complang").c_str());
     EXPECT_SCREEN_WHEN_KEYS_RUN_OUT(
-        run("\r"), "\\| *\\*\\*\\* Cannot open article text file - press any key \\*\\*\\*");
+        run("\r"),
+        "\\| *\\*\\*\\* Cannot open article text file of comp.lang.c - press any key \\*\\*\\*");
     run("\rx" + ext(SCAN_DOWN) + "\x1b");
     EXPECT_FALSE(article_is_read(g, 1));
     EXPECT_EQ(marker_row(), 5);

@@ -206,7 +206,8 @@ TEST_F(IndexErrors, a_missing_index_file_stops_the_program) {
     open_groups({{"comp.lang.c", "complang", 0, {article_text("A")}}});
     std::remove(news->index("complang").c_str());
     EXPECT_EXIT(load_threads(group("comp.lang.c")), ::testing::ExitedWithCode(1),
-                "wrenrd: can't open index file .*complang.IDX");
+                "wrenrd: can't open index file .*/newsbase/complang.IDX: No such file or "
+                "directory \\(group comp.lang.c; grpheal comp.lang.c rebuilds it\\)");
 }
 
 TEST_F(IndexErrors, an_index_one_line_short_stops_the_program) {
@@ -214,7 +215,8 @@ TEST_F(IndexErrors, an_index_one_line_short_stops_the_program) {
     std::string index = read_file(news->index("complang"));
     write_file(news->index("complang"), index.substr(0, index.find('\n') + 1));
     EXPECT_EXIT(load_threads(group("comp.lang.c")), ::testing::ExitedWithCode(1),
-                "wrenrd: index file is corrupt");
+                "wrenrd: index file is corrupt \\(.*/newsbase/complang.IDX ends before article 2 "
+                "of comp.lang.c; grpheal comp.lang.c mends it\\)");
 }
 
 TEST_F(IndexErrors, a_line_with_the_wrong_number_names_both_numbers) {
@@ -222,7 +224,8 @@ TEST_F(IndexErrors, a_line_with_the_wrong_number_names_both_numbers) {
     std::string index = read_file(news->index("complang"));
     write_file(news->index("complang"), index.substr(index.find('\n') + 1));
     EXPECT_EXIT(load_threads(group("comp.lang.c")), ::testing::ExitedWithCode(1),
-                "wrenrd: article 12 found when 11 expected");
+                "wrenrd: article 12 found when 11 expected \\(comp.lang.c, "
+                ".*/newsbase/complang.IDX; grpheal comp.lang.c mends it\\)");
 }
 
 } // namespace

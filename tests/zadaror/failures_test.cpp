@@ -37,7 +37,9 @@ TEST_F(Stops, without_junk_an_article_for_no_known_group_ends_the_run_with_255) 
     write_file(news.file("active"), "comp.lang.c complang 00000000 00000000\n");
     put_batch("b1", "#! rnews 1\n" + A + "#! rnews 2\nNewsgroups: alt.nowhere\n\nlost\n");
     RUN_RESULT r = run();
-    expect_stopped(r, 255, "\njunk group *must* exist!");
+    expect_stopped(r, 255,
+                   "\njunk group *must* exist! (no group junk in " + news.file("active") +
+                       "; wrenfeld-site add-group junk adds it)");
     EXPECT_EQ(read_file(news.text("complang")), A_STORED);
     EXPECT_EQ(news.active(), "comp.lang.c complang 00000000 00000001\n");
 }
@@ -46,7 +48,10 @@ TEST_F(Stops, a_missing_text_file_stops_the_run_and_takes_no_number) {
     std::remove(news.text("scispace").c_str());
     put_batch("b1", "#! rnews 1\n" + A + "#! rnews 2\nNewsgroups: sci.space\n\nx\n");
     RUN_RESULT r = run();
-    expect_stopped(r, 1, "active: cannot open text file " + text_dos("scispace") + "\n");
+    expect_stopped(r, 1,
+                   "active: cannot open text file " + news.text("scispace") +
+                       ": No such file or directory (group sci.space; wrenfeld-site check --heal "
+                       "makes its files)\n");
     EXPECT_EQ(news.active(), standard_active({{"comp.lang.c", 1}}));
 }
 
@@ -55,7 +60,10 @@ TEST_F(Stops, a_missing_index_file_stops_the_run_and_the_text_is_cut_back) {
     write_file(news.text("scispace"), "old entry\n" + std::string(ARTICLE_END));
     put_batch("b1", "#! rnews 1\n" + A + "#! rnews 2\nNewsgroups: sci.space\n\nx\n");
     RUN_RESULT r = run();
-    expect_stopped(r, 1, "active: cannot open index file " + text_dos("scispace") + "\n");
+    expect_stopped(r, 1,
+                   "active: cannot open index file " + news.index("scispace") +
+                       ": No such file or directory (group sci.space; wrenfeld-site check --heal "
+                       "makes its files)\n");
     EXPECT_EQ(read_file(news.text("scispace")), "old entry\n" + std::string(ARTICLE_END));
     EXPECT_EQ(news.active(), standard_active({{"comp.lang.c", 1}}));
 }
@@ -63,7 +71,8 @@ TEST_F(Stops, a_missing_index_file_stops_the_run_and_the_text_is_cut_back) {
 TEST_F(Stops, a_spool_file_that_cannot_be_made_stops_the_run) {
     make_dir(work() + "/$$item");
     put_batch("b1", AB);
-    expect_stopped(run(), 1, "can't open temp article file $$item\n");
+    expect_stopped(run(), 1,
+                   "can't open temp article file " + work() + "/$$item: Is a directory\n");
     EXPECT_EQ(news.active(), standard_active());
 }
 
@@ -77,10 +86,10 @@ struct WRITE_CASE {
 class WriteFailures : public Stops, public ::testing::WithParamInterface<WRITE_CASE> {
   protected:
     std::string path_of(const std::string& file) const {
-        if (file == "copy") return temp_name() + ".z";
-        if (file == "spool") return "$$item";
-        if (file == "text") return text_dos("complang");
-        return text_dos("complang") + INDEX_SUFFIX;
+        if (file == "copy") return temp_host() + ".z";
+        if (file == "spool") return work() + "/$$item";
+        if (file == "text") return news.text("complang");
+        return news.index("complang");
     }
 };
 
@@ -122,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Stops, a_failed_history_write_takes_the_article_back_and_the_next_run_files_it) {
     put_batch("b1", AB);
     RUN_RESULT r = run({}, "short=history@0");
-    expect_stopped(r, 1, "history: cannot write to file " + news.news() + "\\history\n");
+    expect_stopped(r, 1,
+                   "history: cannot write to file " + news.file("history") +
+                       ": No space left on device\n");
     expect_only_first_stored();
     ASSERT_EQ(run().code, 0);
     EXPECT_EQ(read_file(news.text("complang")), A_STORED + B_STORED);

@@ -42,7 +42,7 @@ TEST_F(WholeRun, dash_n_leaves_the_first_batch_decompressed_and_stores_nothing) 
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.err, BANNER);
         EXPECT_EQ(r.out, processing("a1") + "zadaror: " + batch_path("a1") + " decompressed into " +
-                             temp_name() + "\n");
+                             temp_host() + "\n");
         EXPECT_EQ(read_file(temp_host()), ONE);
         EXPECT_TRUE(file_exists(batch_path("a1")));
         EXPECT_TRUE(file_exists(batch_path("b2")));
@@ -63,8 +63,9 @@ TEST_F(WholeRun, a_missing_temporary_directory_means_the_batch_cannot_be_unpacke
     put_batch("a1", ONE);
     RUN_RESULT r = run();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, processing("a1") + "cannot open output file " + temp_name() +
-                         ".z\ncould not unpack compressed news batch " + batch_path("a1") + "\n");
+    EXPECT_EQ(r.out, processing("a1") + "cannot open output file " + temp_host() +
+                         ".z: No such file or directory\ncould not unpack compressed news batch " +
+                         batch_path("a1") + "\n");
     EXPECT_TRUE(file_exists(batch_path("a1")));
 }
 
@@ -90,11 +91,15 @@ TEST_F(OlderSettings, exactly_eleven_key_lines_are_needed) {
 
     // a twelfth line, whether a key given twice or one more key, is a failure
     const std::string system = read_file(news.sys_rc());
-    for (const char* extra : {"nodename=again\n", "HOME=/elsewhere\n"}) {
+    std::string files =
+        " (UUPCSYSRC=" + news.sys_rc() + ", UUPCUSRRC=" + news.personal_rc() + ")\n";
+    for (auto [extra, key] :
+         {std::pair{"nodename=again\n", "nodename"}, {"HOME=/elsewhere\n", "Home"}}) {
         write_file(news.sys_rc(), system + extra);
         RUN_RESULT r = run_on_batch();
         EXPECT_EQ(r.code, 1) << extra;
-        EXPECT_EQ(r.err, std::string(BANNER) + "Couldn't read rc info\n");
+        EXPECT_EQ(r.err, std::string(BANNER) + "Couldn't read rc info\nrc key '" + key +
+                             "' given 2 times, once is all" + files);
         EXPECT_EQ(r.out, "");
     }
 }
@@ -105,7 +110,9 @@ TEST_F(OlderSettings, ten_key_lines_are_too_few_and_unknown_keys_do_not_count) {
     write_file(news.personal_rc(), personal + "color textf red\nReplyto=x\n");
     RUN_RESULT r = run_on_batch();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, std::string(BANNER) + "Couldn't read rc info\n");
+    EXPECT_EQ(r.err, std::string(BANNER) +
+                         "Couldn't read rc info\nrc key 'Signature' missing (UUPCSYSRC=" +
+                         news.sys_rc() + ", UUPCUSRRC=" + news.personal_rc() + ")\n");
 }
 
 TEST_F(OlderSettings, the_user_file_is_read_after_the_system_file_and_its_values_win) {
@@ -127,9 +134,21 @@ TEST_F(OlderSettings, missing_variables_are_reported) {
         const char* variable;
         std::string err;
     };
+    auto missing = [](std::vector<const char*> keys, const std::string& files) {
+        std::string text;
+        for (const char* key : keys) text += std::string("rc key '") + key + "' missing" + files;
+        return text;
+    };
+    std::string no_user = " (UUPCSYSRC=" + news.sys_rc() + ", UUPCUSRRC not set)\n";
+    std::string no_system = " (UUPCSYSRC not set, UUPCUSRRC=" + news.personal_rc() + ")\n";
     for (const CASE& c :
-         {CASE{"UUPCUSRRC", "Enviroment variable UUPCUSRRC not defined\nCouldn't read rc info\n"},
-          CASE{"UUPCSYSRC", "Enviroment variable UUPCSYSRC not defined\nCouldn't read rc info\n"},
+         {CASE{"UUPCUSRRC",
+               "Enviroment variable UUPCUSRRC not defined\nCouldn't read rc info\n" +
+                   missing({"mailbox", "Signature", "name", "Organization", "Editor", "Home"},
+                           no_user)},
+          CASE{"UUPCSYSRC",
+               "Enviroment variable UUPCSYSRC not defined\nCouldn't read rc info\n" +
+                   missing({"mailserv", "nodename", "newsdir", "domain", "tempdir"}, no_system)},
           CASE{"UUPCNEWS", "UUPCNEWS environment variable undefined\n"}}) {
         RUN_RESULT r = run_with({{c.variable, ""}});
         EXPECT_EQ(r.code, 1) << c.variable;

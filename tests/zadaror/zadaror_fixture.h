@@ -37,11 +37,7 @@ class ZadarorTest : public ::testing::Test {
     // Where zadaror runs: "$$item" is made here.
     std::string work() const { return news.root() + "/work"; }
     std::string batch_path(const std::string& name) const { return news.incoming() + "/" + name; }
-    std::string temp_name() const { return news.temp() + "\\$zadaror"; }
     std::string temp_host() const { return news.temp() + "/$zadaror"; }
-    std::string text_dos(const std::string& gp_file) const {
-        return news.news() + "\\newsbase\\" + gp_file;
-    }
 
     void put_batch(const std::string& name, const std::string& rnews) {
         write_file(batch_path(name), batch_of(rnews));
@@ -51,6 +47,11 @@ class ZadarorTest : public ::testing::Test {
         auto e = news.env();
         e["WRENFELD_CLOCK"] = STAMP;
         e["WRENFELD_FAULTS"] = faults;
+        // the banner's alpha as the PC byte it is (a UTF-8 locale shows it
+        // as the character)
+        e["LANG"] = "C";
+        e["LC_ALL"] = "";
+        e["LC_CTYPE"] = "";
         const char* path = std::getenv("PATH");
         e["PATH"] = std::string(WRENFELD_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin");
         return e;
