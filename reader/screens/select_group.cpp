@@ -11,7 +11,7 @@
 namespace {
 
 struct GROUP_LIST {
-    ACTIVE* head;
+    ACTIVE* first;
     ACTIVE* cursor;
     ACTIVE* top;
     ACTIVE* chosen; // what select_group returns
@@ -60,36 +60,6 @@ KEY_RESULT post(GROUP_LIST& s) {
     return REDRAW;
 }
 
-KEY_RESULT home(GROUP_LIST& s) {
-    s.cursor = s.top = s.head;
-    return REDRAW;
-}
-
-KEY_RESULT end(GROUP_LIST& s) {
-    while (s.cursor->next) s.cursor = s.cursor->next;
-    return STAY;
-}
-
-KEY_RESULT up(GROUP_LIST& s) {
-    if (s.cursor->last) s.cursor = s.cursor->last;
-    return STAY;
-}
-
-KEY_RESULT down(GROUP_LIST& s) {
-    if (s.cursor->next) s.cursor = s.cursor->next;
-    return STAY;
-}
-
-KEY_RESULT page_up(GROUP_LIST& s) {
-    for (int i = 0; i < LIST_ROWS && s.cursor->last; i++) s.cursor = s.cursor->last;
-    return STAY;
-}
-
-KEY_RESULT page_down(GROUP_LIST& s) {
-    for (int i = 0; i < LIST_ROWS && s.cursor->next; i++) s.cursor = s.cursor->next;
-    return STAY;
-}
-
 const KEY_ACTION<GROUP_LIST> group_keys[] = {
     {KEY_ENTER, choose},
     {KEY_ESC, quit},
@@ -100,12 +70,12 @@ const KEY_ACTION<GROUP_LIST> group_keys[] = {
     {KEY_EXTENDED + SCAN_F2, user_values},
     {'c', catch_up},
     {'p', post},
-    {KEY_EXTENDED + SCAN_HOME, home},
-    {KEY_EXTENDED + SCAN_END, end},
-    {KEY_EXTENDED + SCAN_UP, up},
-    {KEY_EXTENDED + SCAN_DOWN, down},
-    {KEY_EXTENDED + SCAN_PGUP, page_up},
-    {KEY_EXTENDED + SCAN_PGDN, page_down},
+    {KEY_EXTENDED + SCAN_HOME, list_home<GROUP_LIST>},
+    {KEY_EXTENDED + SCAN_END, list_end<GROUP_LIST>},
+    {KEY_EXTENDED + SCAN_UP, list_up<GROUP_LIST>},
+    {KEY_EXTENDED + SCAN_DOWN, list_down<GROUP_LIST>},
+    {KEY_EXTENDED + SCAN_PGUP, list_page_up<GROUP_LIST>},
+    {KEY_EXTENDED + SCAN_PGDN, list_page_down<GROUP_LIST>},
 };
 
 // An active file without groups: the list says so and waits for ESC;

@@ -100,42 +100,6 @@ KEY_RESULT search_again(THREAD_LIST& l) {
     return has_search_text() ? find_next(l) : search(l);
 }
 
-KEY_RESULT home(THREAD_LIST& l) {
-    l.cursor = l.top = l.first;
-    return REDRAW;
-}
-
-KEY_RESULT end(THREAD_LIST& l) {
-    while (l.cursor->next) l.cursor = l.cursor->next;
-    return STAY;
-}
-
-KEY_RESULT back(THREAD_LIST& l, int steps) {
-    for (int i = 0; i < steps && l.cursor->last; i++) l.cursor = l.cursor->last;
-    return STAY;
-}
-
-KEY_RESULT forward(THREAD_LIST& l, int steps) {
-    for (int i = 0; i < steps && l.cursor->next; i++) l.cursor = l.cursor->next;
-    return STAY;
-}
-
-KEY_RESULT up(THREAD_LIST& l) {
-    return back(l, 1);
-}
-
-KEY_RESULT down(THREAD_LIST& l) {
-    return forward(l, 1);
-}
-
-KEY_RESULT page_up(THREAD_LIST& l) {
-    return back(l, LIST_ROWS);
-}
-
-KEY_RESULT page_down(THREAD_LIST& l) {
-    return forward(l, LIST_ROWS);
-}
-
 const KEY_ACTION<THREAD_LIST> thread_keys[] = {
     {KEY_ENTER, read_cursor_thread},
     {KEY_EXTENDED + SCAN_RIGHT, read_cursor_thread},
@@ -151,12 +115,12 @@ const KEY_ACTION<THREAD_LIST> thread_keys[] = {
     {'w', extract},
     {'/', search},
     {'n', search_again},
-    {KEY_EXTENDED + SCAN_HOME, home},
-    {KEY_EXTENDED + SCAN_END, end},
-    {KEY_EXTENDED + SCAN_UP, up},
-    {KEY_EXTENDED + SCAN_DOWN, down},
-    {KEY_EXTENDED + SCAN_PGUP, page_up},
-    {KEY_EXTENDED + SCAN_PGDN, page_down},
+    {KEY_EXTENDED + SCAN_HOME, list_home<THREAD_LIST>},
+    {KEY_EXTENDED + SCAN_END, list_end<THREAD_LIST>},
+    {KEY_EXTENDED + SCAN_UP, list_up<THREAD_LIST>},
+    {KEY_EXTENDED + SCAN_DOWN, list_down<THREAD_LIST>},
+    {KEY_EXTENDED + SCAN_PGUP, list_page_up<THREAD_LIST>},
+    {KEY_EXTENDED + SCAN_PGDN, list_page_down<THREAD_LIST>},
 };
 
 } // namespace
