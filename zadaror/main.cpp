@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace zadaror {
+
 namespace {
 
 [[noreturn]] void could_not_unpack(const std::string& batch) {
@@ -72,9 +74,7 @@ std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& 
     return found;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     err_printf("ZADAROR: (%s)\n", plat_pc_text(VERSION_TEXT).c_str());
     bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
     use_store_profile(zadaror_profile);
@@ -113,4 +113,12 @@ int main(int argc, char** argv) {
     close_active_file();
     out_flush();
     return 0;
+}
+
+} // namespace
+
+} // namespace zadaror
+
+int main(int argc, char** argv) {
+    return zadaror::run(argc, argv);
 }
