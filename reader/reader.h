@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 // ------------------------------------------------------------ the records
 
 struct ART_ENTRY {
@@ -234,3 +236,5 @@ int16_t check_post_groups(const char* groups);
 // the post refers to, separated by blanks (empty for a new article).
 void send_article(PFILE* post_file, const char* groups, const char* subject,
                   const char* distribution, const char* references);
+
+} // namespace wrenrd

@@ -4,6 +4,8 @@
 
 #include "reader/viewer/compose.h"
 
+namespace wrenrd {
+
 namespace {
 
 const char NAME_BREAKS[] = ", ";
@@ -38,3 +40,5 @@ int16_t check_post_groups(const char* groups) {
     }
     return 1;
 }
+
+} // namespace wrenrd

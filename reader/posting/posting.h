@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wrenrd {
+
 // The composition file, in the current directory.
 inline constexpr const char POST_FILE[] = "post.tmp";
 inline constexpr size_t GROUPS_SIZE = 256; // the Newsgroups value, at most 255 characters
@@ -82,3 +84,5 @@ std::string queue_for_neighbour(const std::string& data_file);
 
 // Shows a message and waits for a key.
 void post_notice(const char* text);
+
+} // namespace wrenrd

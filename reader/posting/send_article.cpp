@@ -6,6 +6,8 @@
 #include "platform/filesys.h"
 #include "reader/viewer/compose.h"
 
+namespace wrenrd {
+
 namespace {
 
 const char NO_DATA_FILE[] = "*** couldn't open temp post file - press any key ***";
@@ -89,3 +91,5 @@ void send_article(PFILE* post_file, const char* groups, const char* subject,
     }
     if (!stored) report_store_failure(failed);
 }
+
+} // namespace wrenrd

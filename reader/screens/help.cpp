@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+namespace wrenrd {
+
 namespace {
 
 enum { LEFT_COL = 4, RIGHT_COL = 40 };
@@ -99,3 +101,5 @@ int show_help(int16_t screen) {
     }
     return close_page();
 }
+
+} // namespace wrenrd

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 // The copies of the article in other groups, through the history. A place
@@ -81,3 +83,5 @@ int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int32_t pos
     }
     return code;
 }
+
+} // namespace wrenrd

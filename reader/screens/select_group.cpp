@@ -5,6 +5,8 @@
 
 #include "platform/console/console.h"
 
+namespace wrenrd {
+
 namespace {
 
 struct GROUP_LIST {
@@ -154,3 +156,5 @@ ACTIVE* select_group(ACTIVE* head, ACTIVE* current) {
     }
     return s.chosen;
 }
+
+} // namespace wrenrd

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 bool marks_written = false;
@@ -84,3 +86,5 @@ void end_reader() {
     }
     close_active_file();
 }
+
+} // namespace wrenrd

@@ -1,5 +1,7 @@
 #include "thread_blocks.h"
 
+namespace wrenrd {
+
 namespace {
 
 constexpr size_t BLOCK_SIZE = 65536;
@@ -70,3 +72,5 @@ void* take_list_record(THREAD* first, size_t size) {
         if (list->first == first) return take_record(&list->records, size);
     return nullptr;
 }
+
+} // namespace wrenrd

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 struct THREAD_LIST_BUILD {
@@ -177,3 +179,5 @@ int32_t thread_unread(ACTIVE* group, THREAD* thread) {
         if (!article_is_read(group, a->art_num)) unread++;
     return unread;
 }
+
+} // namespace wrenrd

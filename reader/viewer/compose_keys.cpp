@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 int read_choice(const char* choices) {
     for (;;) {
         int key = read_key();
@@ -20,3 +22,5 @@ bool ask_yes(const char* question) {
     show_message(question);
     return read_choice("yn") == 'y';
 }
+
+} // namespace wrenrd

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr const char WHITE[] = " \t\n\v\f\r";
@@ -190,3 +192,5 @@ void free_article(ARTICLE* article) {
     xfree(article->text);
     xfree(article);
 }
+
+} // namespace wrenrd

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 const char NO_NAME[] = " < no name > ";
@@ -99,3 +101,5 @@ char* extract_address(const char* row, char* address) {
     address[length] = 0;
     return address;
 }
+
+} // namespace wrenrd

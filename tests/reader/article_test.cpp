@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace wrenrd;
+
 namespace {
 
 std::vector<std::string> rows(const ARTICLE* a) {

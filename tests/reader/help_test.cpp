@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace wrenrd;
+
 namespace {
 
 struct HELP_TEXT {

@@ -12,6 +12,8 @@
 #include <csignal>
 #include <sys/wait.h>
 
+using namespace wrenrd;
+
 namespace {
 
 class PostWhileOthersWrite : public ComposeTest {

@@ -7,6 +7,8 @@
 
 #include "tests/support/run.h"
 
+using namespace wrenrd;
+
 namespace {
 
 constexpr int32_t NOW = 725000000;

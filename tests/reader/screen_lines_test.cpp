@@ -1,5 +1,7 @@
 #include "reader_fixture.h"
 
+using namespace wrenrd;
+
 namespace {
 
 class ScreenLines : public ReaderTest {

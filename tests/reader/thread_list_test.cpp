@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+using namespace wrenrd;
+
 namespace {
 
 class ThreadList : public ReaderGroupTest {

@@ -1,5 +1,7 @@
 #include "group_fixture.h"
 
+using namespace wrenrd;
+
 namespace {
 
 std::vector<std::string> screen() {
