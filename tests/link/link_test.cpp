@@ -8,8 +8,11 @@
 #include "tests/support/files.h"
 #include "zadaror/zadaror.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
