@@ -22,8 +22,6 @@
 #include <type_traits>
 #include <vector>
 
-using namespace wrenrd;
-
 namespace {
 
 constexpr int ARTICLES = 32000;

@@ -12,8 +12,6 @@
 #include <cstring>
 #include <string>
 
-namespace wrenrd {
-
 // ------------------------------------------------------------ the records
 
 struct ART_ENTRY {
@@ -236,5 +234,3 @@ int16_t check_post_groups(const char* groups);
 // the post refers to, separated by blanks (empty for a new article).
 void send_article(PFILE* post_file, const char* groups, const char* subject,
                   const char* distribution, const char* references);
-
-} // namespace wrenrd

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-namespace wrenrd {
-
 namespace {
 
 constexpr const char Q_PLAIN[] = "!*+-/";
@@ -196,5 +194,3 @@ std::string unfold(const std::string& value) {
         if (c != '\n') out += c;
     return out;
 }
-
-} // namespace wrenrd

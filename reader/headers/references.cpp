@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 constexpr size_t MESSAGE_ID_MAX = 250;
@@ -100,5 +98,3 @@ std::string references_value(const std::vector<std::string>& chain, bool fold) {
     }
     return value;
 }
-
-} // namespace wrenrd

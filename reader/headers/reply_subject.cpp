@@ -3,10 +3,6 @@
 
 #include "reader/reader.h"
 
-namespace wrenrd {
-
 std::string reply_subject(const std::string& subject) {
     return "Re: " + std::string(skip_reply_prefixes(subject.c_str()));
 }
-
-} // namespace wrenrd

@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 bool is_white(char c) {
@@ -98,5 +96,3 @@ BODY_FORM body_form(const char* header, size_t n) {
         form.transfer = TRANSFER::BASE64;
     return form;
 }
-
-} // namespace wrenrd

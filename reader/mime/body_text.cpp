@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 // The bytes that the body's transfer encoding stands for.
@@ -65,5 +63,3 @@ std::vector<std::string> header_text_lines(const char* header, size_t n,
     });
     return lines;
 }
-
-} // namespace wrenrd

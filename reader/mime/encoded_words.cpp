@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 struct WORD {
@@ -84,5 +82,3 @@ void decode_header_value(const char* value, size_t n, const TEXT_CHARSET& raw, s
     for (size_t i = from; i < out.size(); i++)
         if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
 }
-
-} // namespace wrenrd

@@ -7,8 +7,6 @@
 
 #include <string>
 
-namespace wrenrd {
-
 namespace {
 
 // Copies the data file's article into a group's text file. A line that
@@ -104,5 +102,3 @@ bool store_local_copies(PFILE* data, const char* groups, const char* subject, in
     }
     return stored;
 }
-
-} // namespace wrenrd

@@ -1,8 +1,6 @@
 // Reading the composition and data files piece by piece.
 #include "posting.h"
 
-namespace wrenrd {
-
 size_t read_piece(PFILE* f, char* piece, size_t max) {
     size_t n = 0;
     while (n < max) {
@@ -13,5 +11,3 @@ size_t read_piece(PFILE* f, char* piece, size_t max) {
     }
     return n;
 }
-
-} // namespace wrenrd

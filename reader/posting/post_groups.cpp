@@ -4,8 +4,6 @@
 
 #include "reader/viewer/compose.h"
 
-namespace wrenrd {
-
 namespace {
 
 const char NAME_BREAKS[] = ", ";
@@ -40,5 +38,3 @@ int16_t check_post_groups(const char* groups) {
     }
     return 1;
 }
-
-} // namespace wrenrd

@@ -4,8 +4,6 @@
 
 #include <string>
 
-namespace wrenrd {
-
 std::string post_log_path() {
     return std::string(my_stuff.news_dir) + "post.log";
 }
@@ -31,5 +29,3 @@ bool append_post_log(PFILE* data, const std::string& not_queued) {
     release_newsbase_lock();
     return closed && written && read;
 }
-
-} // namespace wrenrd

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string>
 
-namespace wrenrd {
-
 // The composition file, in the current directory.
 inline constexpr const char POST_FILE[] = "post.tmp";
 inline constexpr size_t GROUPS_SIZE = 256; // the Newsgroups value, at most 255 characters
@@ -84,5 +82,3 @@ std::string queue_for_neighbour(const std::string& data_file);
 
 // Shows a message and waits for a key.
 void post_notice(const char* text);
-
-} // namespace wrenrd

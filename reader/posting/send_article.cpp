@@ -6,8 +6,6 @@
 #include "platform/filesys.h"
 #include "reader/viewer/compose.h"
 
-namespace wrenrd {
-
 namespace {
 
 const char NO_DATA_FILE[] = "*** couldn't open temp post file - press any key ***";
@@ -91,5 +89,3 @@ void send_article(PFILE* post_file, const char* groups, const char* subject,
     }
     if (!stored) report_store_failure(failed);
 }
-
-} // namespace wrenrd

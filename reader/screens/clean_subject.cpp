@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 constexpr const char NO_SUBJECT[] = "<no subject>";
@@ -78,5 +76,3 @@ size_t normalise_subject(char* out, const char* field) {
 void clean_subject(char* subject) {
     normalise_subject(subject, subject);
 }
-
-} // namespace wrenrd

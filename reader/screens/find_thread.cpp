@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-namespace wrenrd {
-
 namespace {
 
 // The group's text file, mapped for the time of one search (from the
@@ -54,5 +52,3 @@ THREAD* find_thread(ACTIVE* group, THREAD* after) {
     close_text(&text);
     return found;
 }
-
-} // namespace wrenrd

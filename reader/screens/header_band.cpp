@@ -7,8 +7,6 @@
 #include "platform/console/console.h"
 #include "platform/memory.h"
 
-namespace wrenrd {
-
 namespace {
 
 void use_colours(int background, int foreground) {
@@ -57,5 +55,3 @@ int close_page() {
 unsigned long long free_memory_k() {
     return plat_free_memory() / 1000;
 }
-
-} // namespace wrenrd

@@ -8,8 +8,6 @@
 
 #include <cstdio>
 
-namespace wrenrd {
-
 namespace {
 
 enum { LEFT_COL = 4, RIGHT_COL = 40 };
@@ -101,5 +99,3 @@ int show_help(int16_t screen) {
     }
     return close_page();
 }
-
-} // namespace wrenrd

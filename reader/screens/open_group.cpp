@@ -2,8 +2,6 @@
 // loaded, so that no article is taken from a rewritten text by old offsets.
 #include "reader/reader.h"
 
-namespace wrenrd {
-
 namespace {
 
 ACTIVE* open_group = nullptr;
@@ -23,5 +21,3 @@ void forget_open_group() {
 bool open_group_changed() {
     return open_group && group_changed(open_group, identity);
 }
-
-} // namespace wrenrd

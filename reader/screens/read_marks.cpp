@@ -4,8 +4,6 @@
 
 #include "platform/console/console.h"
 
-namespace wrenrd {
-
 // Asks, and on "y" marks every article of the group read ("n" and ESC
 // change nothing). Only memory changes; the rc file is written at the end.
 void mark_all_read(ACTIVE* group) {
@@ -15,5 +13,3 @@ void mark_all_read(ACTIVE* group) {
     while (key != 'y' && key != 'n' && key != KEY_ESC);
     if (key == 'y') mark_group_read(group);
 }
-
-} // namespace wrenrd

@@ -6,8 +6,6 @@
 
 #include <string>
 
-namespace wrenrd {
-
 namespace {
 
 // The copies of the article in other groups, through the history. A place
@@ -83,5 +81,3 @@ int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int32_t pos
     }
     return code;
 }
-
-} // namespace wrenrd

@@ -4,8 +4,6 @@
 
 #include <string>
 
-namespace wrenrd {
-
 // Writes every article of the thread, in thread order, each followed by an
 // empty line (and, when extracting, opened by the separator line). An
 // article whose text cannot be read is left out.
@@ -26,5 +24,3 @@ void save_thread(ACTIVE* group, THREAD* thread) {
     }
     show_message("");
 }
-
-} // namespace wrenrd

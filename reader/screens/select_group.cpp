@@ -5,8 +5,6 @@
 
 #include "platform/console/console.h"
 
-namespace wrenrd {
-
 namespace {
 
 struct GROUP_LIST {
@@ -156,5 +154,3 @@ ACTIVE* select_group(ACTIVE* head, ACTIVE* current) {
     }
     return s.chosen;
 }
-
-} // namespace wrenrd

@@ -7,8 +7,6 @@
 
 #include <string>
 
-namespace wrenrd {
-
 namespace {
 
 bool marks_written = false;
@@ -86,5 +84,3 @@ void end_reader() {
     }
     close_active_file();
 }
-
-} // namespace wrenrd

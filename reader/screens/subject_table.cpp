@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 // The table starts with a slot for every article (up to a limit): half
@@ -142,5 +140,3 @@ SUBJECT_ENTRY* subject_entry(SUBJECT_TABLE* table, const char* subject, size_t l
     slot->entry = table->used;
     return entry;
 }
-
-} // namespace wrenrd

@@ -1,7 +1,5 @@
 #include "thread_blocks.h"
 
-namespace wrenrd {
-
 namespace {
 
 constexpr size_t BLOCK_SIZE = 65536;
@@ -72,5 +70,3 @@ void* take_list_record(THREAD* first, size_t size) {
         if (list->first == first) return take_record(&list->records, size);
     return nullptr;
 }
-
-} // namespace wrenrd

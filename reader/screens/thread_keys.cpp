@@ -5,8 +5,6 @@
 
 #include "platform/console/console.h"
 
-namespace wrenrd {
-
 int16_t extract_mode = 0;
 
 namespace {
@@ -186,5 +184,3 @@ bool select_thread(ACTIVE* group, THREAD* first) {
         show_threads(group, &l.top, l.cursor, 0);
     }
 }
-
-} // namespace wrenrd

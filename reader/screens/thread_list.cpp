@@ -8,8 +8,6 @@
 
 #include <cstdio>
 
-namespace wrenrd {
-
 namespace {
 
 constexpr int THREAD_COL = 7;
@@ -55,5 +53,3 @@ void show_threads(ACTIVE* group, THREAD** top, THREAD* cursor, int16_t full) {
     show_status("ESC=select group   TAB=next unread   ENTER=next article   F1 or '?'=help");
     con_flush();
 }
-
-} // namespace wrenrd

@@ -14,8 +14,6 @@
 #include <cstring>
 #include <string>
 
-namespace wrenrd {
-
 namespace {
 
 struct THREAD_LIST_BUILD {
@@ -179,5 +177,3 @@ int32_t thread_unread(ACTIVE* group, THREAD* thread) {
         if (!article_is_read(group, a->art_num)) unread++;
     return unread;
 }
-
-} // namespace wrenrd

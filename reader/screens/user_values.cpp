@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-namespace wrenrd {
-
 int show_user_values() {
     char title[160];
     std::snprintf(title, sizeof title, "    Pre-set User values  (%s)", product_banner);
@@ -27,5 +25,3 @@ int show_user_values() {
     con_printf("   Temporary Directory:  %s\r\n", s.temp_str);
     return close_page();
 }
-
-} // namespace wrenrd

@@ -4,11 +4,7 @@
 #include "platform/console/console.h"
 #include "platform/output.h"
 
-namespace wrenrd {
-
-namespace {
-
-int run() {
+int main() {
     ACTIVE* head = start_reader();
     out_printf("\n"); // the loading line stays whole beside the screen
     out_flush();
@@ -18,12 +14,4 @@ int run() {
     end_reader();
     con_close();
     return 0;
-}
-
-} // namespace
-
-} // namespace wrenrd
-
-int main() {
-    return wrenrd::run();
 }

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 constexpr int ALIAS_LINE_SIZE = 255; // at most 254 characters of a line count
@@ -44,5 +42,3 @@ void look_up_alias(char* address) {
     }
     pf_close(f);
 }
-
-} // namespace wrenrd

@@ -5,10 +5,6 @@
 
 #include <string>
 
-namespace wrenrd {
-
 // The bytes from where f stands up to the first line that begins with the
 // separator, or to the end of the file.
 std::string read_article_text(PFILE* f);
-
-} // namespace wrenrd

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-namespace wrenrd {
-
 namespace {
 
 const char EDITOR_NOT_STARTED[] = "*** Couldn't run the editor - press any key to continue ***";
@@ -80,5 +78,3 @@ int send_or_edit(const char* file, const char* question, const char* address) {
     }
     return choice;
 }
-
-} // namespace wrenrd

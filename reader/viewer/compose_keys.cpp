@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 int read_choice(const char* choices) {
     for (;;) {
         int key = read_key();
@@ -22,5 +20,3 @@ bool ask_yes(const char* question) {
     show_message(question);
     return read_choice("yn") == 'y';
 }
-
-} // namespace wrenrd

@@ -1,8 +1,6 @@
 // An article's text in UTF-8 as the screen reads it.
 #include "decoded_text.h"
 
-namespace wrenrd {
-
 BODY_FORM article_form(const ARTICLE* article) {
     return body_form(article->text, article->body_start);
 }
@@ -24,5 +22,3 @@ std::string decoded_header(const ARTICLE* article, const char* name) {
     decode_header_value(raw.data(), raw.size(), article_form(article).charset, value);
     return value;
 }
-
-} // namespace wrenrd

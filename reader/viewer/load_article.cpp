@@ -14,8 +14,6 @@
 #include <cstring>
 #include <string>
 
-namespace wrenrd {
-
 namespace {
 
 constexpr const char WHITE[] = " \t\n\v\f\r";
@@ -192,5 +190,3 @@ void free_article(ARTICLE* article) {
     xfree(article->text);
     xfree(article);
 }
-
-} // namespace wrenrd

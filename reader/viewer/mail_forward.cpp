@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace wrenrd {
-
 namespace {
 
 const char CUT_LINE[] =
@@ -61,5 +59,3 @@ void mail_article(ARTICLE* article) {
     if (ask_yes(question)) closing = send_mail(forward_fields(article), address, REPLY_FILE);
     finish_mail(closing);
 }
-
-} // namespace wrenrd

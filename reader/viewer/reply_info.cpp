@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string>
 
-namespace wrenrd {
-
 namespace {
 
 const char NO_NAME[] = " < no name > ";
@@ -101,5 +99,3 @@ char* extract_address(const char* row, char* address) {
     address[length] = 0;
     return address;
 }
-
-} // namespace wrenrd

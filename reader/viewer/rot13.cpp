@@ -1,7 +1,5 @@
 #include "reader/reader.h"
 
-namespace wrenrd {
-
 namespace {
 
 char rotated(char c) {
@@ -22,5 +20,3 @@ void rot13_body(ARTICLE* article) {
     for (size_t i = article->body_start; i < article->size; i++)
         article->text[i] = rotated(article->text[i]);
 }
-
-} // namespace wrenrd

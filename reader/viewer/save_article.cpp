@@ -1,8 +1,6 @@
 // Saving the article on screen, or extracting it to the extract file.
 #include "reader/reader.h"
 
-namespace wrenrd {
-
 int16_t article_extract_mode = 0;
 
 // Writes the article's bytes as stored (its body turned after "x"),
@@ -15,5 +13,3 @@ void save_article(ARTICLE* article) {
     write_article_rows(out, article);
     finish_save_file(out);
 }
-
-} // namespace wrenrd

@@ -6,8 +6,6 @@
 
 #include <string>
 
-namespace wrenrd {
-
 namespace {
 
 // The heading, an empty line and the text, ending in a line feed,
@@ -46,5 +44,3 @@ void show_kept(const char* what, const std::string& path) {
         shown = "..." + shown.substr(shown.size() - (MESSAGE_WIDTH - before.size() - 3));
     show_status((before + shown).c_str());
 }
-
-} // namespace wrenrd

@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 constexpr int FIRST_TEXT_ROW = 5;
@@ -275,5 +273,3 @@ int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int32_t po
         if (result == REDRAW) draw(&v);
     }
 }
-
-} // namespace wrenrd

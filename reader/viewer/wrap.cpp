@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-namespace wrenrd {
-
 namespace {
 
 constexpr int TAB_STOP = 8;
@@ -119,5 +117,3 @@ void expand_tabs(char* line, int16_t limit) {
     size_t n = expand_tabs_into(line, out, limit < 0 ? 0 : static_cast<size_t>(limit));
     std::memcpy(line, out, n + 1);
 }
-
-} // namespace wrenrd

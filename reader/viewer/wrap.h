@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-namespace wrenrd {
-
 // The columns of a row.
 inline constexpr int ROW_COLUMNS = 79;
 
@@ -22,5 +20,3 @@ std::vector<std::string> wrap_line(const std::string& shown);
 
 // The line with its tabs expanded, into out (limit + 1 bytes); the length.
 size_t expand_tabs_into(const char* line, char* out, size_t limit);
-
-} // namespace wrenrd

@@ -19,8 +19,6 @@
 #include <cstring>
 #include <string>
 
-using namespace wrenrd;
-
 namespace {
 
 // The article's bytes from offset: its lines up to the first that starts

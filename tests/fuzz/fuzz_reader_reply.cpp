@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-using namespace wrenrd;
-
 namespace {
 
 constexpr size_t FIELD = ADDRESS_SIZE;

@@ -16,8 +16,6 @@
 #include <cstring>
 #include <string>
 
-using namespace wrenrd;
-
 namespace {
 
 bool is_blank(char c) {

@@ -77,13 +77,13 @@ FIELDS zadaror_fields(const std::string& article) {
 
 // wrenrd's, on the article as the viewer holds it.
 FIELDS reader_fields(std::string article) {
-    wrenrd::ARTICLE a{};
+    ARTICLE a{};
     a.text = article.data();
     a.size = article.size();
     size_t empty = article.find("\n\n");
     a.body_start = empty == std::string::npos ? article.size() : empty + 1;
-    return {wrenrd::article_header(&a, "Message-ID"), wrenrd::article_header(&a, "Newsgroups"),
-            wrenrd::article_header(&a, "Subject")};
+    return {article_header(&a, "Message-ID"), article_header(&a, "Newsgroups"),
+            article_header(&a, "Subject")};
 }
 
 std::vector<std::string> demo_articles() {

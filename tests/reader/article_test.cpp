@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-using namespace wrenrd;
-
 namespace {
 
 std::vector<std::string> rows(const ARTICLE* a) {

@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-using namespace wrenrd;
-
 namespace {
 
 class BadGroup : public ReaderGroupTest {

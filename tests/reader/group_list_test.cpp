@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-using namespace wrenrd;
-
 namespace {
 
 std::vector<GROUP_SPEC> four_groups() {

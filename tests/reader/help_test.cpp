@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-using namespace wrenrd;
-
 namespace {
 
 struct HELP_TEXT {

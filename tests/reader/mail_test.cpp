@@ -4,8 +4,6 @@
 #include "tests/support/faults.h"
 #include "tests/support/header_check.h"
 
-using namespace wrenrd;
-
 namespace {
 
 using Mail = ComposeTest;

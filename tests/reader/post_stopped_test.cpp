@@ -12,8 +12,6 @@
 #include <csignal>
 #include <sys/wait.h>
 
-using namespace wrenrd;
-
 namespace {
 
 class PostWhileOthersWrite : public ComposeTest {

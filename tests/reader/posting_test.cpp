@@ -7,8 +7,6 @@
 
 #include <sstream>
 
-using namespace wrenrd;
-
 namespace {
 
 using V = std::vector<std::string>;

@@ -2,8 +2,6 @@
 // tests/newsstore/read_list_test.cpp).
 #include "reader_fixture.h"
 
-using namespace wrenrd;
-
 namespace {
 
 class ReadMarks : public ReaderTest {

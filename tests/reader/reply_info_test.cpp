@@ -1,7 +1,5 @@
 #include "compose_fixture.h"
 
-using namespace wrenrd;
-
 namespace {
 
 // A local part of 100 characters: the address (113) is longer than a row.

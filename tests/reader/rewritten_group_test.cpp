@@ -7,8 +7,6 @@
 
 #include "tests/support/run.h"
 
-using namespace wrenrd;
-
 namespace {
 
 constexpr int32_t NOW = 725000000;

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <unistd.h>
 
-using namespace wrenrd;
-
 namespace {
 
 class Saving : public ReaderGroupTest {

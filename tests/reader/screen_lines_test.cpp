@@ -1,7 +1,5 @@
 #include "reader_fixture.h"
 
-using namespace wrenrd;
-
 namespace {
 
 class ScreenLines : public ReaderTest {

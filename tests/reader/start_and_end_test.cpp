@@ -3,8 +3,6 @@
 #include "tests/support/faults.h"
 #include "tests/support/run.h"
 
-using namespace wrenrd;
-
 namespace {
 
 class StartAndEnd : public ReaderTest {

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-using namespace wrenrd;
-
 namespace {
 
 class ThreadList : public ReaderGroupTest {

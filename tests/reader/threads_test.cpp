@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-using namespace wrenrd;
-
 namespace {
 
 using THREADS = std::vector<std::pair<std::string, std::vector<int32_t>>>;

@@ -8,8 +8,6 @@
 #include <chrono>
 #include <thread>
 
-using namespace wrenrd;
-
 namespace {
 
 // The reader in a terminal on the news directory a test makes.

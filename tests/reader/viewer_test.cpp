@@ -1,7 +1,5 @@
 #include "group_fixture.h"
 
-using namespace wrenrd;
-
 namespace {
 
 std::vector<std::string> screen() {

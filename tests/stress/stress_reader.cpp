@@ -22,8 +22,6 @@
 #include <string>
 #include <unistd.h>
 
-using namespace wrenrd;
-
 namespace {
 
 FILE* ledger = nullptr;
