@@ -3,8 +3,8 @@
 // Subject alike (the history karto and zadaror write is looked up by what
 // the reader takes from the same header).
 #include "karto/karto.h"
-#include "reader/reader.h"
 #include "reader/viewer/compose.h"
+#include "reader/viewer/viewer.h"
 #include "tests/support/files.h"
 #include "zadaror/zadaror.h"
 
@@ -77,13 +77,13 @@ FIELDS zadaror_fields(const std::string& article) {
 
 // wrenrd's, on the article as the viewer holds it.
 FIELDS reader_fields(std::string article) {
-    ARTICLE a{};
+    wrenrd::ARTICLE a{};
     a.text = article.data();
     a.size = article.size();
     size_t empty = article.find("\n\n");
     a.body_start = empty == std::string::npos ? article.size() : empty + 1;
-    return {article_header(&a, "Message-ID"), article_header(&a, "Newsgroups"),
-            article_header(&a, "Subject")};
+    return {wrenrd::article_header(&a, "Message-ID"), wrenrd::article_header(&a, "Newsgroups"),
+            wrenrd::article_header(&a, "Subject")};
 }
 
 std::vector<std::string> demo_articles() {
