@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 
+namespace expire {
+
 int32_t now = 0;
 int32_t age_limit = 0;
 
@@ -53,3 +55,5 @@ bool article_is_old(int32_t now, int32_t limit, int32_t stamp) {
 bool record_is_old(int32_t now, int32_t limit, int32_t stamp) {
     return !(static_cast<int64_t>(now) - stamp < limit);
 }
+
+} // namespace expire

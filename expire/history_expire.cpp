@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <string>
 
+namespace expire {
+
 namespace {
 
 TEXT_SOURCE old_history;
@@ -99,3 +101,5 @@ void expire_history(int32_t now, int32_t limit) {
     expire_history_locked(now, limit);
     release_newsbase_lock();
 }
+
+} // namespace expire

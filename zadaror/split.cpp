@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace zadaror {
+
 int32_t batch_stamp = 0;
 
 namespace {
@@ -170,3 +172,5 @@ int32_t split_batch(PFILE* batch, const char* name, const RECOVERY& from, bool c
     if (!filing_rest(pass.state)) write_failed(progress_path(name).c_str());
     return pass.state.articles;
 }
+
+} // namespace zadaror

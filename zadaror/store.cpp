@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace zadaror {
+
 namespace {
 
 constexpr char NAME_SEPARATORS[] = " \r\n,:";
@@ -136,3 +138,5 @@ void undo_unfinished_store() {
     open_text = open_index = nullptr;
     filing_undo();
 }
+
+} // namespace zadaror

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 // The kept texts are the user's mail and posts: readable by the user alone,
@@ -51,3 +53,5 @@ void show_kept(const char* what, const std::string& path) {
         shown = "..." + shown.substr(shown.size() - (MESSAGE_WIDTH - before.size() - 3));
     show_status((before + shown).c_str());
 }
+
+} // namespace wrenrd
