@@ -54,9 +54,10 @@ void incomplete(const std::string& batch, int32_t stored) {
 //      point, the copies and the records synced before it);
 //   3. the history file is closed, the record rests, and the lock is
 //      released;
-//   4. the batch is deleted: from here on it counts as done;
-//   5. its progress record and the decompressed text are deleted, and the
-//      removals synced.
+//   4. the batch is deleted and the removal synced: from here on it counts
+//      as done;
+//   5. its progress record and the decompressed text are deleted (a record
+//      whose batch is gone is swept by the next run).
 // Any stop before step 4 leaves the batch and its record: the next run
 // files what the record does not count. A batch cut short stays with its
 // record (steps 4 and 5 wait) for a run that finds it whole.
@@ -73,8 +74,8 @@ void file_batch(const std::string& batch, const std::string& unpacked, const REC
     pf_close(text);
     if (!cut_short) {
         plat_remove(batch.c_str());
-        filing_end();
         plat_sync_dir_of(batch.c_str());
+        filing_end();
     }
     plat_remove(my_stuff.temp_name);
     if (cut_short) incomplete(batch, stored);

@@ -27,11 +27,14 @@ std::pair<std::string, std::string> split_path(const std::string& batch) {
 // The write order:
 //   1. "bad" is made when it is not there;
 //   2. the batch is renamed into it, under its own name or, when a batch
-//      there has that name, with ".1", ".2", ... behind it: from here the
-//      batch is set aside (a run finds it no longer);
+//      there has that name, with ".1", ".2", ... behind it, and both
+//      directories synced: from here the batch is set aside (a run finds
+//      it no longer);
 //   3. its progress record, when it has one, is renamed beside it under
-//      the record's name for the new name, so that the two moved back
-//      together go on where the record says.
+//      the record's name for the new name (and the directories synced), so
+//      that the two moved back together go on where the record says. The
+//      batch's move is on the disk first: a record that went while its
+//      batch came back after a power cut would have it filed again.
 SET_ASIDE set_aside_batch(const char* batch) {
     SET_ASIDE s;
     auto [dir, file] = split_path(batch);
@@ -50,6 +53,8 @@ SET_ASIDE set_aside_batch(const char* batch) {
     }
     s.moved = true;
     s.target = host_path(target.c_str());
+    plat_sync_dir_of(target.c_str());
+    plat_sync_dir_of(batch);
     std::string record = progress_path(batch);
     std::string moved_record = progress_path(target.c_str());
     if (plat_exists(record.c_str()) && plat_rename(record.c_str(), moved_record.c_str()) == 0)
