@@ -173,12 +173,11 @@ double run_expire(const std::string& dir) {
     auto start = std::chrono::steady_clock::now();
     copy_text(my_stuff.news_dir, (dir + "/").c_str(), sizeof my_stuff.news_dir);
     ACTIVE* first = load_active_file();
-    now = NOW;
-    age_limit = LIMIT;
+    EXPIRE_AGE age{NOW, LIMIT};
     for (ACTIVE* a = first; a; a = a->next)
-        if (a->hi_num > a->lo_num) rewrite_group(a);
+        if (a->hi_num > a->lo_num) rewrite_group(a, age);
     close_active_file();
-    expire_history(now, age_limit);
+    expire_history(age);
     return seconds_since(start);
 }
 

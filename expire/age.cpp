@@ -4,9 +4,6 @@
 #include <cctype>
 #include <cstdint>
 
-int32_t now = 0;
-int32_t age_limit = 0;
-
 namespace {
 
 constexpr int64_t DAY_SECONDS = 86400;
