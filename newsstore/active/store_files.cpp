@@ -64,15 +64,13 @@ PFILE* open_at_end(const ACTIVE* a, const std::string& path, const char* kind) {
 
 // Opens the group's text file at its end; changes no numbers (the caller
 // counts the article once it is whole and indexed).
-PFILE* open_text_file(const char* ng) {
-    ACTIVE* a = find_news_group(ng);
-    return a ? open_at_end(a, group_text_path(a), "text") : nullptr;
+PFILE* open_text_file(const ACTIVE* group) {
+    return group ? open_at_end(group, group_text_path(group), "text") : nullptr;
 }
 
 // Opens the group's index file at its end; changes no numbers.
-PFILE* open_index_file(const char* ng) {
-    ACTIVE* a = find_news_group(ng);
-    return a ? open_at_end(a, group_index_path(a), "index") : nullptr;
+PFILE* open_index_file(const ACTIVE* group) {
+    return group ? open_at_end(group, group_index_path(group), "index") : nullptr;
 }
 
 namespace {

@@ -132,7 +132,7 @@ TEST_F(Active, the_zadaror_build_has_no_fall_back) {
     use_store_profile(zadaror_profile);
     EXPECT_EQ(find_news_group("alt.unknown"), nullptr);
     EXPECT_EQ(find_stored_group("alt.unknown"), nullptr);
-    EXPECT_EQ(open_text_file("alt.unknown"), nullptr);
+    EXPECT_EQ(open_text_file(find_news_group("alt.unknown")), nullptr);
 }
 
 TEST_F(Active, a_ctrl_z_line_ends_the_list) {
