@@ -134,7 +134,7 @@ bool close_group_files() {
 REWRITE_RECORD record_of(const REWRITE& r) {
     REWRITE_RECORD record{};
     std::string base = r.group->gp_file;
-    add_rewrite_rename(&record, base + NEW_INDEX_SUFFIX, base + INDEX_SUFFIX);
+    add_rewrite_rename(&record, base + NEW_INDEX_SUFFIX, index_file_name(base));
     add_rewrite_rename(&record, base + NEW_TEXT_SUFFIX, base);
     record.lo_num = r.lo_num;
     record.hi_num = r.group->hi_num;

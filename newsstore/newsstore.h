@@ -182,9 +182,11 @@ void refresh_group_numbers(ACTIVE* a);
 // INDEX_SUFFIX).
 std::string group_text_path(const ACTIVE* group);
 std::string group_index_path(const ACTIVE* group);
-// group_text_path of find_news_group(ng), in one shared buffer that every
-// call overwrites (for a caller that holds only a name).
-char* make_news_group_name(const char* ng);
+// The path of a file of the newsbase directory by its base name, and the
+// base name of a group's index file by its gp_file: for the files of a
+// group that is not loaded, and the base names of a rewrite record.
+std::string newsbase_path(std::string_view base);
+std::string index_file_name(std::string_view gp_file);
 POST_GROUPS* post_group_file();
 int16_t check_valid_post_group(const char* ng);
 void free_ng();
@@ -197,7 +199,6 @@ void xfree(void* p);
 // written after an article's last line end.
 inline constexpr const char ARTICLE_SEPARATOR[] = "@@@@END";
 inline constexpr const char ARTICLE_END[] = "\n@@@@END\n";
-inline constexpr int INDEX_SUFFIX_LEN = 4;
 inline constexpr const char INDEX_SUFFIX[] = ".IDX";
 
 // Readers take index lines, line feed included, of at most this many bytes.

@@ -71,9 +71,8 @@ TEST_F(Active, lookups_ignore_letter_case_and_fall_back_to_junk) {
     open_store();
     EXPECT_STREQ(find_news_group("Comp.Lang.C")->group, "comp.lang.c");
     EXPECT_STREQ(find_news_group("alt.unknown")->group, "junk");
-    EXPECT_EQ(std::string(make_news_group_name("alt.unknown")), news->news() + "\\newsbase\\junk");
-    EXPECT_EQ(std::string(make_news_group_name("sci.space")),
-              news->news() + "\\newsbase\\scispace");
+    EXPECT_EQ(group_text_path(find_news_group("alt.unknown")), news->news() + "\\newsbase\\junk");
+    EXPECT_EQ(group_text_path(find_news_group("sci.space")), news->news() + "\\newsbase\\scispace");
 }
 
 // A name that several lines carry finds the first of them; each group's
