@@ -22,6 +22,7 @@
 #include "platform/file.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
+#include "tests/support/group_paths.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,7 +78,7 @@ std::vector<std::string> demo_articles() {
 // reference replaces.
 GROUP_FILES build_group(const std::string& dir, int g, const std::vector<std::string>& demo) {
     GROUP_FILES files{"bench.group" + std::to_string(g), "group" + std::to_string(g), "", 0, 0};
-    files.text = dir + "/newsbase/" + files.gp_file;
+    files.text = group_text_file(dir, files.gp_file);
     std::string text, index;
     for (int i = 0; i < ARTICLES_PER_GROUP; i++) {
         bool old = i < ARTICLES_PER_GROUP / 2;
@@ -92,7 +93,7 @@ GROUP_FILES build_group(const std::string& dir, int g, const std::vector<std::st
     files.size = static_cast<long>(text.size());
     write_whole(files.text, text);
     write_whole(files.text + ".dup", text);
-    write_whole(files.text + INDEX_SUFFIX, index);
+    write_whole(group_index_file(dir, files.gp_file), index);
     return files;
 }
 
@@ -110,8 +111,8 @@ std::vector<GROUP_FILES> build_newsbase(const std::string& dir,
         active += line;
     }
     active += "junk junk 00000000 00000000\n";
-    write_whole(dir + "/newsbase/junk", "");
-    write_whole(dir + "/newsbase/junk.IDX", "");
+    write_whole(group_text_file(dir, "junk"), "");
+    write_whole(group_index_file(dir, "junk"), "");
     for (int i = 0; i < HISTORY_RECORDS; i++) {
         std::snprintf(line, sizeof line, "<%d@bench> %09d bench.group0 %08d  bench.group1 %08d  \n",
                       i, i < HISTORY_RECORDS / 2 ? NOW - 30 * DAY : NOW - DAY, i + 1, i + 1);
