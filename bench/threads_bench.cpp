@@ -11,7 +11,7 @@
 #include "platform/console/console.h"
 #include "platform/file.h"
 #include "platform/output.h"
-#include "reader/reader.h"
+#include "reader/screens/screens.h"
 
 #include <algorithm>
 #include <chrono>

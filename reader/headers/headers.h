@@ -53,6 +53,10 @@ std::vector<std::string> reference_chain(const std::string& references,
 // past 78 characters.
 std::string references_value(const std::vector<std::string>& chain, bool fold);
 
+// The subject behind its leading blanks and any run of "re:" prefixes (any
+// letter case, each with the blanks after it).
+const char* skip_reply_prefixes(const char* subject);
+
 // "Re: " and the subject without the reply prefixes it had.
 std::string reply_subject(const std::string& subject);
 

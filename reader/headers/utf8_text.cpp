@@ -2,8 +2,9 @@
 // header lines that declare it.
 #include "headers.h"
 
-#include "platform/unicode.h"
 #include "reader/mime/mime.h"
+
+#include "platform/unicode.h"
 
 bool has_8bit(const std::string& text) {
     for (char c : text)

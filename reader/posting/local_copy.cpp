@@ -2,6 +2,7 @@
 // that it names, so that the user sees the post at once.
 #include "posting.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/fatal.h"
 
 #include <string>

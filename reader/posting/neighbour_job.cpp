@@ -2,6 +2,7 @@
 // article on its standard input, queued with uux for the next call.
 #include "posting.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/command.h"
 
 #include <cstdio>

@@ -3,8 +3,10 @@
 // and into the local newsbase.
 #include "posting.h"
 
-#include "platform/clock.h"
 #include "reader/headers/headers.h"
+
+#include "newsstore/newsstore.h"
+#include "platform/clock.h"
 
 #include <cstdio>
 

@@ -2,11 +2,15 @@
 // file, the editor, and the send-or-edit question.
 #include "posting.h"
 
-#include "platform/console/console.h"
-#include "platform/filesys.h"
 #include "reader/headers/headers.h"
+#include "reader/reader.h"
 #include "reader/viewer/compose.h"
 #include "reader/viewer/decoded_text.h"
+#include "reader/viewer/viewer.h"
+
+#include "newsstore/newsstore.h"
+#include "platform/console/console.h"
+#include "platform/filesys.h"
 
 #include <string>
 #include <vector>

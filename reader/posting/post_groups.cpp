@@ -2,7 +2,10 @@
 // every name may be posted to.
 #include "posting.h"
 
+#include "reader/reader.h"
 #include "reader/viewer/compose.h"
+
+#include "newsstore/newsstore.h"
 
 namespace {
 

@@ -2,6 +2,10 @@
 // post that could not be queued has a line that says so behind it.
 #include "posting.h"
 
+#include "reader/viewer/viewer.h"
+
+#include "newsstore/newsstore.h"
+
 #include <string>
 
 std::string post_log_path() {

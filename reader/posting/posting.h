@@ -1,11 +1,26 @@
-// Posting: the pieces of composing and sending a post.
+// Posting: composing a post, checking its groups, storing and sending it,
+// and the pieces of that.
 #pragma once
 
-#include "reader/reader.h"
+#include "platform/file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+struct ARTICLE; // reader/viewer/viewer.h
+
+// Asks for the groups and the subject of a post, has the user write it and
+// sends it: a new article (article none) or a follow-up to article.
+// subject is the caller's buffer of subject_size bytes (80 for a new
+// article, the thread's 60 for a follow-up); a changed subject is written
+// back into it.
+void post_article(ARTICLE* article, const char* groups, char* subject, int subject_size);
+int16_t check_post_groups(const char* groups);
+// subject: as typed or made for a follow-up; references: the Message-IDs
+// the post refers to, separated by blanks (empty for a new article).
+void send_article(PFILE* post_file, const char* groups, const char* subject,
+                  const char* distribution, const char* references);
 
 // The composition file, in the current directory.
 inline constexpr const char POST_FILE[] = "post.tmp";

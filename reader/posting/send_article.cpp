@@ -2,9 +2,11 @@
 // neighbour and the post log.
 #include "posting.h"
 
+#include "reader/reader.h"
+#include "reader/viewer/compose.h"
+
 #include "platform/dos_path.h"
 #include "platform/filesys.h"
-#include "reader/viewer/compose.h"
 
 namespace {
 

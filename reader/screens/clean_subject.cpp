@@ -1,5 +1,8 @@
 // The subject under which an article is threaded.
+#include "screens.h"
 #include "subject_table.h"
+
+#include "reader/headers/headers.h"
 
 #include "platform/unicode.h"
 
@@ -8,16 +11,6 @@
 namespace {
 
 constexpr const char NO_SUBJECT[] = "<no subject>";
-
-// Space, tab, line feed, vertical tab, form feed, carriage return.
-bool is_blank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// "re:" in any mix of letter case.
-bool is_reply_prefix(const char* p) {
-    return (p[0] | 0x20) == 'r' && (p[1] | 0x20) == 'e' && p[2] == ':';
-}
 
 bool is_line_end(char c) {
     return c == '\n' || c == '\t' || c == '\r';
@@ -42,14 +35,6 @@ size_t subject_length(const char* p) {
 }
 
 } // namespace
-
-const char* skip_reply_prefixes(const char* subject) {
-    const char* p = subject;
-    while (is_blank(*p)) p++;
-    while (is_reply_prefix(p))
-        for (p += 3; is_blank(*p);) p++;
-    return p;
-}
 
 // The subject of a text field normalised into out (SUBJECT_SIZE bytes), as
 // clean_subject makes it of a copy of the field: leading blanks and any run

@@ -1,7 +1,10 @@
 // The thread list's search: the next thread whose subject or first author
 // holds the search text.
-#include "reader/reader.h"
+#include "screens.h"
 
+#include "reader/viewer/viewer.h"
+
+#include "newsstore/newsstore.h"
 #include "platform/file_map.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 #include "platform/memory.h"
 

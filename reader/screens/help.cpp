@@ -1,8 +1,7 @@
 // The help pages of the group list, the thread list and the article
 // viewer: the keys of each screen in two columns.
 #include "list_screen.h"
-
-#include "reader/reader.h"
+#include "screens.h"
 
 #include "platform/console/console.h"
 

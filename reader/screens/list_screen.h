@@ -1,6 +1,8 @@
 // What the group and thread lists and the help pages share inside the screens module.
 #pragma once
 
+#include "reader/reader.h"
+
 #include <cstdint>
 
 enum {
@@ -26,6 +28,40 @@ void move_marker(LIST_MARKER* marker, int32_t cursor_index);
 template <typename ITEM> ITEM* page_top(ITEM* cursor) {
     for (int back = 0; back < 9 && cursor->last; back++) cursor = cursor->last;
     return cursor;
+}
+
+// The cursor keys of a list screen, for its key table: the list's state
+// (LIST) holds its first item, the item on top of the page and the cursor
+// (first, top, cursor), each item its next and last. Home draws the list
+// anew from the first item; the others move the cursor, up to the ends of
+// the list, and leave the drawing to the list.
+template <typename LIST> KEY_RESULT list_home(LIST& l) {
+    l.cursor = l.top = l.first;
+    return REDRAW;
+}
+template <typename LIST> KEY_RESULT list_end(LIST& l) {
+    while (l.cursor->next) l.cursor = l.cursor->next;
+    return STAY;
+}
+template <typename LIST> KEY_RESULT list_back(LIST& l, int steps) {
+    for (int i = 0; i < steps && l.cursor->last; i++) l.cursor = l.cursor->last;
+    return STAY;
+}
+template <typename LIST> KEY_RESULT list_forward(LIST& l, int steps) {
+    for (int i = 0; i < steps && l.cursor->next; i++) l.cursor = l.cursor->next;
+    return STAY;
+}
+template <typename LIST> KEY_RESULT list_up(LIST& l) {
+    return list_back(l, 1);
+}
+template <typename LIST> KEY_RESULT list_down(LIST& l) {
+    return list_forward(l, 1);
+}
+template <typename LIST> KEY_RESULT list_page_up(LIST& l) {
+    return list_back(l, LIST_ROWS);
+}
+template <typename LIST> KEY_RESULT list_page_down(LIST& l) {
+    return list_forward(l, LIST_ROWS);
 }
 
 // The header band of a list screen: the screen cleared in the text

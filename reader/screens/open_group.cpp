@@ -1,6 +1,8 @@
 // The group whose threads are on the screen: who it was when they were
 // loaded, so that no article is taken from a rewritten text by old offsets.
-#include "reader/reader.h"
+#include "screens.h"
+
+#include "newsstore/newsstore.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // One visit of a group: the loading screen, the thread list, and back; the
 // group is loaded again when it was rewritten meanwhile.
 #include "list_screen.h"
+#include "screens.h"
 
-#include "reader/reader.h"
-
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 #include <string>

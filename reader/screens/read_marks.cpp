@@ -1,7 +1,10 @@
 // Marking a whole group read on the user's word (the marks themselves are
 // the news store's, newsstore/active/read_flags.cpp).
+#include "screens.h"
+
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 // Asks, and on "y" marks every article of the group read ("n" and ESC

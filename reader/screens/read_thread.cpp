@@ -1,6 +1,10 @@
 // Reading a thread article by article, and marking what was read.
-#include "reader/reader.h"
+#include "screens.h"
 
+#include "reader/reader.h"
+#include "reader/viewer/viewer.h"
+
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 #include "reader/viewer/compose.h"
 

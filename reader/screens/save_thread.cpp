@@ -1,6 +1,11 @@
 // Saving a thread to a file of the user's choice, or extracting it to the
 // extract file.
+#include "screens.h"
+
 #include "reader/reader.h"
+#include "reader/viewer/viewer.h"
+
+#include "newsstore/newsstore.h"
 
 #include <string>
 

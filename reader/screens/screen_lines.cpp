@@ -1,7 +1,10 @@
 // The message line, the prompt and the status line that every screen of
 // the reader uses, and the product banner of its title lines.
+#include "screens.h"
+
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 const char product_banner[] = "Wrenfeld 1.90\u03B1 offline news reader";

@@ -1,5 +1,7 @@
 // The text that "/" asks for and "n" finds again, on the thread list and
 // in the viewer alike: kept in lower case, as characters.
+#include "screens.h"
+
 #include "reader/reader.h"
 
 #include "platform/console/console.h"

@@ -3,9 +3,11 @@
 // page around the cursor (it lands on the tenth row when nine groups
 // precede it); otherwise only the marker moves.
 #include "list_screen.h"
+#include "screens.h"
 
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 #include <cstdio>

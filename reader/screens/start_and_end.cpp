@@ -1,6 +1,9 @@
 // The reader's start-up, main loop and shut-down.
+#include "screens.h"
+
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 #include "platform/fatal.h"
 #include "platform/output.h"

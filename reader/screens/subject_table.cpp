@@ -1,5 +1,7 @@
 #include "subject_table.h"
 
+#include "newsstore/newsstore.h"
+
 #include <cstring>
 
 namespace {

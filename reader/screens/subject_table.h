@@ -4,7 +4,7 @@
 // thread's last article, where the next one is appended.
 #pragma once
 
-#include "reader/reader.h"
+#include "screens.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,9 @@
 #include "thread_blocks.h"
 
+#include "screens.h"
+
+#include "newsstore/newsstore.h"
+
 namespace {
 
 constexpr size_t BLOCK_SIZE = 65536;

@@ -4,7 +4,7 @@
 // thread, so that free_threads can give them back whole.
 #pragma once
 
-#include "reader/reader.h"
+#include "screens.h"
 
 #include <cstddef>
 

@@ -1,9 +1,11 @@
 // Drawing the thread list: the header band, a page of 19 threads with the
 // cursor on the tenth row where it can be, and the cursor marker.
 #include "list_screen.h"
+#include "screens.h"
 
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 #include <cstdio>

@@ -1,9 +1,12 @@
 #include "thread_subject.h"
 
+#include "screens.h"
 #include "subject_table.h"
 
+#include "reader/headers/headers.h"
 #include "reader/mime/mime.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/unicode.h"
 
 #include <cstring>

@@ -1,8 +1,10 @@
 // The threads of the open group: built from its index file, counted and freed.
+#include "screens.h"
 #include "subject_table.h"
 #include "thread_blocks.h"
 #include "thread_subject.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 #include "platform/dos_path.h"
 #include "platform/fatal.h"

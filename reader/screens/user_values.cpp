@@ -1,8 +1,8 @@
 // The user-values page: the settings as they were loaded from the rc files.
 #include "list_screen.h"
+#include "screens.h"
 
-#include "reader/reader.h"
-
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 // wrenrd, the newsreader. It takes no arguments.
-#include "reader/reader.h"
+#include "screens.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 #include "platform/output.h"
 

@@ -1,5 +1,8 @@
 // The user's mail aliases: lines of an alias name, blanks and an address.
 #include "mail.h"
+#include "viewer.h"
+
+#include "newsstore/newsstore.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // the separator line that ends it, or to the end of the file.
 #include "article_text.h"
 
-#include "reader/reader.h"
+#include "newsstore/newsstore.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // quoting, the mail command, messages that must fit the message line).
 #pragma once
 
-#include "reader/reader.h"
+#include "viewer.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,9 @@
 // The editor and the send-or-edit question around it.
 #include "compose.h"
 
+#include "reader/reader.h"
+
+#include "newsstore/newsstore.h"
 #include "platform/command.h"
 #include "platform/console/console.h"
 

@@ -1,6 +1,8 @@
 // The keys of the questions that mail and posting ask.
 #include "compose.h"
 
+#include "reader/reader.h"
+
 #include <cstring>
 
 int read_choice(const char* choices) {

@@ -1,6 +1,7 @@
 // Texts that mail and posting write: the quoted body, fitted messages.
 #include "compose.h"
 #include "decoded_text.h"
+#include "viewer.h"
 
 #include <cstring>
 

@@ -1,6 +1,8 @@
 // An article's text in UTF-8 as the screen reads it.
 #include "decoded_text.h"
 
+#include "viewer.h"
+
 BODY_FORM article_form(const ARTICLE* article) {
     return body_form(article->text, article->body_start);
 }

@@ -4,8 +4,9 @@
 // subjects of answers.
 #pragma once
 
+#include "viewer.h"
+
 #include "reader/mime/mime.h"
-#include "reader/reader.h"
 
 #include <string>
 #include <vector>

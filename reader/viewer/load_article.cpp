@@ -3,11 +3,12 @@
 // the viewer shows and posts with.
 #include "article_text.h"
 #include "decoded_text.h"
+#include "viewer.h"
 #include "wrap.h"
 
 #include "reader/mime/mime.h"
-#include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/unicode.h"
 
 #include <climits>

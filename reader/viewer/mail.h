@@ -2,7 +2,6 @@
 #pragma once
 
 #include "compose.h"
-#include "reader/reader.h"
 
 #include <cstddef>
 #include <string>

@@ -2,7 +2,11 @@
 #include "compose.h"
 #include "decoded_text.h"
 #include "mail.h"
+#include "viewer.h"
 
+#include "reader/reader.h"
+
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 #include <string>

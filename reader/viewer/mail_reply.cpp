@@ -2,9 +2,12 @@
 #include "compose.h"
 #include "decoded_text.h"
 #include "mail.h"
+#include "viewer.h"
+
+#include "reader/headers/headers.h"
+#include "reader/reader.h"
 
 #include "platform/console/console.h"
-#include "reader/headers/headers.h"
 
 #include <string>
 

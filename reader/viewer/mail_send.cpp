@@ -2,9 +2,11 @@
 #include "compose.h"
 #include "mail.h"
 
+#include "reader/headers/headers.h"
+#include "reader/reader.h"
+
 #include "platform/command.h"
 #include "platform/filesys.h"
-#include "reader/headers/headers.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,13 @@
 // The reply address, the Message-ID and other header values of an
 // article, from its header lines as stored.
+#include "article_text.h"
 #include "compose.h"
+#include "viewer.h"
 
 #include "reader/headers/headers.h"
 #include "reader/mime/mime.h"
+
+#include "newsstore/newsstore.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "reader/reader.h"
+#include "viewer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Saving the article on screen, or extracting it to the extract file.
-#include "reader/reader.h"
+#include "viewer.h"
 
 int16_t article_extract_mode = 0;
 

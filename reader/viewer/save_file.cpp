@@ -1,7 +1,10 @@
 // The file that a save or an extract writes to, chosen and opened as the
 // user answers, and the article rows written into it.
+#include "viewer.h"
+
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 #include "platform/filesys.h"
 

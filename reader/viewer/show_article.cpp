@@ -1,7 +1,10 @@
 // The viewer's screen: three header rows, up to 19 rows of the article
 // from top on, and the status line.
+#include "viewer.h"
+
 #include "reader/reader.h"
 
+#include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
 #include <cstdio>

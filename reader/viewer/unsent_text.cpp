@@ -1,6 +1,9 @@
 // Text that could not be sent, kept for the user in a file of its own.
 #include "compose.h"
 
+#include "reader/reader.h"
+
+#include "newsstore/newsstore.h"
 #include "platform/dos_path.h"
 #include "platform/filesys.h"
 

@@ -1,7 +1,5 @@
 #include "wrap.h"
 
-#include "reader/reader.h"
-
 #include "platform/unicode.h"
 
 #include <cstring>

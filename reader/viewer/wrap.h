@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,6 @@ std::vector<std::string> wrap_line(const std::string& shown);
 
 // The line with its tabs expanded, into out (limit + 1 bytes); the length.
 size_t expand_tabs_into(const char* line, char* out, size_t limit);
+// The line (a buffer of 256 bytes) with its tabs expanded in place, cut at
+// limit characters (at most 255).
+void expand_tabs(char* line, int16_t limit);

@@ -9,8 +9,8 @@
 //
 // The input is the group's text file; its first byte picks a second offset
 // to load from, which may fall inside a line or beyond the end.
-#include "reader/reader.h"
 #include "reader/viewer/decoded_text.h"
+#include "reader/viewer/viewer.h"
 
 #include "platform/unicode.h"
 

@@ -3,7 +3,7 @@
 // MESSAGE_ID_SIZE bytes), the article's bytes stay as they were, and an
 // address taken from a line is the whole piece of that line around its
 // first "@" (none when that piece does not fit).
-#include "reader/reader.h"
+#include "reader/viewer/viewer.h"
 
 #include "fuzz_support.h"
 

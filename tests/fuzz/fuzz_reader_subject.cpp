@@ -4,7 +4,7 @@
 // and a second cleaning changes nothing. The thread subject that loading
 // decodes from the field is well-formed UTF-8 of at most 58 characters, and
 // the same when it is asked again.
-#include "reader/reader.h"
+#include "reader/screens/screens.h"
 #include "reader/screens/subject_table.h"
 #include "reader/screens/thread_subject.h"
 

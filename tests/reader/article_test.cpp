@@ -1,6 +1,8 @@
 #include "group_fixture.h"
 
 #include "platform/unicode.h"
+#include "reader/viewer/viewer.h"
+#include "reader/viewer/wrap.h"
 
 #include <cstring>
 

@@ -3,6 +3,8 @@
 // an article of 200 KB and a header line of 10,000 characters are shown
 // whole, in rows of the screen's width.
 #include "group_fixture.h"
+#include "reader/screens/screens.h"
+#include "reader/viewer/viewer.h"
 
 #include <cstring>
 

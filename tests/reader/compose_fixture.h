@@ -13,7 +13,7 @@
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 #include "reader/posting/posting.h"
-#include "reader/reader.h"
+#include "reader/viewer/viewer.h"
 #include "tests/support/faults.h"
 #include "tests/support/files.h"
 #include "tests/support/header_check.h"

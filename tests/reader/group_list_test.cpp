@@ -1,3 +1,4 @@
+#include "reader/screens/screens.h"
 #include "reader_fixture.h"
 #include "tests/support/faults.h"
 

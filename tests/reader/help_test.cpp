@@ -1,6 +1,8 @@
 #include "reader_fixture.h"
 
 #include "platform/unicode.h"
+#include "reader/reader.h"
+#include "reader/screens/screens.h"
 
 #include <cstring>
 

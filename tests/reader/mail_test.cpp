@@ -1,5 +1,7 @@
 #include "compose_fixture.h"
+#include "reader/screens/screens.h"
 #include "reader/viewer/compose.h"
+#include "reader/viewer/viewer.h"
 #include "reader_fixture.h"
 #include "tests/support/faults.h"
 #include "tests/support/header_check.h"

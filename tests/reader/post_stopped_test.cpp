@@ -4,6 +4,7 @@
 // its text and index line are on the disk.
 #include "compose_fixture.h"
 
+#include "reader/posting/posting.h"
 #include "tests/support/recovery.h"
 #include "tests/support/run.h"
 #include "tests/support/store_rules.h"

@@ -3,6 +3,8 @@
 #include "tests/support/faults.h"
 #include "tests/support/header_check.h"
 
+#include "reader/posting/posting.h"
+#include "reader/viewer/viewer.h"
 #include "tests/support/store_rules.h"
 
 #include <sstream>

@@ -1,5 +1,6 @@
 // Marking a whole group read on the user's word (the flags themselves:
 // tests/newsstore/read_list_test.cpp).
+#include "reader/screens/screens.h"
 #include "reader_fixture.h"
 
 namespace {

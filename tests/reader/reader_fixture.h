@@ -10,7 +10,8 @@
 //   EXPECT_EQ(text_at(7, 4, 5), "   0.");
 #pragma once
 
-#include "reader/reader.h"
+#include "newsstore/newsstore.h"
+#include "reader/screens/screens.h"
 
 #include "platform/console/console.h"
 #include "platform/fatal.h"

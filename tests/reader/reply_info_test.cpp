@@ -1,4 +1,5 @@
 #include "compose_fixture.h"
+#include "reader/viewer/viewer.h"
 
 namespace {
 

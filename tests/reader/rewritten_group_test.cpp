@@ -5,6 +5,8 @@
 // articles.
 #include "reader_fixture.h"
 
+#include "reader/screens/screens.h"
+#include "reader/viewer/viewer.h"
 #include "tests/support/run.h"
 
 namespace {

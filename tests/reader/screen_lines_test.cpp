@@ -1,3 +1,5 @@
+#include "reader/reader.h"
+#include "reader/screens/screens.h"
 #include "reader_fixture.h"
 
 namespace {

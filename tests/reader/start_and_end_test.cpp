@@ -1,5 +1,6 @@
 #include "reader_fixture.h"
 
+#include "reader/screens/screens.h"
 #include "tests/support/faults.h"
 #include "tests/support/run.h"
 

@@ -1,5 +1,7 @@
 #include "group_fixture.h"
 
+#include "reader/screens/screens.h"
+#include "reader/viewer/viewer.h"
 #include "tests/support/run.h"
 
 #include <cstdlib>

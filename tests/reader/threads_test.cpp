@@ -1,4 +1,5 @@
 #include "group_fixture.h"
+#include "reader/screens/screens.h"
 
 #include <cctype>
 #include <cstdio>

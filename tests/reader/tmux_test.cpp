@@ -2,6 +2,7 @@
 // and back, the viewer's keys, and what reaches the files.
 #include "group_fixture.h"
 
+#include "reader/viewer/viewer.h"
 #include "tests/support/run.h"
 #include "tests/support/tmux.h"
 

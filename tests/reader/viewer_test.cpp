@@ -1,4 +1,6 @@
 #include "group_fixture.h"
+#include "reader/screens/screens.h"
+#include "reader/viewer/viewer.h"
 
 namespace {
 

@@ -10,8 +10,10 @@
 //
 // LOG gets a line per article read ("read GROUP NUMBER MESSAGE-ID") and
 // per post stored ("post GROUP SUBJECT").
-#include "reader/reader.h"
+#include "reader/posting/posting.h"
+#include "reader/screens/screens.h"
 #include "reader/screens/subject_table.h"
+#include "reader/viewer/viewer.h"
 
 #include "platform/console/console.h"
 
