@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+using namespace expire;
+
 namespace {
 
 constexpr int GROUPS = 4;

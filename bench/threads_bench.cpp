@@ -22,6 +22,8 @@
 #include <type_traits>
 #include <vector>
 
+using namespace wrenrd;
+
 namespace {
 
 constexpr int ARTICLES = 32000;

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdint>
 
+namespace expire {
+
 namespace {
 
 constexpr int64_t DAY_SECONDS = 86400;
@@ -50,3 +52,5 @@ bool article_is_old(int32_t now, int32_t limit, int32_t stamp) {
 bool record_is_old(int32_t now, int32_t limit, int32_t stamp) {
     return !(static_cast<int64_t>(now) - stamp < limit);
 }
+
+} // namespace expire

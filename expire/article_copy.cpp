@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace expire {
+
 namespace {
 
 constexpr const char SUBJECT_KEY[] = "Subject:";
@@ -114,3 +116,5 @@ bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subjec
     }
     return !to.failed;
 }
+
+} // namespace expire

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace expire {
+
 // ------------------------------------------------------------ run state
 
 // What the groups that were rewritten add up to.
@@ -175,3 +177,5 @@ bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subjec
 // Rewrites the history file without the records that are limit seconds
 // old or older.
 void expire_history(const EXPIRE_AGE& age);
+
+} // namespace expire

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace expire {
+
 namespace {
 
 struct GROUP_PATHS {
@@ -203,3 +205,5 @@ void finish_stopped_rewrite(ACTIVE* group) {
                    group->group);
     release_newsbase_lock();
 }
+
+} // namespace expire

@@ -5,6 +5,8 @@
 #include "platform/output.h"
 #include "platform/raw_key.h"
 
+namespace expire {
+
 namespace {
 
 enum class WALK { ON, QUIT };
@@ -67,3 +69,5 @@ void walk_groups(ACTIVE* first, const EXPIRE_AGE& age) {
         if (walk == WALK::QUIT) break;
     }
 }
+
+} // namespace expire

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <string>
 
+namespace expire {
+
 namespace {
 
 TEXT_SOURCE old_history;
@@ -99,3 +101,5 @@ void expire_history(const EXPIRE_AGE& age) {
     expire_history_locked(age.now, age.limit);
     release_newsbase_lock();
 }
+
+} // namespace expire

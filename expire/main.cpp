@@ -6,13 +6,13 @@
 #include "platform/clock.h"
 #include "platform/output.h"
 
+namespace expire {
+
 namespace {
 
 constexpr int USAGE_EXIT = 255;
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     print_banner();
     if (argc != 2 || !is_day_count(argv[1])) {
         print_usage();
@@ -32,4 +32,12 @@ int main(int argc, char** argv) {
     expire_history(age);
     print_summary();
     return 0;
+}
+
+} // namespace
+
+} // namespace expire
+
+int main(int argc, char** argv) {
+    return expire::run(argc, argv);
 }

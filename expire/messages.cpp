@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+namespace expire {
+
 namespace {
 
 // The group being rewritten, which the messages name; none between groups.
@@ -55,3 +57,5 @@ void sequence_error(int32_t found, int32_t expected) {
 int32_t kilobytes(int32_t bytes) {
     return (bytes + 500) / 1000;
 }
+
+} // namespace expire

@@ -10,6 +10,9 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+
+namespace expire {
+
 #define WIDE_SEARCH 1
 #endif
 
@@ -117,3 +120,5 @@ size_t find_marked_line(const char* p, size_t n, bool line_start) {
 #endif
     return narrow_marked(p, 1, n - 1);
 }
+
+} // namespace expire

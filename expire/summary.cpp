@@ -3,6 +3,8 @@
 
 #include "platform/output.h"
 
+namespace expire {
+
 EXPIRE_TOTALS totals = {};
 
 void record_group(const ACTIVE* group, const GROUP_RESULT& result) {
@@ -32,3 +34,5 @@ void print_summary() {
                static_cast<long>(totals.art_remaining),
                static_cast<long>(kilobytes(totals.bytes_remaining)));
 }
+
+} // namespace expire

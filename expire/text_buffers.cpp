@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace expire {
+
 void source_open(TEXT_SOURCE& from, PFILE* file) {
     from.file = file;
     from.map = FILE_MAP{};
@@ -178,3 +180,5 @@ bool sink_index_line(TEXT_SINK& to, int32_t offset, int32_t number, int32_t stam
         sink_put(to, line, static_cast<size_t>(n));
     return !to.failed;
 }
+
+} // namespace expire

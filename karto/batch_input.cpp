@@ -8,9 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-ARTICLE_CUT cut;
-ARTICLE_ENDS ended = ARTICLE_ENDS::NOT_YET;
-long rnews_line_start = 0;
+namespace karto {
 
 namespace {
 
@@ -25,24 +23,24 @@ constexpr size_t DELIM_LEN = 8;
 void start_text(long size) {
     chunk_start = 0;
     size_of_text = size;
-    buflen = 0;
-    InPtr = InBuff;
+    input.buflen = 0;
+    input.InPtr = input.InBuff;
 }
 
 // Reads the next chunk of the batch into InBuff; buflen 0 at its end.
 void getchunk() {
-    chunk_start += buflen;
-    size_t got = pf_read(InBuff, CHUNK, temp_file);
-    if (got == 0 && pf_error(temp_file))
+    chunk_start += input.buflen;
+    size_t got = pf_read(input.InBuff, CHUNK, input.temp_file);
+    if (got == 0 && pf_error(input.temp_file))
         errormsgf("reading from uncompressed bacth file - errno %d (%s)", errno,
                   host_path(my_stuff.temp_name).c_str());
-    buflen = static_cast<uint16_t>(got);
-    InPtr = InBuff;
+    input.buflen = static_cast<uint16_t>(got);
+    input.InPtr = input.InBuff;
 }
 
 // Where the next unread byte lies in the text.
 long text_position() {
-    return chunk_start + (InPtr - InBuff);
+    return chunk_start + (input.InPtr - input.InBuff);
 }
 
 long text_size() {
@@ -55,9 +53,9 @@ namespace {
 // once ends the line, so a line of exactly that length stays one line.
 // False when the line goes on.
 bool step_over_line_feed() {
-    if (InPtr == InBuff + buflen) getchunk();
-    if (!buflen || *InPtr != '\n') return false;
-    InPtr++;
+    if (input.InPtr == input.InBuff + input.buflen) getchunk();
+    if (!input.buflen || *input.InPtr != '\n') return false;
+    input.InPtr++;
     return true;
 }
 
@@ -69,30 +67,30 @@ bool step_over_line_feed() {
 // gets its line feed here. A longer line comes in pieces of LINE_PIECE
 // characters, each with a line feed of its own (line_cut tells).
 int getstring(char* str) {
-    line_cut = false;
-    if (buflen == 0) return 0;
+    input.line_cut = false;
+    if (input.buflen == 0) return 0;
     size_t n = 0;
     for (;;) {
-        if (InPtr == InBuff + buflen) {
+        if (input.InPtr == input.InBuff + input.buflen) {
             getchunk();
-            if (buflen == 0) {
+            if (input.buflen == 0) {
                 if (n == 0) return 0;
                 break;
             }
         }
-        size_t look = static_cast<size_t>(InBuff + buflen - InPtr);
+        size_t look = static_cast<size_t>(input.InBuff + input.buflen - input.InPtr);
         if (look > LINE_PIECE - n) look = LINE_PIECE - n;
-        const char* nl = static_cast<const char*>(std::memchr(InPtr, '\n', look));
-        size_t take = nl ? static_cast<size_t>(nl - InPtr) : look;
-        std::memcpy(str + n, InPtr, take);
+        const char* nl = static_cast<const char*>(std::memchr(input.InPtr, '\n', look));
+        size_t take = nl ? static_cast<size_t>(nl - input.InPtr) : look;
+        std::memcpy(str + n, input.InPtr, take);
         n += take;
-        InPtr += take;
+        input.InPtr += take;
         if (nl) {
-            InPtr++;
+            input.InPtr++;
             break;
         }
         if (n == LINE_PIECE) {
-            line_cut = !step_over_line_feed();
+            input.line_cut = !step_over_line_feed();
             break;
         }
     }
@@ -107,13 +105,14 @@ namespace {
 // read where they are; false when the text has not that many.
 bool text_at(long offset, char* out, size_t n) {
     if (offset < 0 || offset + static_cast<long>(n) > size_of_text) return false;
-    if (offset >= chunk_start && offset + static_cast<long>(n) <= chunk_start + buflen) {
-        std::memcpy(out, InBuff + (offset - chunk_start), n);
+    if (offset >= chunk_start && offset + static_cast<long>(n) <= chunk_start + input.buflen) {
+        std::memcpy(out, input.InBuff + (offset - chunk_start), n);
         return true;
     }
-    long back = pf_tell(temp_file);
-    bool got = pf_seek(temp_file, offset, PF_SEEK_SET) == 0 && pf_read(out, n, temp_file) == n;
-    if (pf_seek(temp_file, back, PF_SEEK_SET) != 0)
+    long back = pf_tell(input.temp_file);
+    bool got =
+        pf_seek(input.temp_file, offset, PF_SEEK_SET) == 0 && pf_read(out, n, input.temp_file) == n;
+    if (pf_seek(input.temp_file, back, PF_SEEK_SET) != 0)
         errormsgf("reading from uncompressed bacth file - errno %d (%s)", errno,
                   host_path(my_stuff.temp_name).c_str());
     return got;
@@ -133,29 +132,29 @@ bool count_is_right(long end) {
 // The article that begins here, behind a "#! rnews" line with the count
 // msg_size.
 void cut_article(int32_t msg_size) {
-    cut.start = text_position();
-    cut.wanted = cut.start + msg_size;
-    cut.counted = msg_size >= 0 && count_is_right(cut.wanted);
-    ended = ARTICLE_ENDS::NOT_YET;
+    input.cut.start = text_position();
+    input.cut.wanted = input.cut.start + msg_size;
+    input.cut.counted = msg_size >= 0 && count_is_right(input.cut.wanted);
+    input.ended = ARTICLE_ENDS::NOT_YET;
 }
 
 // The next line of the current article into str, as getstring gives it;
 // 0 when the article has ended (ended says how; a "#! rnews" line that
 // ends it is left in str).
 int article_line(char* str) {
-    if (cut.counted && text_position() >= cut.wanted) {
-        ended = ARTICLE_ENDS::AT_COUNT;
+    if (input.cut.counted && text_position() >= input.cut.wanted) {
+        input.ended = ARTICLE_ENDS::AT_COUNT;
         return 0;
     }
     long start = text_position();
     int n = getstring(str);
     if (n == 0) {
-        ended = ARTICLE_ENDS::AT_END_OF_TEXT;
+        input.ended = ARTICLE_ENDS::AT_END_OF_TEXT;
         return 0;
     }
-    if (!cut.counted && has_delim(str, static_cast<size_t>(n))) {
-        ended = ARTICLE_ENDS::AT_RNEWS_LINE;
-        rnews_line_start = start;
+    if (!input.cut.counted && has_delim(str, static_cast<size_t>(n))) {
+        input.ended = ARTICLE_ENDS::AT_RNEWS_LINE;
+        input.rnews_line_start = start;
         return 0;
     }
     return n;
@@ -181,3 +180,5 @@ bool holds_delim(const char* line, size_t length) {
     }
     return false;
 }
+
+} // namespace karto

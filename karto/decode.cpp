@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <string>
 
+namespace karto {
+
 namespace {
 
 // "-n" on rnews text: the text is left in temp_name as for compressed data.
 void copy_plain(const UNPACKING& u) {
     UNPACKING::RESULT failure;
-    if (!copy_batch_data(u.text.c_str(), u.text_start, my_stuff.temp_name, OutBuff, CHUNK,
+    if (!copy_batch_data(u.text.c_str(), u.text_start, my_stuff.temp_name, output.OutBuff, CHUNK,
                          &failure))
         errormsgf("Unable to write to disk! (tmp batch file) - errno %d (%s)", errno,
                   host_path(my_stuff.temp_name).c_str());
@@ -37,9 +39,10 @@ void stop_on_system_failure(const UNPACKING& u, const char* fn) {
                   host_path(packed.c_str()).c_str());
     case UNPACKING::TOOL_FAILED: {
         std::string why = "exit status " + std::to_string(u.status);
-        std::snprintf(buf, sizeof buf, "spawning to compress: %s -d failed with %s on %s",
+        char text[LINE_SIZE];
+        std::snprintf(text, sizeof text, "spawning to compress: %s -d failed with %s on %s",
                       u.tool.c_str(), why.c_str(), fn);
-        errormsg_because(buf, why.c_str());
+        errormsg_because(text, why.c_str());
     }
     default:
         break;
@@ -49,17 +52,19 @@ void stop_on_system_failure(const UNPACKING& u, const char* fn) {
 } // namespace
 
 UNPACKING decode_batches(const char* fn, bool no_toss) {
-    UNPACKING u = unpack_batch(fn, my_stuff.temp_name, OutBuff, CHUNK);
+    UNPACKING u = unpack_batch(fn, my_stuff.temp_name, output.OutBuff, CHUNK);
     stop_on_system_failure(u, fn);
     if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) return u;
     if (no_toss) {
         if (u.head.form == BATCH_FORM::PLAIN) copy_plain(u);
         return u;
     }
-    temp_file = pf_open(u.text.c_str(), "rb");
-    if (!temp_file)
+    input.temp_file = pf_open(u.text.c_str(), "rb");
+    if (!input.temp_file)
         errormsgf("cannot open uncompressed file %s - errno %d", host_path(u.text.c_str()).c_str(),
                   errno);
     start_text(plat_file_size(u.text.c_str()));
     return u;
 }
+
+} // namespace karto

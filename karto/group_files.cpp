@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace karto {
+
 namespace {
 
 constexpr int OPEN_GROUPS = 16;
@@ -182,14 +184,14 @@ bool is_full(const OPEN_GROUP& g) {
 // waiting bytes of OutBuff, or in file mode the whole spool file.
 long append_article() {
     long n;
-    if (use_file) {
+    if (output.use_file) {
         flush_to_spool("can't write to spool file, errno %d");
-        if (pf_flush(spool) != 0) errormsgf("can't write to spool file, errno %d", errno);
-        n = copy_file(cur->text, spool);
+        if (pf_flush(output.spool) != 0) errormsgf("can't write to spool file, errno %d", errno);
+        n = copy_file(cur->text, output.spool);
     } else {
         n = static_cast<long>(waiting_bytes());
-        if (pf_write(OutBuff, static_cast<size_t>(n), cur->text) != static_cast<size_t>(n))
-            text_failed(news);
+        if (pf_write(output.OutBuff, static_cast<size_t>(n), cur->text) != static_cast<size_t>(n))
+            text_failed(output.news);
     }
     cur->text_end += static_cast<int32_t>(n);
     return n;
@@ -219,10 +221,10 @@ TAKES make_current(ACTIVE* gp) {
 // line waits for the group's files to be closed or the next commit.
 void store_copy(int32_t stamp) {
     char line[INDEX_LINE_MAX + 1];
-    int n = format_index_line(line, cur->text_end, cur->gp->hi_num + 1, stamp, subj);
+    int n = format_index_line(line, cur->text_end, cur->gp->hi_num + 1, stamp, header.subj);
     if (n < 0) {
         errno = EFBIG; // the text file or the numbers outgrew the index columns
-        index_failed(news);
+        index_failed(output.news);
     }
     filing_touch(cur->gp, cur->text_end, cur->index_end);
     long bytes = append_article();
@@ -258,7 +260,8 @@ void commit_groups(const BATCH_STATE& now) {
     }
     if (!slots.empty()) sync_slots(slots);
     if (!filing_commit(now))
-        errormsgf("cannot write progress record %s - errno %d", progress_path(name).c_str(), errno);
+        errormsgf("cannot write progress record %s - errno %d", progress_path(input.name).c_str(),
+                  errno);
 }
 
 // Closes every group's files, their waiting lines written and synced
@@ -271,7 +274,7 @@ void close_group_files() {
         if (g.gp) slots.push_back(&g);
     if (!slots.empty()) sync_slots(slots);
     for (OPEN_GROUP& g : groups) close_slot(g, true);
-    news[0] = 0;
+    output.news[0] = 0;
     looked.clear();
 }
 
@@ -280,7 +283,7 @@ void close_group_files() {
 void drop_group_files() {
     cur = nullptr;
     for (OPEN_GROUP& g : groups) close_slot(g, false);
-    news[0] = 0;
+    output.news[0] = 0;
     looked.clear();
 }
 
@@ -293,3 +296,5 @@ void forget_groups() {
     drop_group_files();
     said_full.clear();
 }
+
+} // namespace karto

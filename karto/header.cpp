@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace karto {
+
 namespace {
 
 constexpr const char NO_MESSAGE_ID[] = "<no message-id>";
@@ -23,11 +25,12 @@ const char* skip_blanks(const char* p) {
 // comment) would become words of the history record and shift its fields,
 // and the readers look it up by the first word alone.
 void take_message_id(const char* line) {
-    copy_text(msgid, skip_blanks(line + 11), sizeof msgid);
-    msgid[std::strcspn(msgid, " \t\r\n")] = 0;
+    copy_text(header.msgid, skip_blanks(line + 11), sizeof header.msgid);
+    header.msgid[std::strcspn(header.msgid, " \t\r\n")] = 0;
 }
 
 void store_path_line(const char* line) {
+    char tempstr[PATH_LINE_SIZE];
     int n = std::snprintf(tempstr, sizeof tempstr, "Path: %s!%s", my_stuff.my_site,
                           skip_blanks(line + 5));
     size_t length = n < 0 ? 0 : static_cast<size_t>(n);
@@ -39,11 +42,12 @@ void store_path_line(const char* line) {
 // on in the next piece ("sci.space" of "sci.space.shuttle") is never filed
 // as a group of its own.
 void take_newsgroups(const char* line) {
-    copy_text(newsgroups, line, sizeof newsgroups);
-    if (!line_cut) return;
-    bool next_ends_name = InPtr < InBuff + buflen && *InPtr && std::strchr(separ, *InPtr);
-    size_t n = std::strlen(newsgroups) - 1; // without the line feed of the piece
-    if (!next_ends_name) newsgroups[whole_names_length(newsgroups, n, false)] = 0;
+    copy_text(header.newsgroups, line, sizeof header.newsgroups);
+    if (!input.line_cut) return;
+    bool next_ends_name = input.InPtr < input.InBuff + input.buflen && *input.InPtr &&
+                          std::strchr(separ, *input.InPtr);
+    size_t n = std::strlen(header.newsgroups) - 1; // without the line feed of the piece
+    if (!next_ends_name) header.newsgroups[whole_names_length(header.newsgroups, n, false)] = 0;
 }
 
 struct SEEN {
@@ -74,7 +78,7 @@ bool take_header_line(const char* line, size_t length, SEEN& seen) {
         take_message_id(line);
         seen.message_id = true;
     } else if (starts_with(line, "Subject:")) {
-        copy_text(subj, line + 8, sizeof subj);
+        copy_text(header.subj, line + 8, sizeof header.subj);
         seen.subject = true;
     } else if (starts_with(line, "Newsgroups:")) {
         take_newsgroups(line);
@@ -91,11 +95,11 @@ bool take_header_line(const char* line, size_t length, SEEN& seen) {
 // completes Subject, Message-ID and Newsgroups; later header lines are the
 // body's.
 void get_header_data(char* line) {
-    copy_text(msgid, NO_MESSAGE_ID, sizeof msgid);
-    copy_text(subj, NO_SUBJECT, sizeof subj);
-    OutPtr = OutBuff;
-    *OutPtr = 0;
-    newsgroups[0] = 0;
+    copy_text(header.msgid, NO_MESSAGE_ID, sizeof header.msgid);
+    copy_text(header.subj, NO_SUBJECT, sizeof header.subj);
+    output.OutPtr = output.OutBuff;
+    *output.OutPtr = 0;
+    header.newsgroups[0] = 0;
     SEEN seen;
     while (!seen.all()) {
         int length = article_line(line);
@@ -121,3 +125,5 @@ int32_t get_size(const char* line) {
         if (size < INT32_MAX) size = size * 10 + (*p - '0');
     return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
+
+} // namespace karto

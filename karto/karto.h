@@ -12,43 +12,75 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace karto {
+
 inline constexpr size_t BUFF_SIZE = 64001; // InBuff and OutBuff, closing zero byte included
 inline constexpr size_t CHUNK = 63999;  // one read of the batch or the spool file; the spool limit
 inline constexpr int LINE_PIECE = 1020; // the longest line getstring gives at once
-inline constexpr size_t LINE_SIZE = 1024;             // buf and the article's header fields
+inline constexpr size_t LINE_SIZE = 1024;             // a line, a message, a header field
 inline constexpr size_t PENDING_INDEX_SIZE = 1 << 15; // a group's index lines not yet written
 // "Path: " + my_site + "!" + the longest line piece, its line end and a zero byte.
 inline constexpr size_t PATH_LINE_SIZE = 6 + sizeof(INFO::my_site) + 1 + LINE_PIECE + 2;
 
-// ------------------------------------------------------------- the run
+inline constexpr char program[] =
+    "Zadaror v0.04; News Zadaror Utililty - Wrenfeld 1.90 batch unpacker";
+inline constexpr char tempfil[] = "$$item"; // the spool file of an article too big for OutBuff
+inline constexpr char delim[] = "#! rnews";
+inline constexpr char separ[] = " \t\r\n:,"; // what parts the names of a Newsgroups line
 
-extern const char program[]; // the banner
-extern char* InBuff;         // the current chunk of the decompressed batch
-extern char* OutBuff;        // the current article; copy_file's buffer
-extern char* InPtr;          // next unread byte of InBuff
-extern char* OutPtr;         // end of the bytes waiting in OutBuff; none before the first article
-extern PFILE* temp_file;     // the open text of the batch
-extern ACTIVE* head;         // the active list
-extern char name[256];       // the batch being processed
-extern char in_name[256];    // the search pattern of the incoming directory
-extern char buf[LINE_SIZE];  // the current line; message texts
+// How an article being read ended (batch_input.cpp).
+enum class ARTICLE_ENDS { NOT_YET, AT_COUNT, AT_RNEWS_LINE, AT_END_OF_TEXT };
+// Where the article being read ends: behind its "#! rnews" count when that
+// count is right (the next "#! rnews" line or the end of the text follows
+// it), else at the next line that begins with "#! rnews" or the end of the
+// text.
+struct ARTICLE_CUT {
+    long start = 0;       // where the article begins, behind its "#! rnews" line
+    long wanted = 0;      // where its count says it ends
+    bool counted = false; // it ends there
+};
 
-// --------------------------------------------------- splitting and storing
+// ------------------------------------------------- the state, by step
 
-extern uint16_t buflen;  // valid bytes in InBuff; 0 once the batch is exhausted
-extern bool line_cut;    // the last line getstring gave is a piece of a longer one
-extern int16_t use_file; // 1 while the current article goes through the spool file
-extern PFILE* spool;     // "$$item" when open
-extern const char tempfil[];
-extern const char delim[];
-extern const char separ[];
-extern char news[LINE_SIZE]; // the current group's name as the article named it; empty when none
-extern int32_t number;       // articles seen in this run
-extern char newsgroups[LINE_SIZE];
-extern char nglist[LINE_SIZE];
-extern char msgid[LINE_SIZE];
-extern char subj[LINE_SIZE];
-extern char tempstr[PATH_LINE_SIZE];
+// Batch input (karto_main.cpp, decode.cpp, batch_input.cpp,
+// process_cap.cpp): the batch in hand, its text chunk by chunk and line by
+// line, and where the article being read ends.
+struct BATCH_INPUT {
+    char name[256];             // the batch being processed
+    PFILE* temp_file = nullptr; // the open text of the batch
+    char* InBuff = nullptr;     // the current chunk of the text
+    char* InPtr = nullptr;      // next unread byte of InBuff
+    uint16_t buflen = 0;        // valid bytes in InBuff; 0 once the batch is exhausted
+    bool line_cut = false;      // the last line getstring gave is a piece of a longer one
+    char buf[LINE_SIZE];        // the current line
+    ARTICLE_CUT cut;            // the article being read
+    long rnews_line_start = 0;  // where the "#! rnews" line that ended it begins
+    int32_t number = 0;         // articles taken from the batches in this run
+    // how the article being read ended
+    ARTICLE_ENDS ended = ARTICLE_ENDS::NOT_YET;
+};
+extern BATCH_INPUT input;
+
+// Article header (header.cpp): what the header of the article being read
+// says, for its index lines and its history record.
+struct ARTICLE_HEADER {
+    char msgid[LINE_SIZE];      // the first word of "Message-ID:"
+    char newsgroups[LINE_SIZE]; // the "Newsgroups:" line; empty when none
+    char subj[LINE_SIZE];       // the text behind "Subject:", line end included
+};
+extern ARTICLE_HEADER header;
+
+// Article out (spool.cpp, group_files.cpp, store.cpp): the article
+// collected for its groups, in OutBuff or the spool file, and the group
+// that takes it.
+struct ARTICLE_OUT {
+    char* OutBuff = nullptr; // the current article; copy_file's buffer
+    char* OutPtr = nullptr;  // end of the bytes waiting in OutBuff; none before the first article
+    int16_t use_file = 0;    // 1 while the current article goes through the spool file
+    PFILE* spool = nullptr;  // tempfil when open
+    char news[LINE_SIZE];    // the current group's name as the article named it; empty when none
+};
+extern ARTICLE_OUT output;
 
 // Console and log (report.cpp). message reports and goes on; errormsg
 // logs the failure in "\karto.log", closes what is open and ends the run
@@ -61,7 +93,7 @@ void messagef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void errormsgf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // decode.cpp: unpacks the batch fn into the text of its articles and
-// opens that text (temp_file); what became of it says the result. With
+// opens that text (input.temp_file); what became of it says the result. With
 // no_toss the text is left in temp_name and nothing is opened.
 UNPACKING decode_batches(const char* fn, bool no_toss);
 
@@ -69,19 +101,8 @@ UNPACKING decode_batches(const char* fn, bool no_toss);
 long copy_file(PFILE* out, PFILE* in);
 
 // batch_input.cpp: the batch's text, chunk by chunk and line by line, and
-// where each article ends: behind its "#! rnews" count when that count is
-// right (the next "#! rnews" line or the end of the text follows it), else
-// at the next line that begins with "#! rnews" or the end of the text.
-enum class ARTICLE_ENDS { NOT_YET, AT_COUNT, AT_RNEWS_LINE, AT_END_OF_TEXT };
-struct ARTICLE_CUT {
-    long start = 0;       // where the article begins, behind its "#! rnews" line
-    long wanted = 0;      // where its count says it ends
-    bool counted = false; // it ends there
-};
-extern ARTICLE_CUT cut;
-extern ARTICLE_ENDS ended;    // how the article being read ended
-extern long rnews_line_start; // where the "#! rnews" line that ended it begins
-void start_text(long size);   // a new text of size bytes from temp_file
+// where each article ends (input.cut, input.ended).
+void start_text(long size); // a new text of size bytes from input.temp_file
 void getchunk();
 int getstring(char* str);
 long text_position();
@@ -123,7 +144,7 @@ void forget_groups();
 // store.cpp: one collected article into its groups and the history.
 void store_article(int32_t stamp);
 
-// process_cap.cpp: the articles of the open text temp_file, of which an
+// process_cap.cpp: the articles of the open text input.temp_file, of which an
 // earlier run stored those that from counts; cut_short: the compressed data
 // ended early. Stored whole, the batch can go; incomplete, it waits for its
 // rest; without any "#! rnews" line it is no news.
@@ -135,3 +156,5 @@ struct BATCH_RUN {
     bool cut_short = false;
 };
 FILED process_cap(const BATCH_RUN& run);
+
+} // namespace karto

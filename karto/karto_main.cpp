@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace karto {
+
 namespace {
 
 constexpr int SET_ASIDE = 2;
@@ -34,13 +36,13 @@ void set_aside(const std::string& file, const std::string& why) {
     std::string target = dir + "\\" + file;
     int rc = plat_make_dir(dir.c_str());
     for (int k = 1; rc == 0; k++) {
-        rc = plat_rename_new(name, target.c_str());
+        rc = plat_rename_new(input.name, target.c_str());
         if (rc == 0 || errno != EEXIST) break;
         target = dir + "\\" + file + "." + std::to_string(k);
         rc = 0;
     }
-    remove_progress(name);
-    std::string line = std::string("batch ") + name + " " + why;
+    remove_progress(input.name);
+    std::string line = std::string("batch ") + input.name + " " + why;
     if (rc == 0)
         line += ": set aside as " + host_path(target.c_str());
     else
@@ -77,26 +79,26 @@ std::string reason(const UNPACKING& u) {
 // which stores what the record does not count; an incomplete batch stays
 // with its record for a run that finds it whole.
 void store_batch(const std::string& file, const RECOVERY& from) {
-    UNPACKING u = decode_batches(name, false);
+    UNPACKING u = decode_batches(input.name, false);
     if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) {
         set_aside(file, reason(u));
         return;
     }
-    InPtr = InBuff;
+    input.InPtr = input.InBuff;
     take_newsbase_lock();
     open_hist_file();
-    BATCH_RUN run{name, from.state, from.stamp, u.result == UNPACKING::CUT_SHORT};
+    BATCH_RUN run{input.name, from.state, from.stamp, u.result == UNPACKING::CUT_SHORT};
     FILED filed = process_cap(run);
     close_hist_file();
     release_newsbase_lock();
-    pf_close(temp_file);
-    temp_file = nullptr;
+    pf_close(input.temp_file);
+    input.temp_file = nullptr;
     if (filed == FILED::WHOLE) {
-        if (plat_remove(name) != 0)
-            messagef("batch file %s could not be deleted - errno %d (%s)", host_path(name).c_str(),
-                     errno, plat_strerror(errno));
+        if (plat_remove(input.name) != 0)
+            messagef("batch file %s could not be deleted - errno %d (%s)",
+                     host_path(input.name).c_str(), errno, plat_strerror(errno));
         filing_end();
-        plat_sync_dir_of(name);
+        plat_sync_dir_of(input.name);
     }
     if (u.head.form == BATCH_FORM::PACKED) plat_remove(my_stuff.temp_name);
     if (filed == FILED::NOT_NEWS) set_aside(file, "holds no article");
@@ -104,9 +106,9 @@ void store_batch(const std::string& file, const RECOVERY& from) {
 
 // "-n": unpacks the batch name into temp_name and leaves both in place.
 void unpack_only() {
-    UNPACKING u = decode_batches(name, true);
+    UNPACKING u = decode_batches(input.name, true);
     if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) {
-        messagef("batch %s %s", name, reason(u).c_str());
+        messagef("batch %s %s", input.name, reason(u).c_str());
         errormsg("could not unpack compressed news batch");
     }
     out_printf("decompressed text left in %s, nothing stored\n",
@@ -120,45 +122,33 @@ std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& 
     remove_stale_progress(my_stuff.incoming_dir);
     std::map<std::string, RECOVERY> found;
     for (const std::string& file : files) {
-        std::snprintf(name, sizeof name, "%s%s", my_stuff.incoming_dir, file.c_str());
-        RECOVERY r = recover_batch(name);
+        std::snprintf(input.name, sizeof input.name, "%s%s", my_stuff.incoming_dir, file.c_str());
+        RECOVERY r = recover_batch(input.name);
         if (r.failed)
-            errormsgf("cannot write progress record %s - errno %d", progress_path(name).c_str(),
-                      errno);
-        if (!r.note.empty()) messagef("%s: %s", name, r.note.c_str());
+            errormsgf("cannot write progress record %s - errno %d",
+                      progress_path(input.name).c_str(), errno);
+        if (!r.note.empty()) messagef("%s: %s", input.name, r.note.c_str());
         if (r.state.articles || r.stamp) found[file] = r;
     }
     return found;
 }
 
 void allocate_buffers() {
-    OutBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
-    InBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
-    if (!OutBuff || !InBuff) errormsg("OutaMemory!<tm>");
+    output.OutBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
+    input.InBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
+    if (!output.OutBuff || !input.InBuff) errormsg("OutaMemory!<tm>");
 }
 
 void release_buffers() {
-    plat_free(InBuff);
-    plat_free(OutBuff);
-    InBuff = OutBuff = nullptr;
+    plat_free(input.InBuff);
+    plat_free(output.OutBuff);
+    input.InBuff = output.OutBuff = nullptr;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    out_printf("%s", program);
-    if (!load_stuff()) {
-        err_printf("\nCouldn't read rc info\n");
-        print_rc_shortfall();
-        return 1;
-    }
-    bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
-    name_newsbase_holder("karto");
-    at_fatal(abandon_filing); // for the library's own stops
-    head = load_active_file();
-    free_ng();
-    allocate_buffers();
-
+// Files every batch of the incoming directory in name order; "-n" only
+// unpacks the first.
+void file_batches(bool no_toss) {
+    char in_name[256]; // the search pattern of the incoming directory
     std::snprintf(in_name, sizeof in_name, "%s*.*", my_stuff.incoming_dir);
     std::vector<std::string> files = plat_find_files(in_name);
     std::map<std::string, RECOVERY> resumed;
@@ -168,8 +158,8 @@ int main(int argc, char** argv) {
         release_newsbase_lock();
     }
     for (const std::string& file : files) {
-        std::snprintf(name, sizeof name, "%s%s", my_stuff.incoming_dir, file.c_str());
-        out_printf("\nzadaror: %s => ", name);
+        std::snprintf(input.name, sizeof input.name, "%s%s", my_stuff.incoming_dir, file.c_str());
+        out_printf("\nzadaror: %s => ", input.name);
         if (no_toss) {
             unpack_only();
             break;
@@ -177,8 +167,32 @@ int main(int argc, char** argv) {
         auto it = resumed.find(file);
         store_batch(file, it == resumed.end() ? RECOVERY{} : it->second);
     }
+}
+
+int run(int argc, char** argv) {
+    out_printf("%s", program);
+    if (!load_stuff()) {
+        err_printf("\nCouldn't read rc info\n");
+        print_rc_shortfall();
+        return 1;
+    }
+    bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
+    name_newsbase_holder("karto");
+    at_fatal(abandon_filing); // for the library's own stops
+    load_active_file();
+    free_ng();
+    allocate_buffers();
+    file_batches(no_toss);
     release_buffers();
     close_active_file();
     out_flush();
     return set_aside_count ? SET_ASIDE : 0;
+}
+
+} // namespace
+
+} // namespace karto
+
+int main(int argc, char** argv) {
+    return karto::run(argc, argv);
 }

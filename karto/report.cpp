@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+namespace karto {
+
 namespace {
 
 constexpr const char LOG_NAME[] = "\\karto.log";
@@ -44,11 +46,12 @@ void message(const char* msg) {
 }
 
 void messagef(const char* fmt, ...) {
+    char text[LINE_SIZE];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    message(buf);
+    message(text);
 }
 
 // Appends "\nERROR! msg\nexiting...\n" to the log, shows it with the
@@ -70,8 +73,8 @@ void errormsg_because(const char* msg, const char* reason) {
     err_printf("\nSystem Reports: %s\n", reason);
 
     abandon_filing();
-    if (spool) remove_spool();
-    close_if_open(temp_file);
+    if (output.spool) remove_spool();
+    close_if_open(input.temp_file);
     close_hist_file();
     close_active_file();
     fatal_quit(255);
@@ -79,10 +82,13 @@ void errormsg_because(const char* msg, const char* reason) {
 
 void errormsgf(const char* fmt, ...) {
     int err = errno;
+    char text[LINE_SIZE];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
     errno = err;
-    errormsg(buf);
+    errormsg(text);
 }
+
+} // namespace karto

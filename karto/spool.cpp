@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+namespace karto {
+
 namespace {
 
 void open_spool() {
-    spool = pf_open(tempfil, "w+b");
-    if (!spool)
+    output.spool = pf_open(tempfil, "w+b");
+    if (!output.spool)
         errormsgf("could not open spool file, errno - %d (%s)", errno,
                   plat_absolute_path(tempfil).c_str());
 }
@@ -20,16 +22,16 @@ void open_spool() {
 } // namespace
 
 size_t waiting_bytes() {
-    return OutPtr ? static_cast<size_t>(OutPtr - OutBuff) : 0;
+    return output.OutPtr ? static_cast<size_t>(output.OutPtr - output.OutBuff) : 0;
 }
 
 // Writes the waiting bytes to the spool file and empties OutBuff; a
 // failure ends the run with the message given.
 void flush_to_spool(const char* failure) {
     size_t n = waiting_bytes();
-    if (n && pf_write(OutBuff, n, spool) != n) errormsgf(failure, errno);
-    OutPtr = OutBuff;
-    *OutPtr = 0;
+    if (n && pf_write(output.OutBuff, n, output.spool) != n) errormsgf(failure, errno);
+    output.OutPtr = output.OutBuff;
+    *output.OutPtr = 0;
 }
 
 // Appends text to the waiting bytes. When they would reach CHUNK, the
@@ -37,14 +39,14 @@ void flush_to_spool(const char* failure) {
 // there first, so nothing of an article is lost whatever its "#! rnews"
 // length said.
 void addtobuf(const char* txt, size_t length) {
-    if (!OutPtr) OutPtr = OutBuff;
+    if (!output.OutPtr) output.OutPtr = output.OutBuff;
     bool full = waiting_bytes() + length >= CHUNK;
-    if (full) use_file = 1;
-    if (use_file && !spool) open_spool();
+    if (full) output.use_file = 1;
+    if (output.use_file && !output.spool) open_spool();
     if (full) flush_to_spool("could not write to spool file - errno %d");
-    std::memcpy(OutPtr, txt, length);
-    OutPtr += length;
-    *OutPtr = 0;
+    std::memcpy(output.OutPtr, txt, length);
+    output.OutPtr += length;
+    *output.OutPtr = 0;
 }
 
 // Stores one line of the article. A line that would read as the article
@@ -56,7 +58,9 @@ void store_line(const char* line, size_t length) {
 
 // Closes and deletes the spool file.
 void remove_spool() {
-    pf_close(spool);
-    spool = nullptr;
+    pf_close(output.spool);
+    output.spool = nullptr;
     plat_remove(tempfil);
 }
+
+} // namespace karto

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace karto {
+
 namespace {
 
 // The names of a Newsgroups line, taken one by one.
@@ -35,13 +37,14 @@ class NAME_LIST {
 // the current group; not when the name is unknown, or the group's files
 // cannot be opened, or it is full.
 TAKES group_for(const char* p) {
-    ACTIVE* gp = news[0] && text_compare_nocase(p, news) == 0 ? current_group() : find_group(p);
+    ACTIVE* gp = output.news[0] && text_compare_nocase(p, output.news) == 0 ? current_group()
+                                                                            : find_group(p);
     if (!gp) return TAKES::UNKNOWN;
     TAKES takes = make_current(gp);
     if (takes == TAKES::YES)
-        copy_text(news, p, sizeof news);
+        copy_text(output.news, p, sizeof output.news);
     else
-        news[0] = 0;
+        output.news[0] = 0;
     return takes;
 }
 
@@ -66,7 +69,7 @@ bool is_junk(const char* p) {
 // "junk", which must be there and take it. Gives the names of the known
 // groups passed over.
 std::vector<std::string> store_in_groups(int32_t stamp) {
-    NAME_LIST names(newsgroups);
+    NAME_LIST names(header.newsgroups);
     names.take(); // the header's own name
     const char* p = names.take();
     bool posted = false, fallback = false;
@@ -94,8 +97,8 @@ std::vector<std::string> store_in_groups(int32_t stamp) {
 
 // The newsgroup list for the history record: a known group that took no
 // copy is left out, so that the record names only copies that exist.
-void history_list(const std::vector<std::string>& passed_over) {
-    const char* list = std::strlen(newsgroups) > 11 ? newsgroups + 11 : "";
+void history_list(const std::vector<std::string>& passed_over, char (&nglist)[LINE_SIZE]) {
+    const char* list = std::strlen(header.newsgroups) > 11 ? header.newsgroups + 11 : "";
     if (passed_over.empty()) {
         copy_text(nglist, list, sizeof nglist);
         return;
@@ -111,8 +114,11 @@ void history_list(const std::vector<std::string>& passed_over) {
 } // namespace
 
 void store_article(int32_t stamp) {
-    stripblank(newsgroups);
-    history_list(store_in_groups(stamp));
-    add_hist_record(msgid, nglist);
-    if (spool) remove_spool();
+    stripblank(header.newsgroups);
+    char nglist[LINE_SIZE];
+    history_list(store_in_groups(stamp), nglist);
+    add_hist_record(header.msgid, nglist);
+    if (output.spool) remove_spool();
 }
+
+} // namespace karto

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace wrenrd {
+
 // One key without echo: a plain key as itself (a typed character as its
 // Unicode number), an extended key (a 0 and its scan code, console.h) as
 // KEY_EXTENDED + the scan code.
@@ -39,3 +41,5 @@ KEY_RESULT dispatch_key(const KEY_ACTION<SCREEN> (&keys)[N], SCREEN& screen, int
         if (k.key == key) return k.act(screen);
     return STAY;
 }
+
+} // namespace wrenrd

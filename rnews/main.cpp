@@ -8,7 +8,7 @@
 // The incoming directory is the "newsdir" of the system rc file named by
 // UUPCSYSRC, or, when that is not set (uuxqt gives its commands an
 // environment of its own), of "rnews.rc" beside the program.
-#include "rnews.h"
+#include "rnews/rnews.h"
 
 #include "newsstore/newsstore.h"
 #include "platform/environment.h"
@@ -16,6 +16,8 @@
 #include "platform/output.h"
 
 #include <string>
+
+namespace rnews {
 
 namespace {
 
@@ -26,9 +28,7 @@ std::string settings_file() {
     return named ? named : plat_program_dir() + OWN_RC;
 }
 
-} // namespace
-
-int main() {
+int run() {
     std::string rc = settings_file();
     if (load_rc_file(rc.c_str()) < 0) {
         err_printf("rnews: cannot read the settings %s\n", rc.c_str());
@@ -43,4 +43,12 @@ int main() {
     std::string name = spool_batch(incoming, &empty);
     out_flush();
     return name.empty() && !empty ? 1 : 0;
+}
+
+} // namespace
+
+} // namespace rnews
+
+int main() {
+    return rnews::run();
 }

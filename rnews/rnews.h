@@ -5,8 +5,12 @@
 
 #include <string>
 
+namespace rnews {
+
 // Writes the batch from standard input into the directory (its path ends
 // in a separator) under a new name; gives that name, or empty after a
 // message when the batch could not be kept whole. An empty input leaves
 // nothing, and so does an input that cannot be read.
 std::string spool_batch(const std::string& incoming, bool* empty);
+
+} // namespace rnews

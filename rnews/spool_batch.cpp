@@ -1,7 +1,7 @@
 // Keeping one batch: it is written under a name beginning with a dot
 // (karto and zadaror leave such names out), put on the disk, and renamed
 // to a name of its own, which no batch had before.
-#include "rnews.h"
+#include "rnews/rnews.h"
 
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <vector>
+
+namespace rnews {
 
 namespace {
 
@@ -104,3 +106,5 @@ std::string spool_batch(const std::string& incoming, bool* empty) {
     }
     return name;
 }
+
+} // namespace rnews

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <map>
 
+namespace site {
+
 namespace {
 
 using COMMAND = std::vector<std::string>;
@@ -279,3 +281,5 @@ int site_check(const std::vector<std::string>& args) {
     out_printf("wrenfeld-site: checking again\n");
     return run_system_program({"wrenfeld-site", "check"});
 }
+
+} // namespace site

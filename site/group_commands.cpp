@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace site {
+
 namespace {
 
 std::string news_file(const char* name) {
@@ -209,3 +211,5 @@ int site_remove_group(const std::vector<std::string>& args) {
     close_active_file();
     return code;
 }
+
+} // namespace site

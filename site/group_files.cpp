@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace site {
+
 namespace {
 
 constexpr size_t BASE_NAME_MAX = sizeof(ACTIVE::gp_file) - 1;
@@ -152,3 +154,5 @@ bool ask_yes(const std::string& question) {
     out_printf("%c\n", key == 'y' ? 'y' : 'n');
     return key == 'y';
 }
+
+} // namespace site

@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 
+namespace site {
+
 namespace {
 
 constexpr int HEAD_LINE = 1024;
@@ -143,3 +145,5 @@ bool drop_history_records(const std::vector<std::string>& msg_ids) {
     pf_close(in);
     return replace_file(path, kept);
 }
+
+} // namespace site

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <map>
 
+namespace site {
+
 namespace {
 
 // The rc values hold at most 79 characters: the site's directory with
@@ -223,3 +225,5 @@ int site_init(const std::vector<std::string>& args) {
                site.incoming.c_str());
     return 0;
 }
+
+} // namespace site

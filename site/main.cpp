@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace site {
+
 namespace {
 
 int usage() {
@@ -22,9 +24,7 @@ int usage() {
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 2) return usage();
     std::vector<std::string> args(argv + 2, argv + argc);
     const char* command = argv[1];
@@ -36,4 +36,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "recover") == 0) return site_recover(args);
     if (std::strcmp(command, "clear-lock") == 0) return site_clear_lock(args);
     return usage();
+}
+
+} // namespace
+
+} // namespace site
+
+int main(int argc, char** argv) {
+    return site::run(argc, argv);
 }

@@ -2,6 +2,8 @@
 // environment lines.
 #include "site.h"
 
+namespace site {
+
 namespace {
 
 // A comment line of the rc files: the loader takes a line whose first
@@ -87,3 +89,5 @@ std::string user_rc_text(const SITE_LAYOUT& site, const SITE_SETTINGS& s) {
            comment("white, \"+\" for the bright one.") + comment("color textf white") +
            comment("color textb black");
 }
+
+} // namespace site

@@ -4,6 +4,8 @@
 
 #include "platform/output.h"
 
+namespace site {
+
 namespace {
 
 void report(const ACTIVE* group, const GROUP_RECOVERY& done) {
@@ -59,3 +61,5 @@ int site_clear_lock(const std::vector<std::string>& args) {
     out_printf("wrenfeld-site: the newsbase lock names nobody\n");
     return 0;
 }
+
+} // namespace site

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace site {
+
 // ---------------------------------------------------------- the layout
 
 // Where init puts a site's parts, below its directory.
@@ -101,3 +103,5 @@ int run_system_program(const std::vector<std::string>& argv);
 // or checks the site; false (after saying why) when UUPCNEWS names no
 // news directory with an active file.
 bool open_site();
+
+} // namespace site

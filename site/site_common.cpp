@@ -8,6 +8,8 @@
 #include "platform/filesys.h"
 #include "platform/output.h"
 
+namespace site {
+
 std::string command_text(const std::vector<std::string>& argv) {
     std::string text;
     for (const std::string& word : argv) {
@@ -39,3 +41,5 @@ bool open_site() {
                host_path(my_stuff.news_dir).c_str(), host_path(active.c_str()).c_str());
     return false;
 }
+
+} // namespace site

@@ -4,6 +4,8 @@
 #include "platform/fatal.h"
 #include "platform/filesys.h"
 
+namespace zadaror {
+
 // Unpacking needs room for the compressed copy and the decompressed text:
 // 2.8 times the batch for the text, twice that to be safe (the fraction
 // dropped). The room is that of the current directory's file system.
@@ -13,3 +15,5 @@ void check_disk_space(const char* batch) {
     if (plat_free_space() < needed)
         fatal_exit(1, "zadaror: %ld bytes of disk req'd to unpack batch\n", needed);
 }
+
+} // namespace zadaror

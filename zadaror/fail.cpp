@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <string>
 
+namespace zadaror {
+
 // The name is copied first: the fatal hooks may free the caller's copy.
 void write_failed(const char* path) {
     int reason = errno;
@@ -21,3 +23,5 @@ void read_failed(const char* path) {
     std::string name = plat_absolute_path(host_path(path).c_str());
     fatal_exit(1, "zadaror: cannot read %s - %s\n", name.c_str(), plat_strerror(reason));
 }
+
+} // namespace zadaror

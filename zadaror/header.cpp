@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace zadaror {
+
 char msgid[FIELD_SIZE];
 char subj[FIELD_SIZE];
 char newsgroups[FIELD_SIZE];
@@ -57,3 +59,5 @@ void note_header_line(const char* line, size_t length) {
     else if (text_compare_nocase_n(line, "Subject:", 8) == 0)
         keep_value(subj, line + 8, length - 8);
 }
+
+} // namespace zadaror

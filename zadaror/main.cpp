@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace zadaror {
+
 namespace {
 
 [[noreturn]] void could_not_unpack(const std::string& batch) {
@@ -72,22 +74,9 @@ std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& 
     return found;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    err_printf("ZADAROR: (%s)\n", plat_pc_text(VERSION_TEXT).c_str());
-    bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
-    use_store_profile(zadaror_profile);
-    name_newsbase_holder("zadaror");
-    if (!load_stuff()) {
-        std::string missing;
-        for (const std::string& line : rc_shortfall()) missing += line + "\n";
-        fatal_exit(1, "Couldn't read rc info\n%s", missing.c_str());
-    }
-    load_active_file();
-    free_ng();
-    at_fatal(undo_unfinished_store);
-
+// Files every batch of the incoming directory in name order; "-n" only
+// unpacks the first.
+void file_batches(bool no_toss) {
     std::string pattern = std::string(my_stuff.incoming_dir) + "*.*";
     std::vector<std::string> batches;
     for (const std::string& name : plat_find_files(pattern.c_str()))
@@ -110,7 +99,31 @@ int main(int argc, char** argv) {
         auto it = resumed.find(batch);
         file_batch(batch, unpacked, it == resumed.end() ? RECOVERY{} : it->second);
     }
+}
+
+int run(int argc, char** argv) {
+    err_printf("ZADAROR: (%s)\n", plat_pc_text(VERSION_TEXT).c_str());
+    bool no_toss = argc == 2 && std::strncmp(argv[1], "-n", 2) == 0;
+    use_store_profile(zadaror_profile);
+    name_newsbase_holder("zadaror");
+    if (!load_stuff()) {
+        std::string missing;
+        for (const std::string& line : rc_shortfall()) missing += line + "\n";
+        fatal_exit(1, "Couldn't read rc info\n%s", missing.c_str());
+    }
+    load_active_file();
+    free_ng();
+    at_fatal(undo_unfinished_store);
+    file_batches(no_toss);
     close_active_file();
     out_flush();
     return 0;
+}
+
+} // namespace
+
+} // namespace zadaror
+
+int main(int argc, char** argv) {
+    return zadaror::run(argc, argv);
 }

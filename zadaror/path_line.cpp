@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace zadaror {
+
 namespace {
 
 bool word_started = false;
@@ -51,3 +53,5 @@ bool go_on_path_line(const char* piece, size_t length) {
 void end_path_line() {
     spool_write("\n", 1);
 }
+
+} // namespace zadaror

@@ -3,6 +3,8 @@
 // the line.
 #include "pieces.h"
 
+namespace zadaror {
+
 bool read_piece(PIECE_READER& reader, PIECE& piece) {
     piece.line_start = reader.at_line_start;
     piece.start = reader.position;
@@ -17,3 +19,5 @@ bool read_piece(PIECE_READER& reader, PIECE& piece) {
     reader.at_line_start = piece.length > 0 && piece.text[piece.length - 1] == '\n';
     return piece.length > 0;
 }
+
+} // namespace zadaror

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace zadaror {
+
 inline constexpr size_t PIECE_MAX = 510;
 
 struct PIECE {
@@ -23,3 +25,5 @@ struct PIECE_READER {
 // The next piece: up to and including a line feed, at most PIECE_MAX bytes;
 // false at the end of the file.
 bool read_piece(PIECE_READER& reader, PIECE& piece);
+
+} // namespace zadaror

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace zadaror {
+
 int32_t batch_stamp = 0;
 
 namespace {
@@ -168,3 +170,5 @@ void split_batch(PFILE* batch, const char* name, const RECOVERY& from) {
     if (!found_article) out_printf("zadaror: not a news file or no msgs found.\n");
     if (!filing_rest(pass.state)) write_failed(progress_path(name).c_str());
 }
+
+} // namespace zadaror

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+namespace zadaror {
+
 namespace {
 
 PFILE* spool = nullptr;
@@ -57,3 +59,5 @@ void remove_spool() {
     if (spool_made) plat_remove(SPOOL_NAME);
     spool_made = false;
 }
+
+} // namespace zadaror

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace zadaror {
+
 namespace {
 
 constexpr char NAME_SEPARATORS[] = " \r\n,:";
@@ -101,3 +103,5 @@ void undo_unfinished_store() {
     close_copy_files(&copy);
     filing_undo();
 }
+
+} // namespace zadaror

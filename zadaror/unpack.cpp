@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+namespace zadaror {
+
 namespace {
 
 constexpr size_t BLOCK = 1024;
@@ -60,3 +62,5 @@ PFILE* open_unpacked(const std::string& text) {
                    plat_strerror(errno));
     return f;
 }
+
+} // namespace zadaror

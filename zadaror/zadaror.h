@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zadaror {
+
 inline constexpr const char VERSION_TEXT[] = "Wrenfeld 1.12\xE0";
 
 // The spool file that holds the article being read, in the current directory.
@@ -79,3 +81,5 @@ void undo_unfinished_store();
 // At the end of a batch: the next one runs the recovery step on each group
 // again.
 void forget_recovered_groups();
+
+} // namespace zadaror

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr const char Q_PLAIN[] = "!*+-/";
@@ -194,3 +196,5 @@ std::string unfold(const std::string& value) {
         if (c != '\n') out += c;
     return out;
 }
+
+} // namespace wrenrd

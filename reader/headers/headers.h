@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 // How a header text is laid out: the column its value starts at (after the
 // field name, the colon and the blank), whether long lines are folded, and
 // whether the text stands in a comment (its plain parentheses and
@@ -72,3 +74,5 @@ std::string text_as_utf8(const std::string& text);
 // The three MIME header lines of a text/plain message in UTF-8 with 8-bit
 // lines, each without its line end.
 std::vector<std::string> mime_header_lines();
+
+} // namespace wrenrd

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr size_t MESSAGE_ID_MAX = 250;
@@ -98,3 +100,5 @@ std::string references_value(const std::vector<std::string>& chain, bool fold) {
     }
     return value;
 }
+
+} // namespace wrenrd

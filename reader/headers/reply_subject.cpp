@@ -1,6 +1,8 @@
 // The subject of a reply, and the reply prefixes of a subject.
 #include "headers.h"
 
+namespace wrenrd {
+
 namespace {
 
 // Space, tab, line feed, vertical tab, form feed, carriage return.
@@ -26,3 +28,5 @@ const char* skip_reply_prefixes(const char* subject) {
 std::string reply_subject(const std::string& subject) {
     return "Re: " + std::string(skip_reply_prefixes(subject.c_str()));
 }
+
+} // namespace wrenrd

@@ -6,6 +6,8 @@
 
 #include "platform/unicode.h"
 
+namespace wrenrd {
+
 bool has_8bit(const std::string& text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) > 127) return true;
@@ -30,3 +32,5 @@ std::vector<std::string> mime_header_lines() {
     return {"MIME-Version: 1.0", "Content-Type: text/plain; charset=UTF-8",
             "Content-Transfer-Encoding: 8bit"};
 }
+
+} // namespace wrenrd

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 bool is_white(char c) {
@@ -96,3 +98,5 @@ BODY_FORM body_form(const char* header, size_t n) {
         form.transfer = TRANSFER::BASE64;
     return form;
 }
+
+} // namespace wrenrd

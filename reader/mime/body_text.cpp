@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 // The bytes that the body's transfer encoding stands for.
@@ -63,3 +65,5 @@ std::vector<std::string> header_text_lines(const char* header, size_t n,
     });
     return lines;
 }
+
+} // namespace wrenrd

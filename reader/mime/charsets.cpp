@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr const char UTF8_NAME[] = "UTF-8";
@@ -132,3 +134,5 @@ void decode_text(const char* bytes, size_t n, const TEXT_CHARSET& charset, std::
         return;
     }
 }
+
+} // namespace wrenrd

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 struct WORD {
@@ -82,3 +84,5 @@ void decode_header_value(const char* value, size_t n, const TEXT_CHARSET& raw, s
     for (size_t i = from; i < out.size(); i++)
         if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
 }
+
+} // namespace wrenrd

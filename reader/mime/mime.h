@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 // How a text's bytes are read.
 struct TEXT_CHARSET {
     enum KIND : int {
@@ -88,3 +90,5 @@ std::vector<std::string> body_text_lines(const char* body, size_t n, const BODY_
 // charset (decode_header_value). A folded field stays in its lines.
 std::vector<std::string> header_text_lines(const char* header, size_t n,
                                            const TEXT_CHARSET& charset);
+
+} // namespace wrenrd

@@ -1,6 +1,8 @@
 // The transfer encodings of a body: quoted-printable and base64.
 #include "mime.h"
 
+namespace wrenrd {
+
 namespace {
 
 int hex_value(char c) {
@@ -72,3 +74,5 @@ void decode_base64(const char* text, size_t n, std::string& out) {
         }
     }
 }
+
+} // namespace wrenrd

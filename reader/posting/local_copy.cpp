@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 // Copies the data file's article into a group's text file. A line that
@@ -66,3 +68,5 @@ bool store_local_copies(PFILE* data, const char* groups, const char* subject, in
     }
     return stored;
 }
+
+} // namespace wrenrd

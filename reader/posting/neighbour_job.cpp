@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 bool is_node_char(char c) {
@@ -43,3 +45,5 @@ std::string queue_for_neighbour(const std::string& data_file) {
         plat_run_captured({"uux", "-p", "-r", "-z", command}, data_file.c_str());
     return command_failure("uux", result);
 }
+
+} // namespace wrenrd

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace wrenrd {
+
 int32_t last_post_stamp = 0;
 
 namespace {
@@ -130,3 +132,5 @@ bool write_outgoing_article(PFILE* data, PFILE* post_file, const POST_FIELDS& po
     pf_write(body.data(), body.size(), data);
     return pf_flush(data) == 0 && !pf_error(data);
 }
+
+} // namespace wrenrd

@@ -1,6 +1,8 @@
 // Reading the composition and data files piece by piece.
 #include "posting.h"
 
+namespace wrenrd {
+
 size_t read_piece(PFILE* f, char* piece, size_t max) {
     size_t n = 0;
     while (n < max) {
@@ -11,3 +13,5 @@ size_t read_piece(PFILE* f, char* piece, size_t max) {
     }
     return n;
 }
+
+} // namespace wrenrd

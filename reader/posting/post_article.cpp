@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 namespace {
 
 const char NO_POST_FILE[] = "*** couldn't open temp article file - press any key ***";
@@ -142,3 +144,5 @@ void post_article(ARTICLE* article, const char* proposed_groups, char* subject, 
         send_composed(groups, post);
     plat_remove(POST_FILE);
 }
+
+} // namespace wrenrd

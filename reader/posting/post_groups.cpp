@@ -7,6 +7,8 @@
 
 #include "newsstore/newsstore.h"
 
+namespace wrenrd {
+
 namespace {
 
 const char NAME_BREAKS[] = ", ";
@@ -41,3 +43,5 @@ int16_t check_post_groups(const char* groups) {
     }
     return 1;
 }
+
+} // namespace wrenrd

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 std::string post_log_path() {
     return std::string(my_stuff.news_dir) + "post.log";
 }
@@ -33,3 +35,5 @@ bool append_post_log(PFILE* data, const std::string& not_queued) {
     release_newsbase_lock();
     return closed && written && read;
 }
+
+} // namespace wrenrd

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wrenrd {
+
 struct ARTICLE; // reader/viewer/viewer.h
 
 // Asks for the groups and the subject of a post, has the user write it and
@@ -97,3 +99,5 @@ std::string queue_for_neighbour(const std::string& data_file);
 
 // Shows a message and waits for a key.
 void post_notice(const char* text);
+
+} // namespace wrenrd

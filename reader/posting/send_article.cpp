@@ -8,6 +8,8 @@
 #include "platform/dos_path.h"
 #include "platform/filesys.h"
 
+namespace wrenrd {
+
 namespace {
 
 const char NO_DATA_FILE[] = "*** couldn't open temp post file - press any key ***";
@@ -91,3 +93,5 @@ void send_article(PFILE* post_file, const char* groups, const char* subject,
     }
     if (!stored) report_store_failure(failed);
 }
+
+} // namespace wrenrd

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr const char NO_SUBJECT[] = "<no subject>";
@@ -61,3 +63,5 @@ size_t normalise_subject(char* out, const char* field) {
 void clean_subject(char* subject) {
     normalise_subject(subject, subject);
 }
+
+} // namespace wrenrd

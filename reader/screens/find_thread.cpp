@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 // The group's text file, mapped for the time of one search (from the
@@ -55,3 +57,5 @@ THREAD* find_thread(ACTIVE* group, THREAD* after) {
     close_text(&text);
     return found;
 }
+
+} // namespace wrenrd

@@ -8,6 +8,8 @@
 #include "platform/console/console.h"
 #include "platform/memory.h"
 
+namespace wrenrd {
+
 namespace {
 
 void use_colours(int background, int foreground) {
@@ -56,3 +58,5 @@ int close_page() {
 unsigned long long free_memory_k() {
     return plat_free_memory() / 1000;
 }
+
+} // namespace wrenrd

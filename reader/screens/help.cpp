@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace wrenrd {
+
 namespace {
 
 enum { LEFT_COL = 4, RIGHT_COL = 40 };
@@ -98,3 +100,5 @@ int show_help(int16_t screen) {
     }
     return close_page();
 }
+
+} // namespace wrenrd

@@ -3,6 +3,8 @@
 
 #include "platform/console/console.h"
 
+namespace wrenrd {
+
 void marker_on_page(LIST_MARKER* marker, int32_t top_index, int32_t cursor_index) {
     marker->row_offset = cursor_index - top_index;
     marker->drawn_index = cursor_index;
@@ -16,3 +18,5 @@ void move_marker(LIST_MARKER* marker, int32_t cursor_index) {
     con_putc('>');
     marker->drawn_index = cursor_index;
 }
+
+} // namespace wrenrd

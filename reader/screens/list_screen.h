@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace wrenrd {
+
 enum {
     LIST_FIRST_ROW = 4, // rows 4 to 22 hold a list
     LIST_ROWS = 19,
@@ -81,3 +83,5 @@ int close_page();
 
 // The memory free for allocation in thousands of bytes, for title lines.
 unsigned long long free_memory_k();
+
+} // namespace wrenrd

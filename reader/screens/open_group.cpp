@@ -4,6 +4,8 @@
 
 #include "newsstore/newsstore.h"
 
+namespace wrenrd {
+
 namespace {
 
 ACTIVE* open_group = nullptr;
@@ -23,3 +25,5 @@ void forget_open_group() {
 bool open_group_changed() {
     return open_group && group_changed(open_group, identity);
 }
+
+} // namespace wrenrd

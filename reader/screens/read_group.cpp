@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 // When the index was not in step with the numbers, or the group changed
 // while it loaded, it is loaded once more in hand of the newsbase lock,
 // after the recovery step (a fault then ends the program, as the group is
@@ -48,3 +50,5 @@ void read_group(ACTIVE* group) {
         free_threads(first);
     }
 }
+
+} // namespace wrenrd

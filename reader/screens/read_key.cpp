@@ -3,8 +3,12 @@
 
 #include "platform/console/console.h"
 
+namespace wrenrd {
+
 int read_key() {
     int key = con_getkey();
     if (key != 0) return key;
     return KEY_EXTENDED + con_getkey();
 }
+
+} // namespace wrenrd

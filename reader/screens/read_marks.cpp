@@ -7,6 +7,8 @@
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
+namespace wrenrd {
+
 // Asks, and on "y" marks every article of the group read ("n" and ESC
 // change nothing). Only memory changes; the rc file is written at the end.
 void mark_all_read(ACTIVE* group) {
@@ -16,3 +18,5 @@ void mark_all_read(ACTIVE* group) {
     while (key != 'y' && key != 'n' && key != KEY_ESC);
     if (key == 'y') mark_group_read(group);
 }
+
+} // namespace wrenrd

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 // The copies of the article in other groups, through the history. A place
@@ -85,3 +87,5 @@ int16_t read_thread(ACTIVE* group, THREAD* thread, ART_ENTRY* start, int32_t pos
     }
     return code;
 }
+
+} // namespace wrenrd

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 // Writes every article of the thread, in thread order, each followed by an
 // empty line (and, when extracting, opened by the separator line). An
 // article whose text cannot be read is left out.
@@ -29,3 +31,5 @@ void save_thread(ACTIVE* group, THREAD* thread) {
     }
     show_message("");
 }
+
+} // namespace wrenrd

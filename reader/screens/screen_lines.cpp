@@ -7,6 +7,8 @@
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
+namespace wrenrd {
+
 const char product_banner[] = "Wrenfeld 1.90\u03B1 offline news reader";
 
 namespace {
@@ -44,3 +46,5 @@ void show_prompt(const char* text) {
 void show_status(const char* text) {
     write_screen_line(STATUS_ROW, 0, text);
 }
+
+} // namespace wrenrd

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wrenrd {
+
 // ------------------------------------------------------------ the records
 
 struct ART_ENTRY {
@@ -106,3 +108,5 @@ bool holds_search_text(const char* text, size_t n);
 // The first thread after the given one whose subject or first article's
 // author holds the search text; none when no thread does.
 THREAD* find_thread(ACTIVE* group, THREAD* after);
+
+} // namespace wrenrd

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr int TYPED_MAX = 80;
@@ -38,3 +40,5 @@ void forget_search_text() {
 bool holds_search_text(const char* text, size_t n) {
     return !wanted.empty() && folded_text(text, n).find(wanted) != std::u32string::npos;
 }
+
+} // namespace wrenrd

@@ -8,6 +8,8 @@
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
+namespace wrenrd {
+
 namespace {
 
 struct GROUP_LIST {
@@ -119,3 +121,5 @@ ACTIVE* select_group(ACTIVE* head, ACTIVE* current) {
         show_groups(&s.top, s.cursor, 0);
     }
 }
+
+} // namespace wrenrd

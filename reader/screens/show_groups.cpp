@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+namespace wrenrd {
+
 namespace {
 
 LIST_MARKER marker = {0, 0}; // the group list's own
@@ -58,3 +60,5 @@ void show_groups(ACTIVE** top, ACTIVE* cursor, int16_t full) {
     move_marker(&marker, cursor->index);
     show_status(GROUP_LIST_STATUS);
 }
+
+} // namespace wrenrd

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 bool marks_written = false;
@@ -87,3 +89,5 @@ void end_reader() {
     }
     close_active_file();
 }
+
+} // namespace wrenrd

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 // The table starts with a slot for every article (up to a limit): half
@@ -142,3 +144,5 @@ SUBJECT_ENTRY* subject_entry(SUBJECT_TABLE* table, const char* subject, size_t l
     slot->entry = table->used;
     return entry;
 }
+
+} // namespace wrenrd

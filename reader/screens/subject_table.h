@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace wrenrd {
+
 // A thread the table knows.
 struct SUBJECT_ENTRY {
     THREAD* thread;  // none: just made, for the caller to fill
@@ -47,3 +49,5 @@ SUBJECT_ENTRY* subject_entry(SUBJECT_TABLE* table, const char* subject, size_t l
 // (SUBJECT_SIZE bytes), as clean_subject makes it of a copy of the field;
 // its length.
 size_t normalise_subject(char* out, const char* field);
+
+} // namespace wrenrd

@@ -4,6 +4,8 @@
 
 #include "newsstore/newsstore.h"
 
+namespace wrenrd {
+
 namespace {
 
 constexpr size_t BLOCK_SIZE = 65536;
@@ -74,3 +76,5 @@ void* take_list_record(THREAD* first, size_t size) {
         if (list->first == first) return take_record(&list->records, size);
     return nullptr;
 }
+
+} // namespace wrenrd

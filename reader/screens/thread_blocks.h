@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+namespace wrenrd {
+
 struct RECORD_BLOCK;
 
 struct RECORD_BLOCKS {
@@ -32,3 +34,5 @@ bool free_record_blocks(THREAD* first);
 // Room for size bytes more in the blocks of the list that begins with
 // first; none when its records were not taken from blocks.
 void* take_list_record(THREAD* first, size_t size);
+
+} // namespace wrenrd

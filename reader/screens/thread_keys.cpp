@@ -9,6 +9,8 @@
 #include "newsstore/newsstore.h"
 #include "platform/console/console.h"
 
+namespace wrenrd {
+
 int16_t extract_mode = 0;
 
 namespace {
@@ -138,3 +140,5 @@ bool select_thread(ACTIVE* group, THREAD* first) {
         show_threads(group, &l.top, l.cursor, 0);
     }
 }
+
+} // namespace wrenrd

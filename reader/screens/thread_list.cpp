@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr int THREAD_COL = 7;
@@ -55,3 +57,5 @@ void show_threads(ACTIVE* group, THREAD** top, THREAD* cursor, int16_t full) {
     show_status("ESC=select group   TAB=next unread   ENTER=next article   F1 or '?'=help");
     con_flush();
 }
+
+} // namespace wrenrd

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr uint32_t FIRST_SIZE = 256;
@@ -107,3 +109,5 @@ size_t thread_subject(SUBJECT_DECODER* decoder, char* out, const char* field, si
     std::memcpy(out, known.raw + known.raw_length + 1, known.subject_length + 1);
     return known.subject_length;
 }
+
+} // namespace wrenrd

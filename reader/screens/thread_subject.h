@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace wrenrd {
+
 // A raw subject decoded already and the thread subject made of it, both
 // kept in the decoder's blocks.
 struct DECODED_SUBJECT {
@@ -31,3 +33,5 @@ void subject_decoder_close(SUBJECT_DECODER* decoder);
 // The thread subject of the field (n bytes, a zero byte behind them) into
 // out (SUBJECT_SIZE bytes); its length.
 size_t thread_subject(SUBJECT_DECODER* decoder, char* out, const char* field, size_t n);
+
+} // namespace wrenrd

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 struct THREAD_LIST_BUILD {
@@ -179,3 +181,5 @@ int32_t thread_unread(ACTIVE* group, THREAD* thread) {
         if (!article_is_read(group, a->art_num)) unread++;
     return unread;
 }
+
+} // namespace wrenrd

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace wrenrd {
+
 int show_user_values() {
     char title[160];
     std::snprintf(title, sizeof title, "    Pre-set User values  (%s)", product_banner);
@@ -25,3 +27,5 @@ int show_user_values() {
     con_printf("   Temporary Directory:  %s\r\n", s.temp_str);
     return close_page();
 }
+
+} // namespace wrenrd

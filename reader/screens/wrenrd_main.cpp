@@ -5,7 +5,11 @@
 #include "platform/console/console.h"
 #include "platform/output.h"
 
-int main() {
+namespace wrenrd {
+
+namespace {
+
+int run() {
     ACTIVE* head = start_reader();
     out_printf("\n"); // the loading line stays whole beside the screen
     out_flush();
@@ -15,4 +19,12 @@ int main() {
     end_reader();
     con_close();
     return 0;
+}
+
+} // namespace
+
+} // namespace wrenrd
+
+int main() {
+    return wrenrd::run();
 }

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr int ALIAS_LINE_SIZE = 255; // at most 254 characters of a line count
@@ -45,3 +47,5 @@ void look_up_alias(char* address) {
     }
     pf_close(f);
 }
+
+} // namespace wrenrd

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr size_t READ_SIZE = 16384; // an article of today is a few thousand bytes
@@ -44,3 +46,5 @@ std::string read_article_text(PFILE* f) {
         line = lf + 1;
     }
 }
+
+} // namespace wrenrd

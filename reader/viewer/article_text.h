@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 // The bytes from where f stands up to the first line that begins with the
 // separator, or to the end of the file.
 std::string read_article_text(PFILE* f);
@@ -25,3 +27,5 @@ template <typename EACH> void for_each_line(const char* text, size_t size, EACH 
 // Whether a line (length bytes, line end included) is an empty one: "\n"
 // or "\r\n".
 bool is_empty_line(const char* line, size_t length);
+
+} // namespace wrenrd

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 // Reads keys until one of choices (letter case counting) arrives and
 // returns it; every other key, and every extended key whole, is passed over.
 int read_choice(const char* choices);
@@ -88,3 +90,5 @@ inline constexpr size_t MESSAGE_WIDTH = 79;
 // cutting text and marking the cut with "..." so that the whole stays within
 // MESSAGE_WIDTH characters (before and after are short fixed texts).
 void fit_message(char* out, const char* before, const char* text, const char* after);
+
+} // namespace wrenrd

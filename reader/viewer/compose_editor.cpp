@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 namespace {
 
 const char EDITOR_NOT_STARTED[] = "*** Couldn't run the editor - press any key to continue ***";
@@ -81,3 +83,5 @@ int send_or_edit(const char* file, const char* question, const char* address) {
     }
     return choice;
 }
+
+} // namespace wrenrd

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 int read_choice(const char* choices) {
     for (;;) {
         int key = read_key();
@@ -22,3 +24,5 @@ bool ask_yes(const char* question) {
     show_message(question);
     return read_choice("yn") == 'y';
 }
+
+} // namespace wrenrd

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 // Each line of the body as the screen reads it, once behind " > " (a line
 // the viewer wraps into several rows is one line here).
 void quote_body(PFILE* f, const ARTICLE* article) {
@@ -30,3 +32,5 @@ void fit_message(char* out, const char* before, const char* text, const char* af
     if (cut && room > mark) std::strcat(out, cut_mark);
     std::strcat(out, after);
 }
+
+} // namespace wrenrd

@@ -3,6 +3,8 @@
 
 #include "viewer.h"
 
+namespace wrenrd {
+
 BODY_FORM article_form(const ARTICLE* article) {
     return body_form(article->text, article->body_start);
 }
@@ -24,3 +26,5 @@ std::string decoded_header(const ARTICLE* article, const char* name) {
     decode_header_value(raw.data(), raw.size(), article_form(article).charset, value);
     return value;
 }
+
+} // namespace wrenrd

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 // What the article's header says about its body.
 BODY_FORM article_form(const ARTICLE* article);
 
@@ -25,3 +27,5 @@ std::vector<std::string> article_header_lines(const ARTICLE* article);
 // unfolded and trimmed as article_header gives it, then decoded; empty
 // when the header has no such field.
 std::string decoded_header(const ARTICLE* article, const char* name);
+
+} // namespace wrenrd

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr const char WHITE[] = " \t\n\v\f\r";
@@ -191,3 +193,5 @@ void free_article(ARTICLE* article) {
     xfree(article->text);
     xfree(article);
 }
+
+} // namespace wrenrd

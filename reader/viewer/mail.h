@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace wrenrd {
+
 // The message file, in the current directory, made anew by each operation
 // and removed at its end whatever happened.
 inline constexpr const char REPLY_FILE[] = "reply.tmp";
@@ -33,3 +35,5 @@ void finish_mail(const std::string& closing);
 // line that begins with it (letter case ignored); unchanged when there is
 // no such line or no aliases file.
 void look_up_alias(char* address);
+
+} // namespace wrenrd

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 namespace {
 
 const char CUT_LINE[] =
@@ -63,3 +65,5 @@ void mail_article(ARTICLE* article) {
     if (ask_yes(question)) closing = send_mail(forward_fields(article), address, REPLY_FILE);
     finish_mail(closing);
 }
+
+} // namespace wrenrd

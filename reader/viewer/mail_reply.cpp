@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 // The first steps of both replies: the message file, the reply address and,
@@ -68,3 +70,5 @@ void mail_reply_to(ARTICLE* article, const char* subject) {
         closing = send_reply(reply_fields(article, subject), address);
     finish_mail(closing);
 }
+
+} // namespace wrenrd

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 namespace {
 
 const char CLOSING[] = "-- Press any key to continue --";
@@ -102,3 +104,5 @@ void finish_mail(const std::string& closing) {
     show_message(closing.empty() ? CLOSING : closing.c_str());
     wait_key();
 }
+
+} // namespace wrenrd

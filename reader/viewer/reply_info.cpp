@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 const char NO_NAME[] = " < no name > ";
@@ -103,3 +105,5 @@ char* extract_address(const char* row, char* address) {
     address[length] = 0;
     return address;
 }
+
+} // namespace wrenrd

@@ -1,5 +1,7 @@
 #include "viewer.h"
 
+namespace wrenrd {
+
 namespace {
 
 char rotated(char c) {
@@ -20,3 +22,5 @@ void rot13_body(ARTICLE* article) {
     for (size_t i = article->body_start; i < article->size; i++)
         article->text[i] = rotated(article->text[i]);
 }
+
+} // namespace wrenrd

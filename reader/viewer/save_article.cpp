@@ -1,6 +1,8 @@
 // Saving the article on screen, or extracting it to the extract file.
 #include "viewer.h"
 
+namespace wrenrd {
+
 int16_t article_extract_mode = 0;
 
 // Writes the article's bytes as stored (its body turned after "x"),
@@ -13,3 +15,5 @@ void save_article(ARTICLE* article) {
     write_article_rows(out, article);
     finish_save_file(out);
 }
+
+} // namespace wrenrd

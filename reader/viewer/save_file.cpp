@@ -8,6 +8,8 @@
 #include "platform/console/console.h"
 #include "platform/filesys.h"
 
+namespace wrenrd {
+
 namespace {
 
 void fail(const char* text) {
@@ -60,3 +62,5 @@ void write_article_rows(PFILE* out, const ARTICLE* article) {
 void finish_save_file(PFILE* out) {
     if (pf_close(out) != 0) fail("*** Cannot write file - press any key to continue ***");
 }
+
+} // namespace wrenrd

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr int FIRST_TEXT_ROW = 5;
@@ -69,3 +71,5 @@ void show_article(ACTIVE* group, ARTICLE* article, const char* subject, TEXT_LIN
     show_status("ESC=select thread   TAB=next unread   ENTER=next   F1 or '?'=help");
     con_flush();
 }
+
+} // namespace wrenrd

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace wrenrd {
+
 namespace {
 
 // The heading, an empty line and the text, ending in a line feed,
@@ -47,3 +49,5 @@ void show_kept(const char* what, const std::string& path) {
         shown = "..." + shown.substr(shown.size() - (MESSAGE_WIDTH - before.size() - 3));
     show_status((before + shown).c_str());
 }
+
+} // namespace wrenrd

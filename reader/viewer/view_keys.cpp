@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr int FIRST_TEXT_ROW = 5;
@@ -266,3 +268,5 @@ int16_t view_article(ACTIVE* group, ARTICLE* article, THREAD* thread, int32_t po
         if (r == REDRAW) draw(v);
     }
 }
+
+} // namespace wrenrd

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace wrenrd {
+
 struct THREAD; // reader/screens/screens.h
 
 // ------------------------------------------------------------ the records
@@ -106,3 +108,5 @@ char* extract_address(const char* row, char* address);
 void mail_reply(ARTICLE* article, const char* subject);
 void mail_reply_to(ARTICLE* article, const char* subject);
 void mail_article(ARTICLE* article);
+
+} // namespace wrenrd

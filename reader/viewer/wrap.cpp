@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace wrenrd {
+
 namespace {
 
 constexpr int TAB_STOP = 8;
@@ -115,3 +117,5 @@ void expand_tabs(char* line, int16_t limit) {
     size_t n = expand_tabs_into(line, out, limit < 0 ? 0 : static_cast<size_t>(limit));
     std::memcpy(line, out, n + 1);
 }
+
+} // namespace wrenrd

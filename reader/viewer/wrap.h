@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace wrenrd {
+
 // The columns of a row.
 inline constexpr int ROW_COLUMNS = 79;
 
@@ -24,3 +26,5 @@ size_t expand_tabs_into(const char* line, char* out, size_t limit);
 // The line (a buffer of 256 bytes) with its tabs expanded in place, cut at
 // limit characters (at most 255).
 void expand_tabs(char* line, int16_t limit);
+
+} // namespace wrenrd

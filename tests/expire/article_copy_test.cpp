@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace expire;
+
 namespace {
 
 bool begins_nocase(const std::string& text, size_t at, const std::string& key) {

@@ -4,6 +4,8 @@
 
 #include "expire/expire.h"
 
+using namespace expire;
+
 namespace {
 
 class ExpireRewrite : public ExpireTest {

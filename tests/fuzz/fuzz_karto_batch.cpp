@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace karto;
+
 namespace {
 
 // The batch the text stands for (its progress record goes beside it).
@@ -23,19 +25,19 @@ std::string batch_name() {
 
 // As karto's main does for one batch, without the decompression.
 void store_the_batch() {
-    head = load_active_file();
+    load_active_file();
     free_ng();
     at_fatal(abandon_filing);
-    temp_file = pf_open(my_stuff.temp_name, "rb");
-    if (!temp_file) fuzz_fail("cannot open %s", my_stuff.temp_name);
+    input.temp_file = pf_open(my_stuff.temp_name, "rb");
+    if (!input.temp_file) fuzz_fail("cannot open %s", my_stuff.temp_name);
     start_text(plat_file_size(my_stuff.temp_name));
-    InPtr = InBuff;
+    input.InPtr = input.InBuff;
     open_hist_file();
     std::string name = batch_name();
     process_cap(BATCH_RUN{name.c_str(), BATCH_STATE{}});
     close_hist_file();
-    pf_close(temp_file);
-    temp_file = nullptr;
+    pf_close(input.temp_file);
+    input.temp_file = nullptr;
     filing_end();
 }
 
@@ -44,11 +46,10 @@ void close_everything() {
     forget_fatal(abandon_filing);
     remove_progress(batch_name().c_str());
     forget_groups();
-    if (spool) remove_spool();
-    if (temp_file) pf_close(temp_file);
-    temp_file = nullptr;
+    if (output.spool) remove_spool();
+    if (input.temp_file) pf_close(input.temp_file);
+    input.temp_file = nullptr;
     close_hist_file();
-    head = nullptr; // the active list goes with the harness's reset
 }
 
 } // namespace
@@ -56,8 +57,8 @@ void close_everything() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_load_settings();
     fuzz_enter_root(); // "$$item" goes to the current directory
-    OutBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
-    InBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
+    output.OutBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
+    input.InBuff = static_cast<char*>(plat_alloc(BUFF_SIZE));
     return 0;
 }
 

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <string>
 
+using namespace wrenrd;
+
 namespace {
 
 // The article's bytes from offset: its lines up to the first that starts

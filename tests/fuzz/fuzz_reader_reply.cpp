@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace wrenrd;
+
 namespace {
 
 constexpr size_t FIELD = ADDRESS_SIZE;

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+using namespace wrenrd;
+
 namespace {
 
 bool is_blank(char c) {

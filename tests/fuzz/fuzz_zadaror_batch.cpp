@@ -12,6 +12,8 @@
 
 #include <string>
 
+using namespace zadaror;
+
 namespace {
 
 PFILE* batch = nullptr;

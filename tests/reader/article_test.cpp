@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace wrenrd;
+
 namespace {
 
 std::vector<std::string> rows(const ARTICLE* a) {

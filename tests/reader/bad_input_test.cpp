@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+using namespace wrenrd;
+
 namespace {
 
 class BadGroup : public ReaderGroupTest {

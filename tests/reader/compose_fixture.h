@@ -29,6 +29,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wrenrd;
+
 // An article built from its text as stored, as the viewer holds it.
 class TestArticle {
   public:

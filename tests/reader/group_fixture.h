@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace wrenrd;
+
 // A group and the articles stored in it, numbered from lo + 1; each text
 // is an article as stored (header, empty line, body), and its index line
 // carries what follows "Subject:" on its subject line.

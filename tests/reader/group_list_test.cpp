@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+using namespace wrenrd;
+
 namespace {
 
 std::vector<GROUP_SPEC> four_groups() {

@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+using namespace wrenrd;
+
 namespace {
 
 // A Subject line of the text as a post writes it, in a message the header

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace wrenrd;
+
 namespace {
 
 struct HELP_TEXT {

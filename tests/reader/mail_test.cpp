@@ -6,6 +6,8 @@
 #include "tests/support/faults.h"
 #include "tests/support/header_check.h"
 
+using namespace wrenrd;
+
 namespace {
 
 using Mail = ComposeTest;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace wrenrd;
+
 namespace {
 
 std::string decoded(const std::string& bytes, const char* label) {

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <sys/wait.h>
 
+using namespace wrenrd;
+
 namespace {
 
 class PostWhileOthersWrite : public ComposeTest {

@@ -9,6 +9,8 @@
 
 #include <sstream>
 
+using namespace wrenrd;
+
 namespace {
 
 using V = std::vector<std::string>;

@@ -3,6 +3,8 @@
 #include "reader/screens/screens.h"
 #include "reader_fixture.h"
 
+using namespace wrenrd;
+
 namespace {
 
 class ReadMarks : public ReaderTest {

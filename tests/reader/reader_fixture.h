@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+using namespace wrenrd;
+
 struct TEST_ARTICLE {
     std::string subject;
     std::string body = "A line of text.\n";

@@ -1,6 +1,8 @@
 #include "compose_fixture.h"
 #include "reader/viewer/viewer.h"
 
+using namespace wrenrd;
+
 namespace {
 
 // A local part of 100 characters: the address (113) is longer than a row.

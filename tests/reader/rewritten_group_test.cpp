@@ -9,6 +9,8 @@
 #include "reader/viewer/viewer.h"
 #include "tests/support/run.h"
 
+using namespace wrenrd;
+
 namespace {
 
 constexpr int32_t NOW = 725000000;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+using namespace wrenrd;
+
 namespace {
 
 class Saving : public ReaderGroupTest {

@@ -2,6 +2,8 @@
 #include "reader/screens/screens.h"
 #include "reader_fixture.h"
 
+using namespace wrenrd;
+
 namespace {
 
 class ScreenLines : public ReaderTest {

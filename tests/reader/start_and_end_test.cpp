@@ -4,6 +4,8 @@
 #include "tests/support/faults.h"
 #include "tests/support/run.h"
 
+using namespace wrenrd;
+
 namespace {
 
 class StartAndEnd : public ReaderTest {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+using namespace wrenrd;
+
 namespace {
 
 class ThreadList : public ReaderGroupTest {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+using namespace wrenrd;
+
 namespace {
 
 using THREADS = std::vector<std::pair<std::string, std::vector<int32_t>>>;

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+using namespace wrenrd;
+
 namespace {
 
 // The reader in a terminal on the news directory a test makes.

@@ -2,6 +2,8 @@
 #include "reader/screens/screens.h"
 #include "reader/viewer/viewer.h"
 
+using namespace wrenrd;
+
 namespace {
 
 std::vector<std::string> screen() {

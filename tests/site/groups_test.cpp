@@ -5,6 +5,8 @@
 #include "site/site.h"
 #include "tests/support/newsdir.h"
 
+using namespace site;
+
 namespace {
 
 TEST(BaseNames, come_from_the_group_name_and_are_numbered_when_taken) {

@@ -24,6 +24,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace wrenrd;
+
 namespace {
 
 FILE* ledger = nullptr;

@@ -1,25 +1,25 @@
-// grpheal: rebuilds one newsgroup's index from its text file and sets the
-// group's high number to the last article found.
-#include "newsstore/newsstore.h"
+// Rebuilding one newsgroup's index from its text file.
+#include "grpheal/grpheal.h"
 
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file.h"
 #include "platform/filesys.h"
-#include "platform/memory.h"
 #include "platform/output.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 
+namespace grpheal {
+
 namespace {
 
-constexpr const char VERSION[] = "0.01";
-constexpr size_t BUFFER_SIZE = 16384;
 constexpr int LINE_MAX_READ = 511; // lines of up to 510 bytes
 constexpr int SUBJECT_SIZE = 256;
 constexpr const char NO_SUBJECT[] = "<no subject>\n";
+
+} // namespace
 
 // Scans the text file and writes one index line per article that ends with
 // a separator line, numbered from lo_num + 1. The subject is the article's
@@ -51,6 +51,8 @@ int32_t write_new_index(PFILE* text, PFILE* index, const ACTIVE* group, int32_t 
     return number;
 }
 
+namespace {
+
 // The record of the rebuild: the new index over the old one, and the
 // group's new high number.
 REWRITE_RECORD record_of(const ACTIVE* group, int32_t next_number) {
@@ -70,6 +72,8 @@ void report_recovery(const GROUP_RECOVERY& done, const ACTIVE* group) {
         err_printf("\ngrpheal: cut %ld bytes of uncounted lines and %ld of uncounted text off %s",
                    done.index_cut, done.text_cut, group->group);
 }
+
+} // namespace
 
 // Rebuilds the group's index, in hand of the newsbase lock. The write
 // order: 1. the recovery step finishes what a stopped program left (the
@@ -112,38 +116,4 @@ int heal_group(ACTIVE* group, char* text_buffer, char* index_buffer) {
     return outcome == REWRITE_OUTCOME::DONE ? 0 : 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    err_printf("grpheal %s", VERSION);
-    if (!load_stuff()) {
-        err_printf("couldn't read rc info\n");
-        print_rc_shortfall();
-    }
-    name_newsbase_holder("grpheal");
-    char* text_buffer = static_cast<char*>(plat_alloc(BUFFER_SIZE));
-    char* index_buffer = static_cast<char*>(plat_alloc(BUFFER_SIZE));
-    if (!text_buffer || !index_buffer) {
-        err_printf("\ncouldn't allocate memory for Buffers");
-        return 1;
-    }
-    load_active_file();
-    ACTIVE* group = argc < 2 ? nullptr : find_group(argv[1]);
-    int code = 255;
-    if (!group) {
-        if (argc < 2)
-            err_printf("\ncan't find passed newsgroup... none was given");
-        else
-            err_printf("\ncan't find passed newsgroup... %s is not in %s", argv[1],
-                       host_path((std::string(my_stuff.news_dir) + "active").c_str()).c_str());
-        err_printf("\nusage: grpheal <newsgroup>");
-    } else {
-        take_newsbase_lock();
-        code = heal_group(group, text_buffer, index_buffer);
-        release_newsbase_lock();
-    }
-    plat_free(text_buffer);
-    plat_free(index_buffer);
-    close_active_file();
-    return code;
-}
+} // namespace grpheal
