@@ -72,9 +72,12 @@ std::string reason(const UNPACKING& u) {
 //      record as the commit point, the files it counts synced before it);
 //   3. the group files and the history file are closed, every write
 //      checked, the record rests, and the lock is released;
-//   4. a batch stored whole is deleted: from here it counts as done;
-//   5. its progress record and the decompressed text are deleted, and the
-//      removals synced.
+//   4. a batch stored whole is deleted and the removal synced: from here
+//      it counts as done;
+//   5. its progress record and the decompressed text are deleted (a record
+//      whose batch is gone is swept by the next run).
+// The removal is on the disk before the record's: a record that went
+// while its batch came back after a power cut would file the batch again.
 // A stop before step 4 leaves the batch and its record for the next run,
 // which stores what the record does not count; an incomplete batch stays
 // with its record for a run that finds it whole.
@@ -97,8 +100,8 @@ void store_batch(const std::string& file, const RECOVERY& from) {
         if (plat_remove(input.name) != 0)
             messagef("batch file %s could not be deleted - errno %d (%s)",
                      host_path(input.name).c_str(), errno, plat_strerror(errno));
-        filing_end();
         plat_sync_dir_of(input.name);
+        filing_end();
     }
     if (u.head.form == BATCH_FORM::PACKED) plat_remove(my_stuff.temp_name);
     if (filed == FILED::NOT_NEWS) set_aside(file, "holds no article");

@@ -3,10 +3,12 @@
 #include "dos_path.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +26,13 @@ void say_not_started(const char* name, int error) {
 }
 
 // said_fd, when given, becomes the command's standard output and error.
-[[noreturn]] void exec_child(const std::vector<std::string>& argv, int input_fd, int said_fd) {
+// A tied child is killed when its parent dies (parent: the pid it had).
+[[noreturn]] void exec_child(const std::vector<std::string>& argv, int input_fd, int said_fd,
+                             pid_t tied_to) {
+    if (tied_to > 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != tied_to) _exit(128 + SIGKILL); // it died before the tie was made
+    }
     if (input_fd >= 0) {
         ::dup2(input_fd, 0);
         ::close(input_fd);
@@ -52,11 +60,13 @@ int wait_for(pid_t pid) {
 }
 
 // Forks and runs the command, its input already open (or -1), and waits.
-int fork_and_wait(const std::vector<std::string>& argv, int input_fd, int said_fd) {
+int fork_and_wait(const std::vector<std::string>& argv, int input_fd, int said_fd,
+                  bool tied = false) {
     std::fflush(stdout);
     std::fflush(stderr);
+    pid_t parent = ::getpid();
     pid_t pid = ::fork();
-    if (pid == 0) exec_child(argv, input_fd, said_fd);
+    if (pid == 0) exec_child(argv, input_fd, said_fd, tied ? parent : 0);
     int error = errno;
     if (input_fd >= 0) ::close(input_fd);
     if (pid < 0) errno = error;
@@ -104,6 +114,11 @@ int plat_run(const std::vector<std::string>& argv, const char* stdin_dos_path) {
     int rc = fork_and_wait(argv, input_fd, -1);
     if (hook_after) hook_after();
     return rc;
+}
+
+int plat_run_tied(const std::vector<std::string>& argv) {
+    if (argv.empty()) return -1;
+    return fork_and_wait(argv, -1, -1, true);
 }
 
 COMMAND_RESULT plat_run_captured(const std::vector<std::string>& argv, const char* stdin_dos_path) {

@@ -12,6 +12,13 @@
 // found), and -1 when no process could be made or the input not opened.
 int plat_run(const std::vector<std::string>& argv, const char* stdin_dos_path = nullptr);
 
+// Runs a helper whose work is of no use once the program is gone (a
+// decompressor writing a work file that the next run makes again): as
+// plat_run without input or command hooks, but the helper is killed when
+// the program dies, however it dies, so that it never writes into the
+// files of the run after.
+int plat_run_tied(const std::vector<std::string>& argv);
+
 // How a command that needs no terminal went: its result as plat_run gives
 // it, and what it wrote to its standard output and error (the first
 // COMMAND_SAID_MAX bytes), which never reach the screen.

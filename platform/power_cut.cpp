@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -223,8 +224,18 @@ void power_synced(int fd) {
 void power_dir_synced(const char* host_dir) {
     if (!on()) return;
     std::string dir = host_dir;
+    // the names' ids first (a name seen for the first time has its content
+    // journaled), then every name of the directory in one line group
+    // written at once: a stop from outside never leaves half a sync
+    std::vector<std::pair<std::string, long>> ids;
     for (const std::string& name : j.names)
-        if (dir_of(name) == dir) journal("N " + std::to_string(id_at(name, false)) + " " + name);
+        if (dir_of(name) == dir) ids.emplace_back(name, id_at(name, false));
+    std::string lines;
+    for (const auto& [name, id] : ids) {
+        if (!lines.empty()) lines += "\n";
+        lines += "N " + std::to_string(id) + " " + name;
+    }
+    if (!lines.empty()) journal(lines);
 }
 
 namespace {

@@ -32,9 +32,10 @@ namespace {
 //      point, the copies and the records synced before it);
 //   3. the history file is closed, the record rests, and the lock is
 //      released;
-//   4. the batch is deleted: from here on it counts as done;
-//   5. its progress record and the decompressed text are deleted, and the
-//      removals synced.
+//   4. the batch is deleted and the removal synced: from here on it counts
+//      as done;
+//   5. its progress record and the decompressed text are deleted (a record
+//      whose batch is gone is swept by the next run).
 // Any stop before step 4 leaves the batch and its record: the next run
 // files what the record does not count.
 void file_batch(const std::string& batch, const std::string& unpacked, const RECOVERY& from) {
@@ -48,8 +49,8 @@ void file_batch(const std::string& batch, const std::string& unpacked, const REC
     release_newsbase_lock();
     pf_close(text);
     plat_remove(batch.c_str());
-    filing_end();
     plat_sync_dir_of(batch.c_str());
+    filing_end();
     plat_remove(my_stuff.temp_name);
 }
 

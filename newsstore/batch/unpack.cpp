@@ -36,7 +36,7 @@ std::string tool_path(const PACKING& p) {
 
 void run_tool(UNPACKING& u, const PACKING& p, const std::string& packed) {
     u.tool = tool_path(p);
-    u.status = plat_run({u.tool, p.option, host_path(packed.c_str())});
+    u.status = plat_run_tied({u.tool, p.option, host_path(packed.c_str())});
     if (u.status == 0)
         u.result = UNPACKING::TEXT;
     else if (u.status == STATUS_CUT_SHORT)

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +111,46 @@ INSTANTIATE_TEST_SUITE_P(
                      "/no/such/input",
                      "true: cannot open /no/such/input: No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+bool process_has_ended(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    size_t name_end = line.rfind(')');
+    char state = name_end + 2 < line.size() ? line[name_end + 2] : 'X';
+    return state == 'Z' || state == 'X';
+}
+
+// A tied helper dies with the program that runs it: a killed karto's
+// decompressor must not go on writing the work file of the next run.
+TEST(Command, a_tied_helper_dies_with_the_program_that_runs_it) {
+    TempDir dir;
+    std::string pid_file = dir / "pid";
+    pid_t program = ::fork();
+    if (program == 0) {
+        plat_run_tied({"sh", "-c", "echo $$ > \"$0\"; exec sleep 60", pid_file});
+        _exit(0);
+    }
+    long helper = 0;
+    for (int i = 0; i < 5000 && !helper; i++) {
+        std::ifstream in(pid_file);
+        if (!(in >> helper)) helper = 0;
+        if (!helper) ::usleep(1000);
+    }
+    ASSERT_GT(helper, 0) << "the helper never started";
+    ::kill(program, SIGKILL);
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    // the kernel kills the helper as its parent dies: it is gone, or a
+    // zombie until its new parent reaps it
+    bool gone = false;
+    for (int i = 0; i < 10000 && !gone; i++) {
+        gone = process_has_ended(helper);
+        if (!gone) ::usleep(1000);
+    }
+    if (!gone) ::kill(static_cast<pid_t>(helper), SIGKILL);
+    EXPECT_TRUE(gone) << "the helper outlived the program that ran it";
+}
 
 TEST(Command, an_editor_line_splits_into_words) {
     using V = std::vector<std::string>;
