@@ -22,6 +22,7 @@
 #include "platform/file.h"
 #include "platform/filesys.h"
 #include "platform/output.h"
+#include "tests/support/group_paths.h"
 
 #include <algorithm>
 #include <chrono>
@@ -79,7 +80,7 @@ std::vector<std::string> demo_articles() {
 // reference replaces.
 GROUP_FILES build_group(const std::string& dir, int g, const std::vector<std::string>& demo) {
     GROUP_FILES files{"bench.group" + std::to_string(g), "group" + std::to_string(g), "", 0, 0};
-    files.text = dir + "/newsbase/" + files.gp_file;
+    files.text = group_text_file(dir, files.gp_file);
     std::string text, index;
     for (int i = 0; i < ARTICLES_PER_GROUP; i++) {
         bool old = i < ARTICLES_PER_GROUP / 2;
@@ -94,7 +95,7 @@ GROUP_FILES build_group(const std::string& dir, int g, const std::vector<std::st
     files.size = static_cast<long>(text.size());
     write_whole(files.text, text);
     write_whole(files.text + ".dup", text);
-    write_whole(files.text + INDEX_SUFFIX, index);
+    write_whole(group_index_file(dir, files.gp_file), index);
     return files;
 }
 
@@ -112,8 +113,8 @@ std::vector<GROUP_FILES> build_newsbase(const std::string& dir,
         active += line;
     }
     active += "junk junk 00000000 00000000\n";
-    write_whole(dir + "/newsbase/junk", "");
-    write_whole(dir + "/newsbase/junk.IDX", "");
+    write_whole(group_text_file(dir, "junk"), "");
+    write_whole(group_index_file(dir, "junk"), "");
     for (int i = 0; i < HISTORY_RECORDS; i++) {
         std::snprintf(line, sizeof line, "<%d@bench> %09d bench.group0 %08d  bench.group1 %08d  \n",
                       i, i < HISTORY_RECORDS / 2 ? NOW - 30 * DAY : NOW - DAY, i + 1, i + 1);
@@ -175,12 +176,11 @@ double run_expire(const std::string& dir) {
     auto start = std::chrono::steady_clock::now();
     copy_text(my_stuff.news_dir, (dir + "/").c_str(), sizeof my_stuff.news_dir);
     ACTIVE* first = load_active_file();
-    now = NOW;
-    age_limit = LIMIT;
+    EXPIRE_AGE age{NOW, LIMIT};
     for (ACTIVE* a = first; a; a = a->next)
-        if (a->hi_num > a->lo_num) rewrite_group(a);
+        if (a->hi_num > a->lo_num) rewrite_group(a, age);
     close_active_file();
-    expire_history(now, age_limit);
+    expire_history(age);
     return seconds_since(start);
 }
 

@@ -6,9 +6,6 @@
 
 namespace expire {
 
-int32_t now = 0;
-int32_t age_limit = 0;
-
 namespace {
 
 constexpr int64_t DAY_SECONDS = 86400;

@@ -20,9 +20,13 @@ struct EXPIRE_TOTALS {
     int32_t bytes_remaining;
 };
 
-extern int32_t now;       // the current time, taken once at the start
-extern int32_t age_limit; // seconds; an article older than this goes
 extern EXPIRE_TOTALS totals;
+
+// The age at which articles and history records go.
+struct EXPIRE_AGE {
+    int32_t now;   // the current time, taken once at the start
+    int32_t limit; // seconds; an article older than this goes
+};
 
 // Whether the argument gives a day count: digits, after blanks and perhaps
 // a "+" (text behind them is passed over, "3days" is 3). Text without
@@ -52,7 +56,7 @@ int32_t kilobytes(int32_t bytes);
 
 void print_table_head();
 // Offers every group of the list in turn, until its end or a quit.
-void walk_groups(ACTIVE* first);
+void walk_groups(ACTIVE* first, const EXPIRE_AGE& age);
 
 // ---------------------------------------------------------- one group
 
@@ -71,7 +75,7 @@ struct GROUP_RESULT {
 // Rewrites a group's text and index without its old articles and moves its
 // low number, under the newsbase lock; "no room" and failed replacements
 // leave it as it was.
-GROUP_RESULT rewrite_group(ACTIVE* group);
+GROUP_RESULT rewrite_group(ACTIVE* group, const EXPIRE_AGE& age);
 
 // Finishes the rewrite of a group that a stopped program left (its record
 // is there), under the newsbase lock, and says so.
@@ -172,6 +176,6 @@ bool copy_article(TEXT_SOURCE& from, int32_t offset, TEXT_SINK& to, char* subjec
 
 // Rewrites the history file without the records that are limit seconds
 // old or older.
-void expire_history(int32_t now, int32_t limit);
+void expire_history(const EXPIRE_AGE& age);
 
 } // namespace expire

@@ -24,6 +24,7 @@ struct GROUP_PATHS {
 
 struct REWRITE {
     ACTIVE* group;
+    EXPIRE_AGE age;
     GROUP_PATHS paths;
     int32_t lo_num; // the low number as the old articles go
     int32_t deleted;
@@ -106,7 +107,7 @@ void copy_group(REWRITE& r) {
     OLD_LINE line;
     for (int32_t n = r.group->lo_num + 1; n <= r.group->hi_num && !r.no_room; n++) {
         read_index_line(line, n);
-        if (!r.keeping && article_is_old(now, age_limit, line.entry.stamp)) {
+        if (!r.keeping && article_is_old(r.age.now, r.age.limit, line.entry.stamp)) {
             r.lo_num++;
             r.deleted++;
             continue;
@@ -135,7 +136,7 @@ bool close_group_files() {
 REWRITE_RECORD record_of(const REWRITE& r) {
     REWRITE_RECORD record{};
     std::string base = r.group->gp_file;
-    add_rewrite_rename(&record, base + NEW_INDEX_SUFFIX, base + INDEX_SUFFIX);
+    add_rewrite_rename(&record, base + NEW_INDEX_SUFFIX, index_file_name(base));
     add_rewrite_rename(&record, base + NEW_TEXT_SUFFIX, base);
     record.lo_num = r.lo_num;
     record.hi_num = r.group->hi_num;
@@ -143,9 +144,10 @@ REWRITE_RECORD record_of(const REWRITE& r) {
 }
 
 // Steps 1 and 2 of rewrite_group, in hand of the lock; the result.
-GROUP_RESULT rewrite_locked(ACTIVE* group) {
+GROUP_RESULT rewrite_locked(ACTIVE* group, const EXPIRE_AGE& age) {
     REWRITE r{};
     r.group = group;
+    r.age = age;
     r.lo_num = group->lo_num;
     r.paths = group_paths(group);
     GROUP_RESULT result{};
@@ -183,12 +185,12 @@ GROUP_RESULT rewrite_locked(ACTIVE* group) {
 // A stop before the record leaves the group as it was (the next program
 // removes the new files); after it, the next program that opens the group
 // finishes the rewrite from the record, before it reads the group.
-GROUP_RESULT rewrite_group(ACTIVE* group) {
+GROUP_RESULT rewrite_group(ACTIVE* group, const EXPIRE_AGE& age) {
     take_newsbase_lock();
     finish_stopped_rewrite(group);
     at_fatal(remove_leftovers);
     set_group_in_hand(group);
-    GROUP_RESULT result = rewrite_locked(group);
+    GROUP_RESULT result = rewrite_locked(group, age);
     set_group_in_hand(nullptr);
     remove_leftovers();
     forget_fatal(remove_leftovers);

@@ -96,9 +96,9 @@ void expire_history_locked(int32_t now, int32_t limit) {
 //      the change counts from here.
 // There is no moment without a history file. A "history.bak" left by an
 // older run goes afterwards.
-void expire_history(int32_t now, int32_t limit) {
+void expire_history(const EXPIRE_AGE& age) {
     take_newsbase_lock();
-    expire_history_locked(now, limit);
+    expire_history_locked(age.now, age.limit);
     release_newsbase_lock();
 }
 

@@ -25,12 +25,11 @@ int run(int argc, char** argv) {
         print_rc_shortfall();
     }
     ACTIVE* first = load_active_file();
-    now = plat_time();
-    age_limit = age_limit_of(argv[1]);
+    EXPIRE_AGE age{plat_time(), age_limit_of(argv[1])};
     print_table_head();
-    walk_groups(first);
+    walk_groups(first, age);
     close_active_file();
-    expire_history(now, age_limit);
+    expire_history(age);
     print_summary();
     return 0;
 }

@@ -45,7 +45,7 @@ void expire_error(const char* message, const char* path) {
 void sequence_error(int32_t found, int32_t expected) {
     std::string where;
     if (group_in_hand) {
-        std::string index = std::string(make_news_group_name(group_in_hand->group)) + INDEX_SUFFIX;
+        std::string index = group_index_path(group_in_hand);
         where = std::string(" (") + group_in_hand->group + ", " + host_path(index.c_str()) +
                 "; grpheal " + group_in_hand->group + " mends it)";
     }

@@ -58,7 +58,7 @@ namespace {
 REWRITE_RECORD record_of(const ACTIVE* group, int32_t next_number) {
     REWRITE_RECORD record{};
     std::string base = group->gp_file;
-    add_rewrite_rename(&record, base + REBUILT_INDEX_SUFFIX, base + INDEX_SUFFIX);
+    add_rewrite_rename(&record, base + REBUILT_INDEX_SUFFIX, index_file_name(base));
     record.lo_num = group->lo_num;
     record.hi_num = next_number - 1;
     return record;

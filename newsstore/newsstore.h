@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,9 +182,11 @@ void refresh_group_numbers(ACTIVE* a);
 // INDEX_SUFFIX).
 std::string group_text_path(const ACTIVE* group);
 std::string group_index_path(const ACTIVE* group);
-// group_text_path of find_news_group(ng), in one shared buffer that every
-// call overwrites (for a caller that holds only a name).
-char* make_news_group_name(const char* ng);
+// The path of a file of the newsbase directory by its base name, and the
+// base name of a group's index file by its gp_file: for the files of a
+// group that is not loaded, and the base names of a rewrite record.
+std::string newsbase_path(std::string_view base);
+std::string index_file_name(std::string_view gp_file);
 POST_GROUPS* post_group_file();
 int16_t check_valid_post_group(const char* ng);
 void free_ng();
@@ -196,7 +199,6 @@ void xfree(void* p);
 // written after an article's last line end.
 inline constexpr const char ARTICLE_SEPARATOR[] = "@@@@END";
 inline constexpr const char ARTICLE_END[] = "\n@@@@END\n";
-inline constexpr int INDEX_SUFFIX_LEN = 4;
 inline constexpr const char INDEX_SUFFIX[] = ".IDX";
 
 // Readers take index lines, line feed included, of at most this many bytes.
@@ -265,12 +267,58 @@ UNCOUNTED_CUTS cut_uncounted_once(const ACTIVE* gp);
 void forget_uncounted_looks();
 
 // A group's text and index file opened at their ends for appending one
-// article (stops the program when one is missing); none for an unknown
-// name in the builds without the fall-back to "junk". The article counts
-// once its index line is on the disk and hi_num + 1 in the active file.
-PFILE* open_text_file(const char* ng);
-PFILE* open_index_file(const char* ng);
+// article (stops the program when one is missing); none for no group (an
+// unknown name in the builds without the fall-back to "junk"). The article
+// counts once its index line is on the disk and hi_num + 1 in the active
+// file.
+PFILE* open_text_file(const ACTIVE* group);
+PFILE* open_index_file(const ACTIVE* group);
 int16_t post_sequence();
+
+// ---------------------------------------------------- one copy appended
+
+// Where one copy of an article went in its group (append_copy).
+struct APPENDED_COPY {
+    int32_t number = 0;                 // its article number: hi_num + 1
+    long text_start = -1;               // where its text begins; -1 before the text file opened
+    long text_bytes = 0;                // its text and its end
+    long index_start = -1;              // where its index line begins; -1 before the index opened
+    long index_end = -1;                // where its index line ends
+    char line[INDEX_LINE_MAX + 1] = ""; // the index line
+    int length = 0;                     // its bytes
+    PFILE* text = nullptr;              // the files while they are written: a program
+    PFILE* index = nullptr;             // that stops on the way closes them
+    std::string failed;                 // the file not written whole; empty when none
+};
+
+// Writes the article's text to the group's text file (open at its end);
+// false when a write failed (errno set). It may also stop the program:
+// copy->text is then open (close_copy_files).
+using COPY_TEXT = std::function<bool(PFILE* text)>;
+
+// Appends one copy of an article to a group, in hand of the newsbase lock
+// and behind the recovery step on the group. The write order:
+//   1. the article's text (write_text) and its end (ARTICLE_END) go to the
+//      end of the text file, which is synced and closed;
+//   2. its index line (offset, number hi_num + 1, stamp, subject) goes to
+//      the end of the index file, which is synced and closed;
+//   3. hi_num rises by one, in memory only.
+// The copy counts from the caller's commit on: the group's active entry
+// written (a post), or the batch's progress record (zadaror's filing).
+// False when a write failed (copy->failed names the file, errno tells why;
+// EFBIG when the offset no longer fits an index line): the steps behind it
+// are not done, and the files are closed. give_back_copy takes such a copy
+// back, or one whose commit failed.
+bool append_copy(ACTIVE* group, int32_t stamp, const char* subject, const COPY_TEXT& write_text,
+                 APPENDED_COPY* copy);
+// Takes a copy that does not count back out of its group: the group's
+// numbers are read again, and when they do not count it, both files are cut
+// back to where they ended before it, so that the index stays in step and
+// no torn entry stays in front of the next one.
+void give_back_copy(ACTIVE* group, const APPENDED_COPY& copy);
+// Closes the files of a copy on the way (a fatal hook's first step, before
+// the files are cut back).
+void close_copy_files(APPENDED_COPY* copy);
 
 // ------------------------------------------- newsbase lock and recovery
 

@@ -68,8 +68,8 @@ bool add_group(const std::string& name, std::vector<std::string>* taken, std::st
     taken->push_back(base);
     if (name != "junk" && !is_post_group(name) && !append_to_file(news_file("ng"), name + "\n"))
         return false;
-    out_printf("wrenfeld-site: added %s (files %snewsbase/%s and %s%s)\n", name.c_str(),
-               host_path(my_stuff.news_dir).c_str(), base.c_str(), base.c_str(), INDEX_SUFFIX);
+    out_printf("wrenfeld-site: added %s (files %snewsbase/%s and %s)\n", name.c_str(),
+               host_path(my_stuff.news_dir).c_str(), base.c_str(), index_file_name(base).c_str());
     return true;
 }
 
@@ -204,8 +204,9 @@ int site_remove_group(const std::vector<std::string>& args) {
         if (r.delete_files)
             delete_group_files(a);
         else
-            out_printf("wrenfeld-site: its files stay: %snewsbase/%s and %s%s\n",
-                       host_path(my_stuff.news_dir).c_str(), a->gp_file, a->gp_file, INDEX_SUFFIX);
+            out_printf("wrenfeld-site: its files stay: %snewsbase/%s and %s\n",
+                       host_path(my_stuff.news_dir).c_str(), a->gp_file,
+                       index_file_name(a->gp_file).c_str());
     }
     close_active_file();
     return code;

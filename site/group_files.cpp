@@ -88,7 +88,7 @@ std::string choose_base_name(const std::string& group, const std::vector<std::st
 std::vector<std::string> base_names_taken(const ACTIVE* first) {
     std::vector<std::string> taken;
     for (const ACTIVE* a = first; a; a = a->next) taken.push_back(lower(a->gp_file));
-    std::string pattern = std::string(my_stuff.news_dir) + "newsbase\\*.*";
+    std::string pattern = newsbase_path("*.*");
     for (const std::string& file : plat_find_files(pattern.c_str()))
         taken.push_back(lower(file.substr(0, file.find('.'))));
     return taken;
@@ -107,8 +107,7 @@ bool new_group_line(const std::string& group, const std::string& base, std::stri
 }
 
 bool make_group_files(const std::string& base, const char* group, bool* made) {
-    std::string text = std::string(my_stuff.news_dir) + "newsbase\\" + base;
-    for (const std::string& path : {text, text + INDEX_SUFFIX}) {
+    for (const std::string& path : {newsbase_path(base), newsbase_path(index_file_name(base))}) {
         if (plat_exists(path.c_str())) continue;
         PFILE* f = pf_open(path.c_str(), "ab");
         if (!f || pf_close(f) != 0) {

@@ -15,12 +15,6 @@
 
 namespace {
 
-char fn[512];
-
-std::string newsbase_path(const char* base) {
-    return std::string(my_stuff.news_dir) + "newsbase\\" + base;
-}
-
 // A group file that must exist cannot be opened: the message names the
 // file, the reason and the group, and what mends a missing one.
 [[noreturn]] void group_file_failed(const char* which, const char* group, const std::string& path,
@@ -32,20 +26,20 @@ std::string newsbase_path(const char* base) {
 
 } // namespace
 
+std::string newsbase_path(std::string_view base) {
+    return std::string(my_stuff.news_dir) + "newsbase\\" + std::string(base);
+}
+
+std::string index_file_name(std::string_view gp_file) {
+    return std::string(gp_file) + INDEX_SUFFIX;
+}
+
 std::string group_text_path(const ACTIVE* group) {
     return newsbase_path(group->gp_file);
 }
 
 std::string group_index_path(const ACTIVE* group) {
-    return newsbase_path(group->gp_file) + INDEX_SUFFIX;
-}
-
-// The newsbase path of a group's text file, in one shared buffer that every
-// call overwrites.
-char* make_news_group_name(const char* ng) {
-    ACTIVE* a = find_news_group(ng);
-    copy_text(fn, newsbase_path(a ? a->gp_file : "").c_str(), sizeof fn);
-    return fn;
+    return newsbase_path(index_file_name(group->gp_file));
 }
 
 namespace {
@@ -64,15 +58,13 @@ PFILE* open_at_end(const ACTIVE* a, const std::string& path, const char* kind) {
 
 // Opens the group's text file at its end; changes no numbers (the caller
 // counts the article once it is whole and indexed).
-PFILE* open_text_file(const char* ng) {
-    ACTIVE* a = find_news_group(ng);
-    return a ? open_at_end(a, group_text_path(a), "text") : nullptr;
+PFILE* open_text_file(const ACTIVE* group) {
+    return group ? open_at_end(group, group_text_path(group), "text") : nullptr;
 }
 
 // Opens the group's index file at its end; changes no numbers.
-PFILE* open_index_file(const char* ng) {
-    ACTIVE* a = find_news_group(ng);
-    return a ? open_at_end(a, group_index_path(a), "index") : nullptr;
+PFILE* open_index_file(const ACTIVE* group) {
+    return group ? open_at_end(group, group_index_path(group), "index") : nullptr;
 }
 
 namespace {

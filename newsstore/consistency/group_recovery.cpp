@@ -17,10 +17,6 @@ namespace {
 const char* const REWRITE_LEFTOVERS[] = {NEW_TEXT_SUFFIX, NEW_INDEX_SUFFIX, ".ODX",
                                          REBUILT_INDEX_SUFFIX};
 
-std::string text_path_of(const ACTIVE* group) {
-    return std::string(my_stuff.news_dir) + "newsbase\\" + group->gp_file;
-}
-
 void remove_leftovers(const std::string& text) {
     for (const char* suffix : REWRITE_LEFTOVERS) plat_remove((text + suffix).c_str());
     plat_remove((text + REWRITE_RECORD_SUFFIX).c_str()); // cut off before its end
@@ -30,7 +26,7 @@ void remove_leftovers(const std::string& text) {
 
 GROUP_RECOVERY recover_group(ACTIVE* group) {
     GROUP_RECOVERY done{};
-    std::string text = text_path_of(group), index = text + INDEX_SUFFIX;
+    std::string text = group_text_path(group), index = group_index_path(group);
     REWRITE_RECORD r;
     if (read_rewrite_record(group, &r)) {
         if (!finish_rewrite(group, r))
@@ -55,8 +51,8 @@ std::vector<ACTIVE*> groups_with_rewrite_record() {
 
 GROUP_IDENTITY group_identity(ACTIVE* group) {
     refresh_group_numbers(group);
-    std::string text = text_path_of(group);
-    return {group->lo_num, plat_file_id(text.c_str()), plat_file_id((text + INDEX_SUFFIX).c_str())};
+    return {group->lo_num, plat_file_id(group_text_path(group).c_str()),
+            plat_file_id(group_index_path(group).c_str())};
 }
 
 GROUP_IDENTITY open_group_for_reading(ACTIVE* group) {

@@ -14,12 +14,8 @@
 
 namespace {
 
-std::string newsbase_dir() {
-    return std::string(my_stuff.news_dir) + "newsbase\\";
-}
-
 std::string record_path(const ACTIVE* group) {
-    return newsbase_dir() + group->gp_file + REWRITE_RECORD_SUFFIX;
+    return newsbase_path(std::string(group->gp_file) + REWRITE_RECORD_SUFFIX);
 }
 
 // Writes the record and waits until it is on the disk, name and all;
@@ -37,8 +33,7 @@ bool write_record(const ACTIVE* group, const REWRITE_RECORD& r) {
 }
 
 bool rename_step(const REWRITE_RENAME& step) {
-    return plat_rename((newsbase_dir() + step.from).c_str(), (newsbase_dir() + step.to).c_str()) ==
-           0;
+    return plat_rename(newsbase_path(step.from).c_str(), newsbase_path(step.to).c_str()) == 0;
 }
 
 // Steps 3 and 4 of commit_group_rewrite; false when a step failed.
@@ -119,7 +114,7 @@ REWRITE_OUTCOME commit_group_rewrite(ACTIVE* group, const REWRITE_RECORD& r, con
     }
     for (int i = 0; i < r.renames; i++) {
         if (rename_step(r.rename[i])) continue;
-        std::string to = newsbase_dir() + r.rename[i].to;
+        std::string to = newsbase_path(r.rename[i].to);
         err_printf("%s: can't replace %s, %s\n", prefix, host_path(to.c_str()).c_str(),
                    plat_strerror(errno));
         if (i > 0) {
@@ -142,7 +137,7 @@ REWRITE_OUTCOME commit_group_rewrite(ACTIVE* group, const REWRITE_RECORD& r, con
 
 bool finish_rewrite(ACTIVE* group, const REWRITE_RECORD& r) {
     for (int i = 0; i < r.renames; i++)
-        if (plat_exists((newsbase_dir() + r.rename[i].from).c_str()) && !rename_step(r.rename[i]))
+        if (plat_exists(newsbase_path(r.rename[i].from).c_str()) && !rename_step(r.rename[i]))
             return false;
     return plat_sync_dir_of(record_path(group).c_str()) == 0 && numbers_and_end(group, r);
 }

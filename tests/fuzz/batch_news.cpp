@@ -6,6 +6,7 @@
 #include "newsstore/newsstore.h"
 #include "platform/dos_path.h"
 #include "tests/support/faults.h"
+#include "tests/support/group_paths.h"
 
 #include <string>
 
@@ -33,8 +34,8 @@ void make_batch_news(bool with_junk) {
     for (const GROUP& g : GROUPS) {
         if (!with_junk && std::string(g.name) == "junk") continue;
         active += std::string(g.name) + " " + g.file + " " + g.numbers + "\n";
-        fuzz_write(std::string("newsbase/") + g.file, "");
-        fuzz_write(std::string("newsbase/") + g.file + ".IDX", "");
+        fuzz_write_path(group_text_file(fuzz_news_dir(), g.file), "");
+        fuzz_write_path(group_index_file(fuzz_news_dir(), g.file), "");
     }
     fuzz_write("active", active);
     fuzz_write("history", "");

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (ACTIVE* a = local_head; a; a = a->next) {
             a->hi_num++;
             update_active_entry(a);
-            make_news_group_name(a->group);
+            group_text_path(a);
         }
         find_news_group("comp.lang.c");
     });

@@ -16,6 +16,7 @@
 #include "fuzz_support.h"
 
 #include "karto/karto.h"
+#include "tests/support/group_paths.h"
 
 #include <cstring>
 #include <string>
@@ -118,8 +119,8 @@ uint32_t take(const uint8_t*& data, size_t n) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_load_settings();
-    text_path = fuzz_news_dir() + "/newsbase/group";
-    index_path = text_path + INDEX_SUFFIX;
+    text_path = group_text_file(fuzz_news_dir(), "group");
+    index_path = group_index_file(fuzz_news_dir(), "group");
     return 0;
 }
 
@@ -138,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     copy_text(group.group, "fuzz.group", sizeof group.group);
     group.hi_num = static_cast<int32_t>(hi);
     group.lo_num = static_cast<int32_t>(lo < hi ? lo : hi);
-    fuzz_write("newsbase/group.IDX", index);
-    fuzz_write("newsbase/group", text);
+    fuzz_write_path(index_path, index);
+    fuzz_write_path(text_path, text);
     fuzz_write("history", history);
     if (!fuzz_guarded(look_at_files)) fuzz_fail("looking at the files stopped the run");
     std::string index_after = fuzz_read_path(index_path);

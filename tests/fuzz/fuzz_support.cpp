@@ -62,6 +62,10 @@ void fuzz_write_path(const std::string& path, const uint8_t* data, size_t size) 
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+void fuzz_write_path(const std::string& path, const std::string& text) {
+    fuzz_write_path(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
 void fuzz_write(const std::string& name, const uint8_t* data, size_t size) {
     fuzz_write_path(fuzz_news_dir() + "/" + name, data, size);
 }

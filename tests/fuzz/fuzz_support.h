@@ -20,6 +20,7 @@ void fuzz_write(const std::string& name, const uint8_t* data, size_t size);
 void fuzz_write(const std::string& name, const std::string& text);
 // Writes the bytes to a file given by its host path.
 void fuzz_write_path(const std::string& path, const uint8_t* data, size_t size);
+void fuzz_write_path(const std::string& path, const std::string& text);
 // A whole file by its host path; empty when it is missing.
 std::string fuzz_read_path(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include "fuzz_support.h"
 #include "newsstore/newsstore.h"
+#include "tests/support/group_paths.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -83,9 +84,9 @@ std::vector<long> index_offsets(const GROUP_FILES& g, const std::string& index) 
 }
 
 void check_group(const GROUP_FILES& g) {
-    std::string path = fuzz_news_dir() + "/newsbase/" + g.gp_file;
-    std::string text = fuzz_read_path(path);
-    std::vector<long> offsets = index_offsets(g, fuzz_read_path(path + INDEX_SUFFIX));
+    std::string text = fuzz_read_path(group_text_file(fuzz_news_dir(), g.gp_file));
+    std::vector<long> offsets =
+        index_offsets(g, fuzz_read_path(group_index_file(fuzz_news_dir(), g.gp_file)));
     if (g.hi < g.lo) fuzz_fail("%s: hi_num %ld below lo_num %ld", g.group.c_str(), g.hi, g.lo);
     if (static_cast<long>(offsets.size()) != g.hi - g.lo)
         fuzz_fail("%s: %zu index lines for %ld articles", g.group.c_str(), offsets.size(),

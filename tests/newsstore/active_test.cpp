@@ -71,9 +71,8 @@ TEST_F(Active, lookups_ignore_letter_case_and_fall_back_to_junk) {
     open_store();
     EXPECT_STREQ(find_news_group("Comp.Lang.C")->group, "comp.lang.c");
     EXPECT_STREQ(find_news_group("alt.unknown")->group, "junk");
-    EXPECT_EQ(std::string(make_news_group_name("alt.unknown")), news->news() + "\\newsbase\\junk");
-    EXPECT_EQ(std::string(make_news_group_name("sci.space")),
-              news->news() + "\\newsbase\\scispace");
+    EXPECT_EQ(group_text_path(find_news_group("alt.unknown")), news->news() + "\\newsbase\\junk");
+    EXPECT_EQ(group_text_path(find_news_group("sci.space")), news->news() + "\\newsbase\\scispace");
 }
 
 // A name that several lines carry finds the first of them; each group's
@@ -132,7 +131,7 @@ TEST_F(Active, the_zadaror_build_has_no_fall_back) {
     use_store_profile(zadaror_profile);
     EXPECT_EQ(find_news_group("alt.unknown"), nullptr);
     EXPECT_EQ(find_stored_group("alt.unknown"), nullptr);
-    EXPECT_EQ(open_text_file("alt.unknown"), nullptr);
+    EXPECT_EQ(open_text_file(find_news_group("alt.unknown")), nullptr);
 }
 
 TEST_F(Active, a_ctrl_z_line_ends_the_list) {

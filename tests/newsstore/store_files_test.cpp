@@ -10,19 +10,14 @@ namespace {
 
 using StoreFiles = StoreTest;
 
-// Stores an article the way posting and zadaror do: append the entry, then
-// the index line, then count it.
+// Stores an article the way posting does: append_copy, then the count.
 void store(const char* group, const std::string& article, const char* subject, int32_t stamp) {
-    PFILE* text = open_text_file(group);
-    int32_t where = static_cast<int32_t>(pf_tell(text));
-    pf_write(article.data(), article.size(), text);
-    pf_puts(ARTICLE_END, text);
-    pf_close(text);
-    PFILE* index = open_index_file(group);
     ACTIVE* a = find_news_group(group);
-    write_index_line(index, where, a->hi_num + 1, stamp, subject);
-    pf_close(index);
-    a->hi_num++;
+    APPENDED_COPY copy;
+    auto write_text = [&](PFILE* text) {
+        return pf_write(article.data(), article.size(), text) == article.size();
+    };
+    ASSERT_TRUE(append_copy(a, stamp, subject, write_text, &copy));
     update_active_entry(a);
 }
 
@@ -46,7 +41,7 @@ TEST_F(StoreFiles, an_unknown_group_lands_in_junk) {
 TEST_F(StoreFiles, a_missing_text_file_stops_and_takes_no_number) {
     open_store();
     std::remove(news->text("scispace").c_str());
-    EXPECT_EXIT(open_text_file("sci.space"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(open_text_file(find_news_group("sci.space")), ::testing::ExitedWithCode(1),
                 "^active: cannot open text file .*/newsbase/scispace: No such file or directory "
                 "\\(group sci.space; wrenfeld-site check --heal makes its files\\)\n$");
     EXPECT_NE(news->active().find("sci.space scispace 00000000 00000000\n"), std::string::npos);
@@ -55,7 +50,7 @@ TEST_F(StoreFiles, a_missing_text_file_stops_and_takes_no_number) {
 TEST_F(StoreFiles, a_missing_index_file_names_the_index_path) {
     open_store();
     std::remove(news->index("scispace").c_str());
-    EXPECT_EXIT(open_index_file("sci.space"), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(open_index_file(find_news_group("sci.space")), ::testing::ExitedWithCode(1),
                 "^active: cannot open index file .*/newsbase/scispace.IDX: No such file or "
                 "directory \\(group sci.space; wrenfeld-site check --heal makes its files\\)\n$");
 }

@@ -24,7 +24,7 @@ class BadGroup : public ReaderGroupTest {
         open_groups({{"comp.lang.c", "complang", 0, {text}}});
         g = group("comp.lang.c");
         first = load_threads(g);
-        article = load_article(make_news_group_name(g->group), first->articles->offset);
+        article = load_article(group_text_path(g).c_str(), first->articles->offset);
         con_script_keys(keys);
         EXPECT_EQ(view_article(g, article, first, 1, 1), VIEW_ESC);
     }

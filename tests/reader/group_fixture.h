@@ -78,7 +78,7 @@ class ReaderGroupTest : public ReaderTest {
         load_reader();
     }
 
-    std::string text_path(const char* name) { return make_news_group_name(name); }
+    std::string text_path(const char* name) { return group_text_path(find_news_group(name)); }
     // The text of a row from a column on, without the blanks at its end.
     static std::string at(int col, int r) {
         std::string s = con_row_text(r).substr(static_cast<size_t>(col - 1));

@@ -214,7 +214,7 @@ TEST_F(CrossPosts, reading_an_article_marks_its_copies_in_the_other_groups) {
                 "sci.space 00000001  sci.space 00000009  gone.group 00000001  \n");
     THREAD* first = load_threads(group("comp.lang.c"));
     ARTICLE* cross =
-        load_article(make_news_group_name("comp.lang.c"), first->next->articles->offset);
+        load_article(group_text_path(group("comp.lang.c")).c_str(), first->next->articles->offset);
     char address[128], message_id[MESSAGE_ID_SIZE];
     get_reply_info(cross, address, message_id);
     free_article(cross);

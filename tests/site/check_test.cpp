@@ -101,43 +101,43 @@ INSTANTIATE_TEST_SUITE_P(
     Site, Faults,
     ::testing::Values(
         FAULT_CASE{"a_deleted_index_file",
-                   [](Check& t) { std::remove(t.newsbase("scispace.IDX").c_str()); },
+                   [](Check& t) { std::remove(t.group_index("scispace").c_str()); },
                    {"fault: group sci.space: index file $NEWS/newsbase/scispace.IDX is missing",
                     "  mend: grpheal sci.space"},
                    true},
         FAULT_CASE{"an_index_out_of_step",
-                   [](Check& t) { t.cut_line(t.newsbase("scispace.IDX"), 1); },
+                   [](Check& t) { t.cut_line(t.group_index("scispace"), 1); },
                    {"fault: group sci.space: the index $NEWS/newsbase/scispace.IDX is out of "
                     "step: index line 2 is numbered 3 where 2 belongs",
                     "  mend: grpheal sci.space"},
                    true},
         FAULT_CASE{"an_index_a_line_short",
-                   [](Check& t) { t.cut_line(t.newsbase("scispace.IDX"), t.articles - 1); },
+                   [](Check& t) { t.cut_line(t.group_index("scispace"), t.articles - 1); },
                    {"fault: group sci.space: the index $NEWS/newsbase/scispace.IDX is out of "
                     "step: the index has 39 lines for 40 articles",
                     "  mend: grpheal sci.space"},
                    true},
         FAULT_CASE{"an_index_pointing_into_an_article",
                    [](Check& t) {
-                       std::string index = read_file(t.newsbase("scispace.IDX"));
+                       std::string index = read_file(t.group_index("scispace"));
                        size_t second = index.find('\n') + 1;
                        index.replace(second, 8, "00000100");
-                       write_file(t.newsbase("scispace.IDX"), index);
+                       write_file(t.group_index("scispace"), index);
                    },
                    {"fault: group sci.space: the index $NEWS/newsbase/scispace.IDX is out of "
                     "step: index line 2: offset 100 is not the start of an article",
                     "  mend: grpheal sci.space"},
                    true},
         FAULT_CASE{"a_deleted_text_file",
-                   [](Check& t) { std::remove(t.newsbase("scispace").c_str()); },
+                   [](Check& t) { std::remove(t.group_text("scispace").c_str()); },
                    {"fault: group sci.space: text file $NEWS/newsbase/scispace is missing (its "
                     "articles are lost)",
                     "  mend: wrenfeld-site add-group sci.space", "  mend: grpheal sci.space"},
                    false},
         FAULT_CASE{"the_files_of_junk_deleted",
                    [](Check& t) {
-                       std::remove(t.newsbase("junk").c_str());
-                       std::remove(t.newsbase("junk.IDX").c_str());
+                       std::remove(t.group_text("junk").c_str());
+                       std::remove(t.group_index("junk").c_str());
                    },
                    {"fault: group junk: text file $NEWS/newsbase/junk is missing",
                     "  mend: wrenfeld-site add-group junk"},
@@ -191,7 +191,7 @@ TEST_F(Check, a_sound_site_passes) {
 }
 
 TEST_F(Check, lines_a_stopped_run_left_beyond_the_counted_ones_pass) {
-    append_file(newsbase("scispace.IDX"), "00999999 00000041 000000001 uncounted\n0000");
+    append_file(group_index("scispace"), "00999999 00000041 000000001 uncounted\n0000");
     EXPECT_EQ(site({"check"}).code, 0);
 }
 

@@ -51,21 +51,21 @@ TEST_F(Groups, an_added_group_gets_files_of_its_own_and_takes_articles_at_once) 
                         "comp.lang.c++ complan1 00000000 00000000\n"
                         "sci.space scispace 00000000 00000000\n");
     EXPECT_EQ(read_file(news() + "/ng"), "comp.lang.c\ncomp.lang.c++\nsci.space\n");
-    EXPECT_TRUE(file_exists(newsbase("complan1.IDX")));
+    EXPECT_TRUE(file_exists(group_index("complan1")));
     put_batches("gzip", {"sci.space"});
     ASSERT_EQ(run("karto").code, 0);
     EXPECT_NE(active().find("sci.space scispace 00000000 00000040\n"), std::string::npos);
 }
 
 TEST_F(Groups, adding_a_group_that_is_there_makes_only_its_missing_files) {
-    write_file(newsbase("complang"), "kept\n");
-    std::remove(newsbase("complang.IDX").c_str());
+    write_file(group_text("complang"), "kept\n");
+    std::remove(group_index("complang").c_str());
     std::string before = active();
     RUN_RESULT r = site({"add-group", "COMP.LANG.C"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "wrenfeld-site: made the missing files of comp.lang.c\n");
-    EXPECT_EQ(read_file(newsbase("complang")), "kept\n");
-    EXPECT_EQ(read_file(newsbase("complang.IDX")), "");
+    EXPECT_EQ(read_file(group_text("complang")), "kept\n");
+    EXPECT_EQ(read_file(group_index("complang")), "");
     EXPECT_EQ(active(), before);
 }
 
@@ -79,7 +79,7 @@ TEST_F(Groups, a_name_the_files_cannot_hold_is_refused_and_nothing_changes) {
 
 TEST_F(Groups, a_removed_group_goes_from_the_active_file_and_ng_and_keeps_its_files) {
     ASSERT_EQ(site({"add-group", "sci.space"}).code, 0);
-    write_file(newsbase("complang"), "articles\n");
+    write_file(group_text("complang"), "articles\n");
     RUN_RESULT no = site({"remove-group", "comp.lang.c"}, "n");
     EXPECT_EQ(no.out, "Remove comp.lang.c (0 articles) from the site (y/n)? n\n"
                       "wrenfeld-site: comp.lang.c stays\n");
@@ -89,7 +89,7 @@ TEST_F(Groups, a_removed_group_goes_from_the_active_file_and_ng_and_keeps_its_fi
     EXPECT_EQ(yes.code, 0) << yes.err;
     EXPECT_EQ(active(), "junk junk 00000000 00000000\nsci.space scispace 00000000 00000000\n");
     EXPECT_EQ(read_file(news() + "/ng"), "sci.space\n");
-    EXPECT_EQ(read_file(newsbase("complang")), "articles\n");
+    EXPECT_EQ(read_file(group_text("complang")), "articles\n");
     EXPECT_EQ(site({"check"}).code, 0);
     // a group added later under the same name gets other files
     ASSERT_EQ(site({"add-group", "comp.lang.c"}).code, 0);
@@ -99,8 +99,8 @@ TEST_F(Groups, a_removed_group_goes_from_the_active_file_and_ng_and_keeps_its_fi
 TEST_F(Groups, remove_group_deletes_the_files_when_told_and_junk_stays) {
     RUN_RESULT r = site({"remove-group", "comp.lang.c", "--yes", "--delete-files"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_FALSE(file_exists(newsbase("complang")));
-    EXPECT_FALSE(file_exists(newsbase("complang.IDX")));
+    EXPECT_FALSE(file_exists(group_text("complang")));
+    EXPECT_FALSE(file_exists(group_index("complang")));
     RUN_RESULT junk = site({"remove-group", "junk", "--yes"});
     EXPECT_EQ(junk.code, 1);
     EXPECT_EQ(junk.err, "wrenfeld-site: junk stays: the articles of no known group go there\n");

@@ -24,7 +24,7 @@ TEST_F(NewSite, files_a_real_batch_with_karto_and_wrenrd_reads_it_with_no_other_
     ASSERT_EQ(filed.code, 0) << filed.out << filed.err;
     EXPECT_TRUE(file_names(incoming()).empty());
     EXPECT_EQ(describe(store_rule_violations(news())), "");
-    std::string index = read_file(newsbase("scispace.IDX"));
+    std::string index = read_file(group_index("scispace"));
     ASSERT_FALSE(index.empty());
 
     TmuxTerminal term({bin_path("wrenrd")}, env());
@@ -70,9 +70,10 @@ TEST_F(NewSite, init_makes_every_file_and_prints_the_environment) {
                                              "comp.lang.c complang 00000000 00000000\n"
                                              "talk.politics.guns tpguns 00000000 00000000\n");
     EXPECT_EQ(read_file(news() + "/ng"), "comp.lang.c\ntalk.politics.guns\n");
-    for (const char* file :
-         {"junk", "junk.IDX", "complang", "complang.IDX", "tpguns", "tpguns.IDX"})
-        EXPECT_EQ(read_file(newsbase(file)), "") << file;
+    for (const char* base : {"junk", "complang", "tpguns"}) {
+        EXPECT_EQ(read_file(group_text(base)), "") << base;
+        EXPECT_EQ(read_file(group_index(base)), "") << base;
+    }
     EXPECT_EQ(read_file(news() + "/history"), "");
     EXPECT_TRUE(file_exists(root() + "/tmp"));
     EXPECT_TRUE(file_exists(incoming()));

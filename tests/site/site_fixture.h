@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/files.h"
+#include "tests/support/group_paths.h"
 #include "tests/support/run.h"
 
 #include <cstdlib>
@@ -17,6 +18,12 @@ class SiteTest : public ::testing::Test {
     std::string root() const { return dir_.path() + "/site"; }
     std::string news() const { return root() + "/news"; }
     std::string newsbase(const std::string& file) const { return news() + "/newsbase/" + file; }
+    std::string group_text(const std::string& gp_file) const {
+        return group_text_file(news(), gp_file);
+    }
+    std::string group_index(const std::string& gp_file) const {
+        return group_index_file(news(), gp_file);
+    }
     std::string incoming() const { return root() + "/incoming"; }
 
     // init with the site's directory and the given arguments; on success

@@ -71,7 +71,7 @@ void visit(ACTIVE* group) {
     THREAD* first = load_group_threads(group, &opened);
     if (!first) return;
     note_open_group(group, opened);
-    std::string text = make_news_group_name(group->group);
+    std::string text = group_text_path(group);
     int read = 0;
     for (THREAD* t = first; t && read < 3; t = t->next)
         for (ART_ENTRY* a = t->articles; a && read < 3; a = a->next) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "files.h"
+#include "group_paths.h"
 
 #include <cstdint>
 #include <map>
@@ -30,8 +31,10 @@ class NewsDir {
     const std::string& root() const { return tmp_.path(); }
     std::string news() const { return root() + "/news"; } // UUPCNEWS
     std::string file(const std::string& name) const { return news() + "/" + name; }
-    std::string text(const std::string& gp_file) const { return news() + "/newsbase/" + gp_file; }
-    std::string index(const std::string& gp_file) const { return text(gp_file) + ".IDX"; }
+    std::string text(const std::string& gp_file) const { return group_text_file(news(), gp_file); }
+    std::string index(const std::string& gp_file) const {
+        return group_index_file(news(), gp_file);
+    }
     std::string incoming() const { return root() + "/incoming"; }
     std::string temp() const { return root() + "/tmp"; }
     std::string active() const { return read_file(file("active")); }

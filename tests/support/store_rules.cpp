@@ -1,6 +1,7 @@
 #include "store_rules.h"
 
 #include "files.h"
+#include "group_paths.h"
 #include "newsstore/newsstore.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@ namespace {
 
 constexpr char SEPARATOR_LINE[] = "@@@@END\n";
 constexpr size_t SEPARATOR_LINE_LEN = sizeof SEPARATOR_LINE - 1;
-
-std::string text_path(const std::string& news_dir, const GROUP_ENTRY& g) {
-    return news_dir + "/newsbase/" + g.file;
-}
 
 bool same_nocase(const std::string& text, size_t at, const std::string& key) {
     return text.size() >= at + key.size() &&
@@ -168,13 +165,13 @@ STORE_VIOLATIONS store_rule_violations(const std::string& news_dir, unsigned rul
     STORE_VIOLATIONS all;
     for (const GROUP_ENTRY& g : active_groups(news_dir)) {
         std::vector<std::string> found;
-        std::string path = text_path(news_dir, g);
+        std::string path = group_text_file(news_dir, g.file);
+        std::string index = group_index_file(news_dir, g.file);
         if (!file_exists(path)) found.push_back("no text file " + path);
-        if (!file_exists(path + INDEX_SUFFIX))
-            found.push_back("no index file " + path + INDEX_SUFFIX);
+        if (!file_exists(index)) found.push_back("no index file " + index);
         if (found.empty()) {
             std::string text = read_file(path);
-            GROUP_CHECK{g, text, rules, found}.run(read_file(path + INDEX_SUFFIX));
+            GROUP_CHECK{g, text, rules, found}.run(read_file(index));
         }
         if (!found.empty()) all[g.group] = found;
     }
@@ -189,9 +186,8 @@ std::string describe(const STORE_VIOLATIONS& violations) {
 }
 
 std::vector<STORED_ARTICLE> indexed_articles(const std::string& news_dir, const GROUP_ENTRY& g) {
-    std::string path = text_path(news_dir, g);
-    std::string text = read_file(path);
-    std::vector<std::string> lines = lines_of(read_file(path + INDEX_SUFFIX));
+    std::string text = read_file(group_text_file(news_dir, g.file));
+    std::vector<std::string> lines = lines_of(read_file(group_index_file(news_dir, g.file)));
     std::vector<STORED_ARTICLE> arts;
     for (size_t k = 0; k < lines.size() && static_cast<long>(k) < static_cast<long>(g.hi) - g.lo;
          k++) {
