@@ -48,7 +48,11 @@ int plat_remove(const char* dos_path) {
     return 0;
 }
 
-int plat_rename(const char* dos_from, const char* dos_to) {
+namespace {
+
+// A rename as the seam sees it; replace: whether an existing target may
+// be replaced.
+int rename_noted(const char* dos_from, const char* dos_to, bool replace) {
     std::string from = host_path(dos_from), to = host_path(dos_to);
     if (fault_rename_fails(to.c_str())) {
         errno = EIO;
@@ -56,26 +60,23 @@ int plat_rename(const char* dos_from, const char* dos_to) {
     }
     power_before(from.c_str(), POWER_CHANGE::REPLACE);
     power_before(to.c_str(), POWER_CHANGE::REPLACE);
-    if (std::rename(from.c_str(), to.c_str()) != 0) return -1;
+    int rc = replace ? std::rename(from.c_str(), to.c_str())
+                     : ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    if (rc != 0) return -1;
     power_after_rename(from.c_str(), to.c_str());
     fault_note_step("rename", to.c_str());
     fault_note_renamed(to.c_str());
     return 0;
 }
 
+} // namespace
+
+int plat_rename(const char* dos_from, const char* dos_to) {
+    return rename_noted(dos_from, dos_to, true);
+}
+
 int plat_rename_new(const char* dos_from, const char* dos_to) {
-    std::string from = host_path(dos_from), to = host_path(dos_to);
-    if (fault_rename_fails(to.c_str())) {
-        errno = EIO;
-        return -1;
-    }
-    power_before(from.c_str(), POWER_CHANGE::REPLACE);
-    power_before(to.c_str(), POWER_CHANGE::REPLACE);
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) return -1;
-    power_after_rename(from.c_str(), to.c_str());
-    fault_note_step("rename", to.c_str());
-    fault_note_renamed(to.c_str());
-    return 0;
+    return rename_noted(dos_from, dos_to, false);
 }
 
 int plat_make_dir(const char* dos_path) {
