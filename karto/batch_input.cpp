@@ -33,7 +33,7 @@ void getchunk() {
     size_t got = pf_read(input.InBuff, CHUNK, input.temp_file);
     if (got == 0 && pf_error(input.temp_file))
         errormsgf("reading from uncompressed bacth file - errno %d (%s)", errno,
-                  host_path(my_stuff.temp_name).c_str());
+                  host_path(input.text_name.c_str()).c_str());
     input.buflen = static_cast<uint16_t>(got);
     input.InPtr = input.InBuff;
 }
@@ -114,7 +114,7 @@ bool text_at(long offset, char* out, size_t n) {
         pf_seek(input.temp_file, offset, PF_SEEK_SET) == 0 && pf_read(out, n, input.temp_file) == n;
     if (pf_seek(input.temp_file, back, PF_SEEK_SET) != 0)
         errormsgf("reading from uncompressed bacth file - errno %d (%s)", errno,
-                  host_path(my_stuff.temp_name).c_str());
+                  host_path(input.text_name.c_str()).c_str());
     return got;
 }
 

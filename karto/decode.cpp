@@ -1,6 +1,6 @@
 // Unpacking one batch into the text of its articles: compressed data goes
-// through the work file and compress (newsstore's unpack_batch), rnews
-// text is read where it is.
+// through a work file and compress (newsstore's start_unpack), rnews text
+// is read where it is.
 #include "karto/karto.h"
 
 #include "platform/dos_path.h"
@@ -16,18 +16,17 @@ namespace karto {
 
 namespace {
 
-// "-n" on rnews text: the text is left in temp_name as for compressed data.
-void copy_plain(const UNPACKING& u) {
+// "-n" on rnews text: the text is left in work as for compressed data.
+void copy_plain(const UNPACKING& u, const char* work) {
     UNPACKING::RESULT failure;
-    if (!copy_batch_data(u.text.c_str(), u.text_start, my_stuff.temp_name, output.OutBuff, CHUNK,
-                         &failure))
+    if (!copy_batch_data(u.text.c_str(), u.text_start, work, output.OutBuff, CHUNK, &failure))
         errormsgf("Unable to write to disk! (tmp batch file) - errno %d (%s)", errno,
-                  host_path(my_stuff.temp_name).c_str());
+                  host_path(work).c_str());
 }
 
 // The failures that are no fault of the batch end the run.
-void stop_on_system_failure(const UNPACKING& u, const char* fn) {
-    std::string packed = std::string(my_stuff.temp_name) + ".z";
+void stop_on_system_failure(const UNPACKING& u, const char* fn, const char* work) {
+    std::string packed = std::string(work) + ".z";
     switch (u.result) {
     case UNPACKING::NO_WORK_COPY:
         messagef("cannot open output file %s - errno %d (%s)", host_path(packed.c_str()).c_str(),
@@ -51,14 +50,19 @@ void stop_on_system_failure(const UNPACKING& u, const char* fn) {
 
 } // namespace
 
-UNPACKING decode_batches(const char* fn, bool no_toss) {
-    UNPACKING u = unpack_batch(fn, my_stuff.temp_name, output.OutBuff, CHUNK);
-    stop_on_system_failure(u, fn);
+UNPACKING begin_decoding(const char* fn, const char* work) {
+    return start_unpack(fn, work, output.OutBuff, CHUNK);
+}
+
+UNPACKING decode_batches(UNPACKING u, const char* fn, const char* work, bool no_toss) {
+    finish_unpack(u);
+    stop_on_system_failure(u, fn, work);
     if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) return u;
     if (no_toss) {
-        if (u.head.form == BATCH_FORM::PLAIN) copy_plain(u);
+        if (u.head.form == BATCH_FORM::PLAIN) copy_plain(u, work);
         return u;
     }
+    input.text_name = u.text;
     input.temp_file = pf_open(u.text.c_str(), "rb");
     if (!input.temp_file)
         errormsgf("cannot open uncompressed file %s - errno %d", host_path(u.text.c_str()).c_str(),

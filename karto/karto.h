@@ -48,6 +48,7 @@ struct ARTICLE_CUT {
 struct BATCH_INPUT {
     char name[256];             // the batch being processed
     PFILE* temp_file = nullptr; // the open text of the batch
+    std::string text_name;      // the file it is
     char* InBuff = nullptr;     // the current chunk of the text
     char* InPtr = nullptr;      // next unread byte of InBuff
     uint16_t buflen = 0;        // valid bytes in InBuff; 0 once the batch is exhausted
@@ -92,10 +93,15 @@ void messagef(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void errormsg_because(const char* msg, const char* reason);
 [[noreturn]] void errormsgf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// decode.cpp: unpacks the batch fn into the text of its articles and
-// opens that text (input.temp_file); what became of it says the result. With
-// no_toss the text is left in temp_name and nothing is opened.
-UNPACKING decode_batches(const char* fn, bool no_toss);
+// decode.cpp: the batch fn unpacked into the text of its articles, in the
+// work file work. begin_decoding copies its compressed data and starts the
+// decompressor, which works while the program goes on (the batch before
+// is filed meanwhile); decode_batches waits for it, ends the run on a
+// failure that is no fault of the batch, and opens the text
+// (input.temp_file); what became of it says the result. With no_toss the
+// text is left in work and nothing is opened.
+UNPACKING begin_decoding(const char* fn, const char* work);
+UNPACKING decode_batches(UNPACKING u, const char* fn, const char* work, bool no_toss);
 
 // copy_file.cpp: appends the whole of in to out; gives the bytes copied.
 long copy_file(PFILE* out, PFILE* in);

@@ -44,7 +44,7 @@ void incomplete(int32_t stored) {
         message(incomplete_text(input.name, stored).c_str());
 }
 
-// Stores the articles of the batch name. The write order:
+// Stores the articles of the batch name, decoded in u. The write order:
 //   1. the newsbase lock is taken, and with it the groups' numbers as the
 //      active file has them now;
 //   2. the articles go uncounted to the group files and the history file,
@@ -61,8 +61,7 @@ void incomplete(int32_t stored) {
 // A stop before step 4 leaves the batch and its record for the next run,
 // which stores what the record does not count; an incomplete batch stays
 // with its record for a run that finds it whole.
-void store_batch(const RECOVERY& from) {
-    UNPACKING u = decode_batches(input.name, false);
+void store_batch(const RECOVERY& from, const UNPACKING& u) {
     if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) {
         set_aside(unpacking_reason(u));
         return;
@@ -84,20 +83,26 @@ void store_batch(const RECOVERY& from) {
         plat_sync_dir_of(input.name);
         filing_end();
     }
-    if (u.head.form == BATCH_FORM::PACKED) plat_remove(my_stuff.temp_name);
+    if (u.head.form == BATCH_FORM::PACKED) plat_remove(u.text.c_str());
     if (filed == FILED::NOT_NEWS) set_aside("holds no article");
     if (filed == FILED::INCOMPLETE) incomplete(stored);
 }
 
 // "-n": unpacks the batch name into temp_name and leaves both in place.
 void unpack_only() {
-    UNPACKING u = decode_batches(input.name, true);
+    UNPACKING u = decode_batches(begin_decoding(input.name, my_stuff.temp_name), input.name,
+                                 my_stuff.temp_name, true);
     if (u.result != UNPACKING::TEXT && u.result != UNPACKING::CUT_SHORT) {
         messagef("batch %s %s", input.name, unpacking_reason(u).c_str());
         errormsg("could not unpack compressed news batch");
     }
     out_printf("decompressed text left in %s, nothing stored\n",
                host_path(my_stuff.temp_name).c_str());
+}
+
+// The path of a file of the incoming directory.
+void name_batch(char (&name)[sizeof input.name], const std::string& file) {
+    std::snprintf(name, sizeof name, "%s%s", my_stuff.incoming_dir, file.c_str());
 }
 
 // Before any batch is filed: every batch that a stopped run was filing is
@@ -107,7 +112,7 @@ std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& 
     remove_stale_progress(my_stuff.incoming_dir);
     std::map<std::string, RECOVERY> found;
     for (const std::string& file : files) {
-        std::snprintf(input.name, sizeof input.name, "%s%s", my_stuff.incoming_dir, file.c_str());
+        name_batch(input.name, file);
         RECOVERY r = recover_batch(input.name);
         if (r.failed)
             errormsgf("cannot write progress record %s - errno %d",
@@ -137,8 +142,17 @@ void release_buffers() {
     input.InBuff = output.OutBuff = nullptr;
 }
 
+// The work file of the i-th batch of the run: two take turns, so that the
+// next batch is decompressed into one while the text in the other is
+// filed.
+const char* work_file(size_t i) {
+    static const std::string second = std::string(my_stuff.temp_name) + ".2";
+    return i % 2 ? second.c_str() : my_stuff.temp_name;
+}
+
 // Files every batch of the incoming directory in name order; "-n" only
-// unpacks the first.
+// unpacks the first. Each batch's decompressor is started as the batch
+// before it has been decompressed, and works while that one is filed.
 void file_batches(bool no_toss) {
     char in_name[256]; // the search pattern of the incoming directory
     std::snprintf(in_name, sizeof in_name, "%s*.*", my_stuff.incoming_dir);
@@ -150,15 +164,23 @@ void file_batches(bool no_toss) {
         resumed = recover_batches(files);
         release_newsbase_lock();
     }
-    for (const std::string& file : files) {
-        std::snprintf(input.name, sizeof input.name, "%s%s", my_stuff.incoming_dir, file.c_str());
+    UNPACKING next;
+    for (size_t i = 0; i < files.size(); i++) {
+        name_batch(input.name, files[i]);
         out_printf("\nzadaror: %s => ", input.name);
         if (no_toss) {
             unpack_only();
             break;
         }
-        auto it = resumed.find(file);
-        store_batch(it == resumed.end() ? RECOVERY{} : it->second);
+        UNPACKING begun = i == 0 ? begin_decoding(input.name, work_file(i)) : next;
+        UNPACKING u = decode_batches(begun, input.name, work_file(i), false);
+        if (i + 1 < files.size()) {
+            char next_name[sizeof input.name];
+            name_batch(next_name, files[i + 1]);
+            next = begin_decoding(next_name, work_file(i + 1));
+        }
+        auto it = resumed.find(files[i]);
+        store_batch(it == resumed.end() ? RECOVERY{} : it->second, u);
     }
 }
 

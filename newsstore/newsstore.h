@@ -594,9 +594,16 @@ struct UNPACKING {
     int err = 0;             // the system's reason for NO_BATCH, NO_WORK_COPY, COPY_FAILED
     std::string text;        // the file that holds the rnews text
     long text_start = 0;
+    int running = -1; // the decompressor's process id while it works
 };
 // buffer (size bytes) is the copy's block.
 UNPACKING unpack_batch(const char* batch, const char* work, char* buffer, size_t size);
+// unpack_batch in two halves, so that the decompressor works while the
+// caller goes on: start_unpack copies the data and starts the decompressor
+// (running), finish_unpack waits for it and gives the result; for a batch
+// with nothing to decompress, finish_unpack gives what start_unpack found.
+UNPACKING start_unpack(const char* batch, const char* work, char* buffer, size_t size);
+void finish_unpack(UNPACKING& u);
 // Copies the batch from offset from to the file to, made anew; false, with
 // errno set and *failure NO_BATCH, NO_WORK_COPY or COPY_FAILED, when that
 // fails.

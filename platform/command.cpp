@@ -60,13 +60,11 @@ int wait_for(pid_t pid) {
 }
 
 // Forks and runs the command, its input already open (or -1), and waits.
-int fork_and_wait(const std::vector<std::string>& argv, int input_fd, int said_fd,
-                  bool tied = false) {
+int fork_and_wait(const std::vector<std::string>& argv, int input_fd, int said_fd) {
     std::fflush(stdout);
     std::fflush(stderr);
-    pid_t parent = ::getpid();
     pid_t pid = ::fork();
-    if (pid == 0) exec_child(argv, input_fd, said_fd, tied ? parent : 0);
+    if (pid == 0) exec_child(argv, input_fd, said_fd, 0);
     int error = errno;
     if (input_fd >= 0) ::close(input_fd);
     if (pid < 0) errno = error;
@@ -117,8 +115,21 @@ int plat_run(const std::vector<std::string>& argv, const char* stdin_dos_path) {
 }
 
 int plat_run_tied(const std::vector<std::string>& argv) {
+    return plat_wait_tied(plat_start_tied(argv));
+}
+
+int plat_start_tied(const std::vector<std::string>& argv) {
     if (argv.empty()) return -1;
-    return fork_and_wait(argv, -1, -1, true);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) exec_child(argv, -1, -1, parent);
+    return pid < 0 ? -1 : static_cast<int>(pid);
+}
+
+int plat_wait_tied(int pid) {
+    return pid < 0 ? -1 : wait_for(static_cast<pid_t>(pid));
 }
 
 COMMAND_RESULT plat_run_captured(const std::vector<std::string>& argv, const char* stdin_dos_path) {

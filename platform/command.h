@@ -19,6 +19,13 @@ int plat_run(const std::vector<std::string>& argv, const char* stdin_dos_path = 
 // files of the run after.
 int plat_run_tied(const std::vector<std::string>& argv);
 
+// plat_run_tied in two halves, for a helper that works while the program
+// goes on: plat_start_tied starts it and gives its process id (-1 when no
+// process could be made); plat_wait_tied waits for it and gives what
+// plat_run_tied would have given.
+int plat_start_tied(const std::vector<std::string>& argv);
+int plat_wait_tied(int pid);
+
 // How a command that needs no terminal went: its result as plat_run gives
 // it, and what it wrote to its standard output and error (the first
 // COMMAND_SAID_MAX bytes), which never reach the screen.

@@ -73,7 +73,8 @@ FILE* open_with_perms(const char* path, const char* mode, unsigned perms) {
 }
 
 // pf_open and pf_open_with: perms 0 takes fopen's (what the umask leaves
-// of 0666).
+// of 0666). Every file is closed on exec, so that a helper the program
+// starts never holds one of its files open.
 PFILE* open_file(const char* dos_path, const char* mode, unsigned perms) {
     std::string path = host_path(dos_path);
     bool writing = opens_for_writing(mode);
@@ -84,7 +85,7 @@ PFILE* open_file(const char* dos_path, const char* mode, unsigned perms) {
     POWER_CHANGE change = mode[0] == 'a' ? POWER_CHANGE::APPEND : POWER_CHANGE::WRITE;
     if (writing) power_before(path.c_str(), change);
     FILE* f = perms ? open_with_perms(path.c_str(), mode, perms)
-                    : std::fopen(path.c_str(), host_mode(mode).c_str());
+                    : std::fopen(path.c_str(), (host_mode(mode) + "e").c_str());
     if (!f) return nullptr;
     if (writing) power_after_open(path.c_str(), change);
     PFILE* pf = new PFILE;

@@ -34,9 +34,17 @@ std::string tool_path(const PACKING& p) {
     return plat_program_dir() + p.tool;
 }
 
-void run_tool(UNPACKING& u, const PACKING& p, const std::string& packed) {
+void start_tool(UNPACKING& u, const PACKING& p, const std::string& packed) {
     u.tool = tool_path(p);
-    u.status = plat_run_tied({u.tool, p.option, host_path(packed.c_str())});
+    u.running = plat_start_tied({u.tool, p.option, host_path(packed.c_str())});
+    if (u.running < 0) {
+        u.status = -1;
+        u.result = UNPACKING::TOOL_FAILED;
+    }
+}
+
+// The result by the decompressor's exit status.
+void take_status(UNPACKING& u) {
     if (u.status == 0)
         u.result = UNPACKING::TEXT;
     else if (u.status == STATUS_CUT_SHORT)
@@ -82,6 +90,19 @@ bool copy_batch_data(const char* batch, long from, const char* to, char* buffer,
 }
 
 UNPACKING unpack_batch(const char* batch, const char* work, char* buffer, size_t size) {
+    UNPACKING u = start_unpack(batch, work, buffer, size);
+    finish_unpack(u);
+    return u;
+}
+
+void finish_unpack(UNPACKING& u) {
+    if (u.running < 0) return;
+    u.status = plat_wait_tied(u.running);
+    u.running = -1;
+    take_status(u);
+}
+
+UNPACKING start_unpack(const char* batch, const char* work, char* buffer, size_t size) {
     UNPACKING u;
     char bytes[BATCH_HEAD_MAX];
     size_t n = 0;
@@ -107,7 +128,7 @@ UNPACKING unpack_batch(const char* batch, const char* work, char* buffer, size_t
         return u;
     }
     plat_remove(work);
-    run_tool(u, *packing_of(bytes + u.head.data_start, n - u.head.data_start), packed);
+    start_tool(u, *packing_of(bytes + u.head.data_start, n - u.head.data_start), packed);
     u.text = work;
     return u;
 }

@@ -13,11 +13,13 @@
 #include "crash_fixture.h"
 
 #include <chrono>
+#include <map>
+#include <optional>
 
 enum class KIND { BATCH, WORK_COPY, PROGRESS, TEXT, INDEX, ACTIVE, HISTORY, OTHER };
 
 inline KIND kind_of(const std::string& path) {
-    if (ends_with(path, "/$zadaror.z")) return KIND::WORK_COPY;
+    if (ends_with(path, "/$zadaror.z") || ends_with(path, "/$zadaror.2.z")) return KIND::WORK_COPY;
     if (ends_with(path, ".progress.new")) return KIND::PROGRESS;
     if (ends_with(path, "/active")) return KIND::ACTIVE;
     if (ends_with(path, "/history")) return KIND::HISTORY;
@@ -25,15 +27,39 @@ inline KIND kind_of(const std::string& path) {
     return ends_with(path, ".IDX") ? KIND::INDEX : KIND::TEXT;
 }
 
-// The writes of each batch: a batch begins with the writes of its work copy.
+// The batch a step of a progress record belongs to ("/.NAME.progress..."),
+// empty for other steps.
+inline std::string progress_batch(const std::string& path) {
+    size_t at = path.find(".progress");
+    size_t dot = path.rfind("/.", at);
+    if (at == std::string::npos || dot == std::string::npos) return "";
+    return path.substr(dot + 2, at - dot - 2);
+}
+
+// The steps of each batch, every batch compressed: its work copy (the
+// k-th run of work copy writes is the k-th batch's, which karto makes while
+// it files the batch before), and what follows a step of its progress
+// record or its work copy up to the next such step of another batch.
 inline std::vector<std::vector<WRITE>> by_batch(const std::vector<WRITE>& writes) {
     std::vector<std::vector<WRITE>> batches;
-    bool in_copy = false;
+    std::map<std::string, size_t> of_record;
+    size_t copies = 0;
+    std::string in_copy; // the work copy of the last step, if it was one
+    std::optional<size_t> current;
     for (const WRITE& w : writes) {
         bool copy = kind_of(w.path) == KIND::WORK_COPY;
-        if (copy && !in_copy) batches.emplace_back();
-        in_copy = copy;
-        if (!batches.empty()) batches.back().push_back(w);
+        if (copy && w.path != in_copy) { // the two work copies take turns
+            current = copies++;
+            if (batches.size() < copies) batches.resize(copies);
+        }
+        in_copy = copy ? w.path : "";
+        std::string batch = progress_batch(w.path);
+        if (!batch.empty()) {
+            auto [it, added] = of_record.emplace(batch, of_record.size());
+            current = it->second;
+            if (batches.size() <= *current) batches.resize(*current + 1);
+        }
+        if (current) batches[*current].push_back(w);
     }
     return batches;
 }

@@ -49,6 +49,7 @@ TEST_P(KartoFeed, every_article_of_a_real_feed_reaches_each_of_its_known_groups)
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_TRUE(incoming().empty());
     EXPECT_FALSE(file_exists(work_file()));
+    EXPECT_FALSE(file_exists(work_file() + ".2")); // the second batch's
     EXPECT_EQ(store_problems(news), "");
 
     // each article, whole apart from its Path line, in every known group it names

@@ -152,6 +152,20 @@ TEST(Command, a_tied_helper_dies_with_the_program_that_runs_it) {
     EXPECT_TRUE(gone) << "the helper outlived the program that ran it";
 }
 
+// A started helper works while the program goes on (karto decompresses
+// the next batch while it files one): this one waits for a file that the
+// program makes after starting it, and its exit status comes back.
+TEST(Command, a_started_helper_works_while_the_program_goes_on) {
+    TempDir dir;
+    std::string go = dir / "go";
+    int helper =
+        plat_start_tied({"sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exit 3", go});
+    ASSERT_GT(helper, 0);
+    std::ofstream(go) << "go\n";
+    EXPECT_EQ(plat_wait_tied(helper), 3);
+    EXPECT_EQ(plat_wait_tied(-1), -1);
+}
+
 TEST(Command, an_editor_line_splits_into_words) {
     using V = std::vector<std::string>;
     EXPECT_EQ(split_command_words("vi  reply.tmp"), (V{"vi", "reply.tmp"}));
