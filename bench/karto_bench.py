@@ -97,7 +97,7 @@ def run_karto(bin_dir, root, batches, names):
     seconds = time.perf_counter() - start
     stop.set()
     sampler.join()
-    if code != 0 or os.listdir(os.path.join(root, "in")):
+    if code != 0 or [n for n in os.listdir(os.path.join(root, "in")) if not n.startswith(".")]:
         sys.exit("karto_bench: karto failed (exit code %d)" % code)
     stored = 0
     with open(os.path.join(env["UUPCNEWS"], "active")) as f:

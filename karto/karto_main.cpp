@@ -154,6 +154,7 @@ const char* work_file(size_t i) {
 // unpacks the first. Each batch's decompressor is started as the batch
 // before it has been decompressed, and works while that one is filed.
 void file_batches(bool no_toss) {
+    take_unpacker_lock();
     char in_name[256]; // the search pattern of the incoming directory
     std::snprintf(in_name, sizeof in_name, "%s*.*", my_stuff.incoming_dir);
     std::vector<std::string> files = plat_find_files(in_name);
@@ -198,6 +199,7 @@ int run(int argc, char** argv) {
     free_ng();
     allocate_buffers();
     file_batches(no_toss);
+    release_unpacker_lock();
     release_buffers();
     close_active_file();
     out_flush();

@@ -340,6 +340,19 @@ void release_newsbase_lock();
 bool holds_newsbase_lock();
 void forget_newsbase_lock(); // for harnesses that run the library again and again
 
+// The unpacker lock: one unpacker at a time on the incoming directory.
+// karto and zadaror hold the file ".lock" there (flock) from before they
+// list its batches until they end, so that no two of them file one batch
+// or write into one work file; a second waits, after a notice ("waiting
+// for the unpacker lock held by karto, pid 1234"), and then takes the
+// batches that are left. No other lock is held while it waits. The file
+// lives while the lock is held (a run that stops leaves it, naming a
+// holder that is gone, until the next run). Without an incoming directory
+// there is nothing to file, and no lock to take.
+inline constexpr const char UNPACKER_LOCK_NAME[] = ".lock";
+void take_unpacker_lock();
+void release_unpacker_lock();
+
 // What the lock file tells, for a check of the site: whether a program
 // holds the lock now, and whom the file names. A name with nobody holding
 // the lock is a stale lock, left by a program that stopped: it stops

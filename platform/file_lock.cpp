@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 struct PLAT_LOCK {
@@ -37,6 +38,17 @@ bool plat_lock_wait(PLAT_LOCK* lock) {
 
 void plat_lock_release(PLAT_LOCK* lock) {
     ::flock(lock->fd, LOCK_UN);
+}
+
+bool plat_lock_is_named(PLAT_LOCK* lock, const char* dos_path) {
+    struct stat held, named;
+    return ::fstat(lock->fd, &held) == 0 && ::stat(host_path(dos_path).c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void plat_lock_remove(PLAT_LOCK* lock, const char* dos_path) {
+    ::unlink(host_path(dos_path).c_str());
+    plat_lock_close(lock);
 }
 
 std::string plat_lock_note(PLAT_LOCK* lock) {

@@ -19,6 +19,14 @@ bool plat_lock_try(PLAT_LOCK* lock);
 bool plat_lock_wait(PLAT_LOCK* lock);
 void plat_lock_release(PLAT_LOCK* lock);
 
+// For a lock file that lives only while it is held, so that its directory
+// keeps no trace of it: after taking the lock, whether the file under the
+// name is still the one locked (a holder that removed it as it let go
+// leaves a waiter holding a file of no name: it opens the name again); and
+// the holder's removal of the file, before it lets go and closes it.
+bool plat_lock_is_named(PLAT_LOCK* lock, const char* dos_path);
+void plat_lock_remove(PLAT_LOCK* lock, const char* dos_path);
+
 // The note in the lock file, and replacing it (the holder writes its own).
 std::string plat_lock_note(PLAT_LOCK* lock);
 void plat_lock_set_note(PLAT_LOCK* lock, const std::string& note);

@@ -105,6 +105,7 @@ std::map<std::string, RECOVERY> recover_batches(const std::vector<std::string>& 
 // Files every batch of the incoming directory in name order; "-n" only
 // unpacks the first.
 void file_batches(bool no_toss) {
+    take_unpacker_lock();
     std::string pattern = std::string(my_stuff.incoming_dir) + "*.*";
     std::vector<std::string> batches;
     for (const std::string& name : plat_find_files(pattern.c_str()))
@@ -151,6 +152,7 @@ int run(int argc, char** argv) {
     free_ng();
     at_fatal(undo_unfinished_store);
     file_batches(no_toss);
+    release_unpacker_lock();
     close_active_file();
     out_flush();
     return set_aside_count ? SET_ASIDE_EXIT : 0;

@@ -1,6 +1,8 @@
 // The newsbase lock: the policy over the platform's file lock. One lock
 // for the whole newsbase, so that no two programs can wait for each other;
 // taken again by its holder it only counts, and goes with the last release.
+// The unpacker lock, taken before it and held to the end, keeps a second
+// unpacker off the incoming directory.
 #include "newsstore/newsstore.h"
 
 #include "platform/environment.h"
@@ -18,6 +20,7 @@ namespace {
 
 PLAT_LOCK* lock = nullptr;
 int depth = 0;
+PLAT_LOCK* unpacker = nullptr; // the unpacker lock, while held
 std::string holder = "a program";
 
 void notice_on_stderr(const char* text) {
@@ -45,6 +48,19 @@ void open_lock() {
                    plat_strerror(errno));
 }
 
+// Takes the lock (what: "newsbase lock"), waiting after a notice when
+// another holds it, and names this program in its file.
+void take(PLAT_LOCK* l, const char* what, const std::string& path) {
+    if (!plat_lock_try(l)) {
+        std::string text =
+            std::string("waiting for the ") + what + " held by " + holder_of(plat_lock_note(l));
+        notice(text.c_str());
+        if (!plat_lock_wait(l))
+            fatal_exit(1, "cannot take the %s %s: %s\n", what, path.c_str(), plat_strerror(errno));
+    }
+    plat_lock_set_note(l, holder + " " + std::to_string(plat_process_id()) + "\n");
+}
+
 } // namespace
 
 void name_newsbase_holder(const char* program) {
@@ -58,15 +74,7 @@ void set_lock_wait_notice(void (*show)(const char* text)) {
 void take_newsbase_lock() {
     if (depth++ > 0) return;
     open_lock();
-    if (!plat_lock_try(lock)) {
-        std::string text =
-            "waiting for the newsbase lock held by " + holder_of(plat_lock_note(lock));
-        notice(text.c_str());
-        if (!plat_lock_wait(lock))
-            fatal_exit(1, "cannot take the newsbase lock %s: %s\n", lock_path().c_str(),
-                       plat_strerror(errno));
-    }
-    plat_lock_set_note(lock, holder + " " + std::to_string(plat_process_id()) + "\n");
+    take(lock, "newsbase lock", lock_path());
     refresh_active_numbers();
 }
 
@@ -74,6 +82,31 @@ void release_newsbase_lock() {
     if (depth == 0 || --depth > 0) return;
     plat_lock_set_note(lock, "");
     plat_lock_release(lock);
+}
+
+std::string unpacker_lock_path() {
+    return std::string(my_stuff.incoming_dir) + UNPACKER_LOCK_NAME;
+}
+
+void take_unpacker_lock() {
+    if (unpacker) return;
+    std::string path = unpacker_lock_path();
+    for (;;) {
+        unpacker = plat_lock_open(path.c_str());
+        if (!unpacker && errno == ENOENT) return; // no incoming directory
+        if (!unpacker)
+            fatal_exit(1, "cannot open the unpacker lock %s: %s\n", path.c_str(),
+                       plat_strerror(errno));
+        take(unpacker, "unpacker lock", path);
+        if (plat_lock_is_named(unpacker, path.c_str())) return;
+        plat_lock_close(unpacker); // its holder removed it as it ended
+    }
+}
+
+void release_unpacker_lock() {
+    if (!unpacker) return;
+    plat_lock_remove(unpacker, unpacker_lock_path().c_str());
+    unpacker = nullptr;
 }
 
 bool holds_newsbase_lock() {

@@ -1,6 +1,7 @@
 // The newsbase lock: who holds it, what a stale one looks like, a program
 // that waits for it and says so, and a program that holds it only while it
-// changes the newsbase, never while it waits for its user.
+// changes the newsbase, never while it waits for its user. The unpacker
+// lock: one unpacker at a time on the incoming directory.
 #include "store_fixture.h"
 
 #include "tests/support/run.h"
@@ -37,6 +38,58 @@ class NewsbaseLock : public StoreTest {
         ::close(ready[0]);
         return pid;
     }
+    // A gzip batch of the articles numbered from first to last (sci.space).
+    void write_batch(const std::string& name, int first, int last) {
+        std::string text;
+        for (int n = first; n <= last; n++) {
+            std::string a = "Newsgroups: sci.space\nSubject: s" + std::to_string(n) +
+                            "\nMessage-ID: <" + std::to_string(n) + "@x>\n\nbody\n";
+            text += "#! rnews " + std::to_string(a.size()) + "\n" + a;
+        }
+        RUN_RESULT packed = run_program("/usr/bin/gzip", {"-c", "-n"}, {}, text);
+        write_file(news->incoming() + "/" + name, packed.out);
+    }
+
+    // zadaror waits for the unpacker lock that a child holds as karto,
+    // until the child lets go (killed: it dies holding it).
+    void unpacker_waits_for(bool killed) {
+        open_store();
+        write_batch("b1", 1, 3);
+        int ready[2], go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        pid_t holder = ::fork();
+        if (holder == 0) {
+            name_newsbase_holder("karto");
+            take_unpacker_lock();
+            char c = 1;
+            ssize_t w = ::write(ready[1], &c, 1);
+            ssize_t r = ::read(go[0], &c, 1);
+            (void)w;
+            (void)r;
+            release_unpacker_lock();
+            _exit(0);
+        }
+        char c = 1;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        RUNNING zadaror("zadaror", {}, run_env(*news, 700000000), news->root());
+        EXPECT_TRUE(zadaror.wait_for("waiting for the unpacker lock held by karto, pid " +
+                                     std::to_string(holder)));
+        EXPECT_TRUE(file_exists(news->incoming() + "/b1")); // untouched while it waits
+        if (killed) {
+            end_child(holder);
+        } else {
+            ASSERT_EQ(::write(go[1], &c, 1), 1);
+            int status;
+            ::waitpid(holder, &status, 0);
+        }
+        RUN_RESULT r = zadaror.finish();
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(news->active().find("sci.space scispace 00000000 00000003\n"), std::string::npos);
+        EXPECT_FALSE(file_exists(news->incoming() + "/.lock")); // removed as it ended
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    }
+
     static void end_child(pid_t pid) {
         ::kill(pid, SIGKILL);
         int status;
@@ -128,6 +181,39 @@ TEST_F(NewsbaseLock, a_program_that_waits_for_it_says_who_holds_it) {
     RUN_RESULT r = karto.finish();
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(news->active().find("sci.space scispace 00000000 00000001\n"), std::string::npos);
+}
+
+// One unpacker at a time: the second waits, says for whom, and then files
+// what the first left, each article once, taking the lock anew when the
+// first removed its file as it let go (as it does at its end) or left it
+// behind (as a killed one does).
+TEST_F(NewsbaseLock, an_unpacker_waits_for_the_one_at_work) {
+    unpacker_waits_for(false);
+}
+
+TEST_F(NewsbaseLock, an_unpacker_waits_for_one_killed_at_work) {
+    unpacker_waits_for(true);
+}
+
+// karto and zadaror started at once on one feed: whichever files a batch,
+// every article is in its group once.
+TEST_F(NewsbaseLock, two_unpackers_at_once_file_each_article_once) {
+    open_store();
+    for (int b = 0; b < 6; b++) write_batch("b" + std::to_string(b), b * 20 + 1, b * 20 + 20);
+    RUNNING karto("karto", {}, run_env(*news, 700000000), news->root());
+    RUNNING zadaror("zadaror", {}, run_env(*news, 700000000), news->root());
+    RUN_RESULT k = karto.finish(), z = zadaror.finish();
+    EXPECT_EQ(k.code, 0) << k.out << k.err;
+    EXPECT_EQ(z.code, 0) << z.out << z.err;
+    EXPECT_NE(news->active().find("sci.space scispace 00000000 00000120\n"), std::string::npos)
+        << news->active();
+    std::string text = read_file(news->text("scispace"));
+    for (int n = 1; n <= 120; n++) {
+        std::string id = "Message-ID: <" + std::to_string(n) + "@x>\n";
+        size_t at = text.find(id);
+        EXPECT_NE(at, std::string::npos) << id;
+        EXPECT_EQ(text.find(id, at + 1), std::string::npos) << id << " twice";
+    }
 }
 
 // expire waiting for its user's answer holds no lock: karto stores a batch

@@ -1,5 +1,6 @@
-// Every program at once: karto on a stream of batches, expire, grpheal and
-// two scripted readers that read and post run together on one newsbase
+// Every program at once: karto on a stream of batches (and a second karto
+// over and over, as cron starts one while another files), expire, grpheal
+// and two scripted readers that read and post run together on one newsbase
 // for a while ($WRENFELD_STRESS_SECONDS, 20 by default). Then the ledger
 // is checked: every article of the stream is in each of its groups once,
 // in the order it came, but for those expire removed from the front of a
@@ -135,8 +136,9 @@ class Stress : public ::testing::Test {
         return e;
     }
 
-    // karto on a stream of batches, expire, grpheal and the two readers,
-    // all at once for the seconds given; every program must end well.
+    // karto on a stream of batches, a second karto, expire, grpheal and the
+    // two readers, all at once for the seconds given; every program must
+    // end well.
     void run_all_at_once(int seconds) {
         std::vector<std::string> demo = demo_articles();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -149,6 +151,13 @@ class Stress : public ::testing::Test {
                 check_run("karto", run_program("karto", {}, env(clock), "", news.root()));
                 batches = k + 1;
                 clock += DAY;
+            }
+        });
+        std::thread cron([&] {
+            while (running()) {
+                check_run("a second karto", run_program("karto", {}, env(clock), "", news.root()));
+                crons++;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
         std::thread expirer([&] {
@@ -168,10 +177,11 @@ class Stress : public ::testing::Test {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         });
-        for (std::thread* t : {&feeder, &expirer, &healer}) t->join();
+        for (std::thread* t : {&feeder, &cron, &expirer, &healer}) t->join();
         for (auto& reader : readers) check_run("a reader", reader->finish());
-        std::printf("%d batches of %d articles, %d runs of expire, %d of grpheal\n", batches.load(),
-                    ARTICLES_PER_BATCH, expires.load(), heals.load());
+        std::printf("%d batches of %d articles, %d runs of a second karto, %d of expire, %d of "
+                    "grpheal\n",
+                    batches.load(), ARTICLES_PER_BATCH, crons.load(), expires.load(), heals.load());
     }
 
     std::unique_ptr<RUNNING> start_reader(int n, int seconds) {
@@ -285,7 +295,7 @@ class Stress : public ::testing::Test {
         int batch;
     };
     std::atomic<int32_t> clock{START};
-    std::atomic<int> batches{0}, expires{0}, heals{0};
+    std::atomic<int> batches{0}, crons{0}, expires{0}, heals{0};
     std::atomic<int> expire_began_at_batch{-1};
     std::mutex failed;
     std::map<std::string, GROUP_ENTRY> entries;
