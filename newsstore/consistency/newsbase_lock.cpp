@@ -40,6 +40,10 @@ std::string holder_of(const std::string& note) {
     return std::string(name) + ", pid " + std::to_string(pid);
 }
 
+std::string unpacker_lock_path() {
+    return std::string(my_stuff.incoming_dir) + UNPACKER_LOCK_NAME;
+}
+
 void open_lock() {
     if (lock) return;
     lock = plat_lock_open(lock_path().c_str());
@@ -82,10 +86,6 @@ void release_newsbase_lock() {
     if (depth == 0 || --depth > 0) return;
     plat_lock_set_note(lock, "");
     plat_lock_release(lock);
-}
-
-std::string unpacker_lock_path() {
-    return std::string(my_stuff.incoming_dir) + UNPACKER_LOCK_NAME;
 }
 
 void take_unpacker_lock() {
