@@ -154,7 +154,9 @@ class KartoRecordedCompress : public Karto {
 
 TEST_F(KartoRecordedCompress, compress_gets_the_work_file_as_one_untouched_argument) {
     // a temporary directory whose name a shell would take apart
-    std::string odd = news.root() + "/t$(touch${IFS}pwned);`touch${IFS}pwned2`&|*";
+    std::string odd = news.root() + "/t$(touch${IFS}pw);`touch${IFS}pw2`&|*";
+    ASSERT_LE(odd.size() + std::string("/$zadaror").size(), 79u)
+        << "TMPDIR is too long for a tempdir that an rc value keeps whole";
     make_dir(odd);
     write_file(news.sys_rc(), "mailserv=uunet\nnodename=wrenhost\nnewsdir=" + news.incoming() +
                                   "\ndomain=wren.example.org\ntempdir=" + odd + "\n");
@@ -164,8 +166,8 @@ TEST_F(KartoRecordedCompress, compress_gets_the_work_file_as_one_untouched_argum
     ASSERT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(arguments(), "-d\n" + odd + "/$zadaror.z\n");
     EXPECT_EQ(text("complang"), stored(a));
-    EXPECT_FALSE(file_exists(news.root() + "/pwned"));
-    EXPECT_FALSE(file_exists(news.root() + "/pwned2"));
+    EXPECT_FALSE(file_exists(news.root() + "/pw"));
+    EXPECT_FALSE(file_exists(news.root() + "/pw2"));
     EXPECT_TRUE(file_exists(odd + "/$zadaror.z"));
 }
 
