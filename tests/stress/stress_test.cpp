@@ -117,7 +117,11 @@ class Stress : public ::testing::Test {
         RUN_RESULT packed = run_program("/usr/bin/gzip", {"-c", "-n"}, {}, rnews);
         char name[32];
         std::snprintf(name, sizeof name, "/s%05d", k);
-        write_file(news.incoming() + name, packed.out);
+        // whole under its name at once, as rnews brings it: the second karto
+        // may list the directory at any moment
+        std::string writing = news.incoming() + "/.writing";
+        write_file(writing, packed.out);
+        std::filesystem::rename(writing, news.incoming() + name);
     }
 
     std::map<std::string, std::string> env(int32_t clock) const {
