@@ -59,15 +59,24 @@ int wait_for(pid_t pid) {
     return -1;
 }
 
-// Forks and runs the command, its input already open (or -1), and waits.
-int fork_and_wait(const std::vector<std::string>& argv, int input_fd, int said_fd) {
+// Forks and starts the command, its input already open (or -1, and
+// closed here); tied, it dies with this program. Its process id, or -1
+// (errno set) when no process could be made.
+pid_t start(const std::vector<std::string>& argv, int input_fd, int said_fd, bool tied) {
     std::fflush(stdout);
     std::fflush(stderr);
+    pid_t parent = ::getpid();
     pid_t pid = ::fork();
-    if (pid == 0) exec_child(argv, input_fd, said_fd, 0);
+    if (pid == 0) exec_child(argv, input_fd, said_fd, tied ? parent : 0);
     int error = errno;
     if (input_fd >= 0) ::close(input_fd);
     if (pid < 0) errno = error;
+    return pid;
+}
+
+// Runs the command as start does, and waits.
+int fork_and_wait(const std::vector<std::string>& argv, int input_fd, int said_fd) {
+    pid_t pid = start(argv, input_fd, said_fd, false);
     return pid < 0 ? -1 : wait_for(pid);
 }
 
@@ -120,11 +129,7 @@ int plat_run_tied(const std::vector<std::string>& argv) {
 
 int plat_start_tied(const std::vector<std::string>& argv) {
     if (argv.empty()) return -1;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t parent = ::getpid();
-    pid_t pid = ::fork();
-    if (pid == 0) exec_child(argv, -1, -1, parent);
+    pid_t pid = start(argv, -1, -1, true);
     return pid < 0 ? -1 : static_cast<int>(pid);
 }
 
